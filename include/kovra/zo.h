@@ -1,0 +1,207 @@
+#ifndef KOVRA_ZO_H
+#define KOVRA_ZO_H
+
+// Storage and condition family: tables, table files and the condition language.
+// Every text handed out stays owned by the object unless a comment says otherwise.
+// No member throws; failure is reported by the result alone.
+
+#include <cstdint>
+#include <memory>
+
+#include "kovra/export.h"
+
+// Flags of CzoTable::Sort.
+constexpr int SORT_ASCENDING = 1;  // set: smaller keys first; clear: larger keys first
+constexpr int SORT_TEXT = 4;       // compare the column as text, A-Z folded
+constexpr int SORT_NUMBER = 8;     // compare the column's leading whole numbers
+
+// Kind bits of CzoConditionTreeNode::GetType.
+constexpr int NODE_PARAM = 1;
+constexpr int NODE_OPERATOR = 2;
+constexpr int NODE_STRING = 4;
+constexpr int NODE_NUMERIC = 8;
+constexpr int NODE_BLANK = 16;
+
+// Operator classes and the operator vocabulary, in the order the parser tries them.
+constexpr int OPERATOR_LOGICAL = 0;
+constexpr int OPERATOR_COMPARISON = 1;
+inline constexpr const char* LOGICAL_OPERATORS[] = {"&&", "||"};
+inline constexpr const char* COMPARISON_OPERATORS[] = {"==", "!=", ">=", "<=", ">", "<"};
+
+// What an evaluation gives when a condition cannot be evaluated.
+constexpr double NO_RESULT = -9999999999.0;
+
+// True when text is exactly one of the eight operator texts; false for null.
+KOVRA_API bool IsOperator(const char* text);
+// True when text is an operator of the given class; false for null or an unknown class.
+KOVRA_API bool IsOperatorOfClass(const char* text, int operatorClass);
+
+// A named table of text fields; rows and columns are 1-based and rows may be ragged.
+class KOVRA_API CzoTable {
+public:
+    // An empty table without a name.
+    CzoTable();
+    // An empty table named as SetName would name it.
+    explicit CzoTable(const char* name);
+    virtual ~CzoTable();
+    CzoTable(const CzoTable&) = delete;
+    CzoTable& operator=(const CzoTable&) = delete;
+
+    // Copies the name; null or empty leaves the table without a name.
+    void SetName(const char* name);
+    // The name, or null when the table has none.
+    const char* GetName() const;
+
+    // Appends one row split from a row text; null does nothing, "" appends a row without fields.
+    void AddRow(const char* rowText);
+    // Appends count rows without fields; count < 1 does nothing.
+    void AddRows(int count);
+    // Removes a row; a number out of range does nothing.
+    void DeleteRow(int row);
+    // Removes every row and the name; the table stays usable.
+    void DeleteTable();
+
+    // Number of rows; 0 for an empty table.
+    int GetRowCount() const;
+    // Largest field count of any row; 0 for a table without rows.
+    int GetColCount() const;
+    // The field's text; null when the row or field does not exist or holds no text.
+    const char* GetField(int row, int col) const;
+    // Stores a copy of text (null: no text), growing the table as needed; numbers < 1 do nothing.
+    void SetField(int row, int col, const char* text);
+    // The row joined into a row text, new[]-allocated for the caller to delete[]; null when the row does not exist.
+    char* GetRowData(int row) const;
+    // Stably reorders the rows by column col; nothing without SORT_TEXT or SORT_NUMBER or without rows.
+    void Sort(int flags, int col);
+
+private:
+    friend class CzoTableFile;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// An ordered list of tables bound to one table file.
+class KOVRA_API CzoTableFile {
+public:
+    // No file open, exclusive true, readOnly false, no tables.
+    CzoTableFile();
+    // Closes an open file without saving and destroys every table of the list.
+    virtual ~CzoTableFile();
+    CzoTableFile(const CzoTableFile&) = delete;
+    CzoTableFile& operator=(const CzoTableFile&) = delete;
+
+    // Opens an existing file and appends its tables; false (nothing changed) for null, a missing file, a share conflict or a file already open.
+    bool Open(const char* name, bool exclusive, bool readOnly);
+    // Creates or empties a file and holds it open, denying other writers; false for null or a file that cannot be created.
+    bool Create(const char* name);
+    // Writes the whole list over the file; false only when no file is open.
+    bool Save();
+    // Saves first when asked and a file is open, closes it, then always destroys the list.
+    void Close(bool save);
+    // Whether a file is open.
+    bool IsOpen() const;
+    // The exclusive flag; true while closed.
+    bool IsExclusive() const;
+    // The readOnly flag; false while closed.
+    bool IsReadOnly() const;
+
+    // A new empty table first in the list; null for a null name or one already present.
+    CzoTable* AddTableFront(const char* name);
+    // Takes ownership of a new-allocated table, first in the list; false (still the caller's) for null or a name already present.
+    bool AddTableFront(CzoTable* table);
+    // A new empty table last in the list; null for a null name or one already present.
+    CzoTable* AddTableTail(const char* name);
+    // Takes ownership of a new-allocated table, last in the list; false (still the caller's) for null or a name already present.
+    bool AddTableTail(CzoTable* table);
+    // The table at a 0-based position; null when out of range.
+    CzoTable* GetTable(int index) const;
+    // The first table of that name, A-Z folded; null for null or no match.
+    CzoTable* GetTable(const char* name) const;
+    // Number of tables in the list.
+    int GetTableCount() const;
+    // Takes the named table out of the list and hands it to the caller; null when none matches.
+    CzoTable* RemoveTable(const char* name);
+    // Removes and destroys the named table; nothing when none matches.
+    void DeleteTable(const char* name);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// One node of a parsed condition: an operator, or an operand classified by SetValue.
+class KOVRA_API CzoConditionTreeNode {
+public:
+    // Type 0, numeric value 0.0, no texts.
+    CzoConditionTreeNode();
+    virtual ~CzoConditionTreeNode();
+    CzoConditionTreeNode(const CzoConditionTreeNode&) = delete;
+    CzoConditionTreeNode& operator=(const CzoConditionTreeNode&) = delete;
+
+    // The NODE_* kind bits; 0 when no kind applies.
+    int GetType() const;
+    // The number; 0.0 when none was set.
+    double GetNumericValue() const;
+    // The parameter name; null when none.
+    const char* GetParam() const;
+    // The string value; null when none.
+    const char* GetStringValue() const;
+    // The operator text; null when none.
+    const char* GetOperator() const;
+
+    // Resets the node and classifies an operand text; null or an unterminated quote or bracket leaves type 0.
+    void SetValue(const char* text);
+    // Adds NODE_PARAM with a trimmed copy of the name; null changes nothing.
+    void SetParam(const char* name);
+    // Adds NODE_STRING with a trimmed copy of the text; null changes nothing.
+    void SetStringValue(const char* text);
+    // Adds NODE_OPERATOR with an untrimmed copy of the text; null changes nothing.
+    void SetOperator(const char* text);
+    // Adds NODE_NUMERIC and stores the number.
+    void SetNumericValue(double value);
+    // Adds NODE_BLANK; nothing else changes.
+    void SetBLANK();
+
+protected:
+    // Releases the texts, numeric value 0.0, type 0.
+    void Reset();
+
+private:
+    friend class CzoCondition;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// One condition of the condition language, parsed once when its text is set.
+class KOVRA_API CzoCondition {
+public:
+    // An empty condition.
+    CzoCondition();
+    // A condition parsed from text; null gives an empty condition.
+    explicit CzoCondition(const char* text);
+    virtual ~CzoCondition();
+    CzoCondition(const CzoCondition&) = delete;
+    CzoCondition& operator=(const CzoCondition&) = delete;
+
+    // Stores a copy of text (null stays null) and parses it; a malformed text still gives a tree.
+    void SetCondition(const char* text);
+    // The text as last set; null when none.
+    const char* GetCondition() const;
+    // Number of distinct parameter names; 0 for an empty condition.
+    int GetParameterCount() const;
+    // The 0-based index-th distinct parameter name as first spelled; null when out of range.
+    const char* GetParameter(int index) const;
+    // The parameter-tree handle of the name, A-Z folded; 0 for null or an unknown name.
+    std::uint64_t GetParameter(const char* name) const;
+
+    // Evaluates against a parameter values text: 1.0/0.0, a number, or NO_RESULT when it cannot be evaluated.
+    double Result(const char* values);
+    // Renders the parsed condition canonically; null for an empty or incomplete condition.
+    const char* GetTestCondition();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+#endif

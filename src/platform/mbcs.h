@@ -1,0 +1,15 @@
+#ifndef KOVRA_PLATFORM_MBCS_H
+#define KOVRA_PLATFORM_MBCS_H
+
+// Steps through a text one character of the system's ANSI code page at a time.
+
+namespace kovra::platform {
+
+// The start of the character after the one at p (p must not stand on the terminator).
+// A lead byte followed by the terminator is a character by itself. Under a single-byte
+// code page, and on systems without ANSI code pages, this is p + 1.
+const char* NextCharacter(const char* p);
+
+}  // namespace kovra::platform
+
+#endif

@@ -1,0 +1,25 @@
+#ifndef KOVRA_PLATFORM_NUMBER_H
+#define KOVRA_PLATFORM_NUMBER_H
+
+// Number conversions in the C locale, whatever locale the host has set, with the same
+// results on every system.
+
+#include <string>
+
+namespace kovra::platform {
+
+// As the C runtime's atof in the C locale: leading white space skipped, the longest
+// numeric prefix converted (sign, digits, ".", exponent, "inf", "nan", hex "0x" forms),
+// 0.0 when there is none; out-of-range values give +-HUGE_VAL or 0.0 as strtod does.
+double ParseDouble(const char* text);
+
+// As the Windows C runtime's atoi: leading white space, an optional sign, decimal
+// digits; 0 when there are none; clamped to the 32-bit limits when out of range.
+int ParseInt32(const char* text);
+
+// As "%0.2f" in the C locale.
+std::string FormatFixed2(double value);
+
+}  // namespace kovra::platform
+
+#endif

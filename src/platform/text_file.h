@@ -1,0 +1,59 @@
+#ifndef KOVRA_PLATFORM_TEXT_FILE_H
+#define KOVRA_PLATFORM_TEXT_FILE_H
+
+// The only door to the file system: a table file opened as a Windows text-mode stream
+// with share flags. On Windows it is the C runtime's own stream; elsewhere the same
+// behaviour is built here, so a file reads and writes byte for byte alike everywhere.
+
+#include <memory>
+#include <string>
+
+namespace kovra::platform {
+
+// What the open is for, as the C runtime modes "rt", "r+t" and "w+t".
+enum class OpenMode {
+    Read,    // an existing file, reading only
+    Update,  // an existing file, reading and writing
+    Create,  // a new or emptied file, reading and writing
+};
+
+// What other opens of the same file may do meanwhile, as _SH_DENYWR and _SH_DENYNO.
+enum class Share {
+    DenyWrite,  // others may read but not write; fails while another open can write
+    DenyNone,   // no restriction
+};
+
+// Characters one line read may deliver, as fgets into a 1000-byte buffer.
+constexpr int kMaxLineLength = 999;
+
+// Whether something of that name exists (_access with mode 0).
+bool FileExists(const char* path);
+
+class TextFile {
+public:
+    // The open file; null when it cannot be opened with that mode and share (missing,
+    // no rights, a directory, or a sharing conflict). A refused Create leaves the
+    // existing file untouched.
+    static std::unique_ptr<TextFile> Open(const char* path, OpenMode mode, Share share);
+
+    virtual ~TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // The next line as fgets gives it into a 1000-byte buffer of a text stream: CR LF
+    // read as LF, at most 999 characters (the LF included when it fits), a Ctrl-Z byte
+    // ending the file. The line is cut at its first NUL byte, as a C string would be.
+    // False at the end of the file.
+    virtual bool ReadLine(std::string& line) = 0;
+
+    // Rewinds, cuts the file to length 0 and writes text, every LF as CR LF, then
+    // flushes. False when the file cannot be written (read-only opens keep their content).
+    virtual bool Rewrite(const std::string& text) = 0;
+
+protected:
+    TextFile() = default;
+};
+
+}  // namespace kovra::platform
+
+#endif
