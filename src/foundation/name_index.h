@@ -31,8 +31,28 @@ public:
     // for members added at the end of the list, or with a name no other member has.
     void Add(const char* name, T* member)
     {
-        if (m_valid && name) {
-            m_first.emplace(FoldedKey(name), member);
+        if (m_valid && name && !m_first.emplace(FoldedKey(name), member).second) {
+            m_duplicates = true;
+        }
+    }
+
+    // Forgets a member that is about to leave the list, so that members can leave one
+    // by one without a rebuild each. Only when a later member shares its name is the
+    // index rebuilt, as that member takes the name over.
+    void Remove(const T* member)
+    {
+        const char* name = member->GetName();
+        if (!m_valid || !name) {
+            return;
+        }
+        const auto found = m_first.find(FoldedKey(name));
+        if (found == m_first.end() || found->second != member) {
+            return;
+        }
+        if (m_duplicates) {
+            m_valid = false;
+        } else {
+            m_first.erase(found);
         }
     }
 
@@ -46,9 +66,11 @@ public:
         }
         if (!m_valid) {
             m_first.clear();
+            m_duplicates = false;
             for (const auto& member : members) {
-                if (const char* memberName = member->GetName()) {
-                    m_first.emplace(FoldedKey(memberName), &*member);
+                const char* memberName = member->GetName();
+                if (memberName && !m_first.emplace(FoldedKey(memberName), &*member).second) {
+                    m_duplicates = true;
                 }
             }
             m_valid = true;
@@ -59,6 +81,8 @@ public:
 
 private:
     mutable std::unordered_map<std::string, T*> m_first;
+    // Some member is named like an earlier one and missing from m_first.
+    mutable bool m_duplicates = false;
 };
 
 }  // namespace kovra::detail
