@@ -123,7 +123,7 @@ public:
     }
 
     // The stored payload without a copy; null for an invalid handle. Valid until the
-    // next Insert, Delete or DeleteAll.
+    // next Insert (which may move the storage) or until the node is freed.
     T* FindItem(NodeHandle h)
     {
         const Index node = Resolve(h);
