@@ -6,7 +6,9 @@
 // Members can be renamed behind the list's back (a table or component through its own
 // SetName), which may even give two members the same name. A renamed member calls
 // Invalidate on the index that watches it, and the next lookup rebuilds the index from
-// the list, so lookups always give the first member in list order.
+// the list, so lookups always give the first member in list order. Owners call Add for
+// a member they add and Remove for one about to leave; any other change to the list
+// (clearing it, say) calls Invalidate, or the index could keep a dangling pointer.
 
 #include <string>
 #include <unordered_map>
