@@ -2,24 +2,12 @@
 #include <string>
 
 #include "conditions/condition_tree_node_impl.h"
-#include "conditions/operators.h"
 #include "foundation/trim.h"
 #include "kovra/zo.h"
 #include "platform/c_locale.h"
 #include "platform/number.h"
 
 namespace {
-
-template <std::size_t N>
-bool IsIn(const char* const (&table)[N], const char* text)
-{
-    for (const char* entry : table) {
-        if (std::strcmp(entry, text) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Stores a copy of the first length bytes of text, trimmed of white space at both ends.
 void AssignTrimmed(kovra::detail::OwnedText& field, const char* text, std::size_t length)
@@ -29,50 +17,7 @@ void AssignTrimmed(kovra::detail::OwnedText& field, const char* text, std::size_
     field.Assign(copy.c_str());
 }
 
-int OperatorLevel(const char* text)
-{
-    if (IsOperatorOfClass(text, OPERATOR_LOGICAL)) {
-        return 1;
-    }
-    return IsOperatorOfClass(text, OPERATOR_COMPARISON) ? 2 : 0;
-}
-
 }  // namespace
-
-bool IsOperator(const char* text)
-{
-    return IsOperatorOfClass(text, OPERATOR_LOGICAL) ||
-           IsOperatorOfClass(text, OPERATOR_COMPARISON);
-}
-
-bool IsOperatorOfClass(const char* text, int operatorClass)
-{
-    if (!text) {
-        return false;
-    }
-    switch (operatorClass) {
-    case OPERATOR_LOGICAL:
-        return IsIn(LOGICAL_OPERATORS, text);
-    case OPERATOR_COMPARISON:
-        return IsIn(COMPARISON_OPERATORS, text);
-    default:
-        return false;
-    }
-}
-
-namespace kovra::detail {
-
-int CompareOperatorLevel(const char* a, const char* b)
-{
-    const int levelA = OperatorLevel(a);
-    const int levelB = OperatorLevel(b);
-    if (levelA == 0 || levelB == 0) {
-        return kNoOperatorLevel;
-    }
-    return levelA - levelB;
-}
-
-}  // namespace kovra::detail
 
 CzoConditionTreeNode::CzoConditionTreeNode() : m_impl(std::make_unique<Impl>()) {}
 

@@ -16,8 +16,8 @@ struct ParameterValue {
 
 // The value that the first «name = value» of the text gives; the name is matched
 // byte for byte as a plain substring. False for a null text, no assignment, an empty
-// value or an unterminated string, and for an empty name, which matches everywhere
-// and so can never be told apart from an assignment.
+// value or an unterminated string, and for an empty name: it matches at every
+// position, so no part of any text assigns it.
 bool FindParameterValue(const char* values, const char* name, ParameterValue& value);
 
 }  // namespace kovra::detail

@@ -64,6 +64,14 @@ TEST(ConditionResult, ReplacesTheValueKindOfTheEarlierEvaluation)
     EXPECT_EQ(condition.Result("Size=3"), 1.0);
     EXPECT_EQ(condition.Result("Size=\"Gate"), NO_RESULT);
     EXPECT_EQ(condition.Result("Size=3"), 1.0);
+
+    // A string left over would wrongly bring in the string rules.
+    CzoCondition typed("[Type] == \"a\"");
+    EXPECT_EQ(typed.Result("Type=\"A\""), 1.0);
+    EXPECT_EQ(typed.Result("Type=5"), 0.0);  // 5 against the string's 1.0
+    EXPECT_EQ(typed.Result("Type=1"), 1.0);
+    EXPECT_EQ(typed.Result("Type=BLANK"), 0.0);
+    EXPECT_EQ(typed.Result("Type=\"b\""), 0.0);
 }
 
 TEST(ConditionResult, GivesEveryLeafOfAParameterTheValue)
@@ -218,13 +226,15 @@ TEST(ConditionTestText, RendersTheParsedCondition)
     }
 }
 
-TEST(ConditionTestText, ShowsNoParameterValue)
+TEST(ConditionTestText, ShowsNoParameterValueAndLivesUntilRebuilt)
 {
     CzoCondition condition("[Size] > 2");
     EXPECT_EQ(condition.Result("Size=3"), 1.0);
     EXPECT_STREQ(condition.GetTestCondition(), "[Size] > 2.00");
+    const char* kept = condition.GetTestCondition();
     condition.SetCondition("[Size] ==");
-    EXPECT_EQ(condition.GetTestCondition(), nullptr);  // the old text went with the call
+    EXPECT_STREQ(kept, "[Size] > 2.00");  // valid until the next GetTestCondition
+    EXPECT_EQ(condition.GetTestCondition(), nullptr);
 }
 
 }  // namespace
