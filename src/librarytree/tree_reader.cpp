@@ -1,0 +1,116 @@
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "foundation/fold.h"
+#include "librarytree/tree_file.h"
+
+namespace kovra::detail {
+namespace {
+
+// A table being read: the next row to look at and the node its items go under.
+struct ReadFrame {
+    const CzoTable* table;
+    int rowCount;
+    int nextRow;
+    NodeHandle parent;
+};
+
+enumKovraNodeType RowKind(const char* kind)
+{
+    if (EqualsFolded(kind, "File")) {
+        return NODE_TYPE_FILE;
+    }
+    if (EqualsFolded(kind, "Category")) {
+        return NODE_TYPE_CATEGORY;
+    }
+    return NODE_TYPE_NONE;
+}
+
+const char* OrEmpty(const char* text)
+{
+    return text ? text : "";
+}
+
+CKovraTreeNode ItemOfRow(const CzoTable& table, int row, enumKovraNodeType type)
+{
+    CKovraTreeNode item;
+    item.SetNodeType(type);
+    item.SetKey(OrEmpty(table.GetField(row, 2)));
+    item.SetDisplayName(OrEmpty(table.GetField(row, 3)));
+    if (type == NODE_TYPE_FILE) {
+        item.SetEquipCode(OrEmpty(table.GetField(row, 4)));
+    }
+    return item;
+}
+
+std::size_t RowsInFile(const CzoTableFile& file)
+{
+    std::size_t rows = 0;
+    const int count = file.GetTableCount();
+    for (int i = 0; i < count; ++i) {
+        if (const CzoTable* table = file.GetTable(i)) {
+            rows += static_cast<std::size_t>(table->GetRowCount());
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+std::size_t ExpansionBound(std::size_t rowsInFile)
+{
+    constexpr std::size_t kItemsPerRow = 100;
+    constexpr std::size_t kLeastBound = 1000000;
+    return std::max(kLeastBound, rowsInFile * kItemsPerRow);
+}
+
+void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle root)
+{
+    const CzoTable* master = file.GetTable("MASTER");
+    if (!master) {
+        return;
+    }
+    const std::size_t bound = ExpansionBound(RowsInFile(file));
+    std::unordered_set<const CzoTable*> onPath;
+    std::unordered_set<const CzoTable*> expanded;
+    // An explicit stack: the file decides how deep categories nest.
+    std::vector<ReadFrame> stack;
+    const auto enter = [&](const CzoTable* table, NodeHandle parent) {
+        onPath.insert(table);
+        expanded.insert(table);
+        stack.push_back(ReadFrame{table, table->GetRowCount(), 1, parent});
+    };
+
+    enter(master, root);
+    while (!stack.empty()) {
+        ReadFrame& frame = stack.back();
+        if (frame.nextRow > frame.rowCount) {
+            onPath.erase(frame.table);
+            stack.pop_back();
+            continue;
+        }
+        const CzoTable& table = *frame.table;
+        const int row = frame.nextRow++;
+        const enumKovraNodeType type = RowKind(table.GetField(row, 1));
+        if (type == NODE_TYPE_NONE) {
+            continue;
+        }
+        const NodeHandle node = tree.Insert(ItemOfRow(table, row, type), frame.parent, kTreeLast);
+        if (type != NODE_TYPE_CATEGORY || node == 0) {
+            continue;
+        }
+        const char* key = table.GetField(row, 2);
+        const CzoTable* children = key ? file.GetTable(key) : nullptr;
+        if (!children || onPath.count(children) != 0) {
+            continue;  // missing table, or a cycle back to a table being read
+        }
+        if (tree.Size() >= bound && expanded.count(children) != 0) {
+            continue;  // shared tables are not copied without end
+        }
+        enter(children, node);
+    }
+}
+
+}  // namespace kovra::detail

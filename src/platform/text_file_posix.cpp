@@ -1,0 +1,234 @@
+// Windows text-mode streams with share flags, built on POSIX descriptors.
+//
+// Share flags are emulated with open-file-description locks, which conflict between
+// two opens inside one process as well as between processes. Every open takes shared
+// locks on two bytes far past any real file size: one while it can write, one while it
+// denies writing. Then it asks whether an exclusive lock on the opposite byte could be
+// placed, which fails exactly when another open holds it. Taking one's own lock before
+// testing means two racing opens may both fail but never both succeed.
+
+#include "platform/text_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kovra::platform {
+namespace {
+
+constexpr off_t kCanWriteByte = std::numeric_limits<off_t>::max() - 1;
+constexpr off_t kDeniesWriteByte = std::numeric_limits<off_t>::max() - 2;
+constexpr std::size_t kReadBlockSize = 64 * 1024;
+constexpr char kCtrlZ = 0x1A;
+
+struct flock ByteLock(short type, off_t byte)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    return lock;
+}
+
+bool HoldSharedByte(int fd, off_t byte)
+{
+    struct flock lock = ByteLock(F_RDLCK, byte);
+    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Whether another open description holds the byte.
+bool HeldByOthers(int fd, off_t byte, bool& held)
+{
+    struct flock lock = ByteLock(F_WRLCK, byte);
+    if (fcntl(fd, F_OFD_GETLK, &lock) != 0) {
+        return false;
+    }
+    held = lock.l_type != F_UNLCK;
+    return true;
+}
+
+// Takes this open's share locks; false when another open conflicts or locks fail.
+bool ClaimShare(int fd, bool canWrite, bool deniesWrite)
+{
+    if (canWrite && !HoldSharedByte(fd, kCanWriteByte)) {
+        return false;
+    }
+    if (deniesWrite && !HoldSharedByte(fd, kDeniesWriteByte)) {
+        return false;
+    }
+    bool held = false;
+    if (canWrite && (!HeldByOthers(fd, kDeniesWriteByte, held) || held)) {
+        return false;
+    }
+    if (deniesWrite && (!HeldByOthers(fd, kCanWriteByte, held) || held)) {
+        return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+class PosixTextFile final : public TextFile {
+public:
+    PosixTextFile(int fd, bool writable) : m_fd(fd), m_writable(writable) {}
+    ~PosixTextFile() override { close(m_fd); }
+
+    bool ReadLine(std::string& line) override
+    {
+        line.clear();
+        int count = 0;
+        while (count < kMaxLineLength) {
+            int c = NextChar();
+            if (c < 0) {
+                break;
+            }
+            line.push_back(static_cast<char>(c));
+            ++count;
+            if (c == '\n') {
+                break;
+            }
+        }
+        if (count == 0) {
+            return false;
+        }
+        line.resize(std::strlen(line.c_str()));
+        return true;
+    }
+
+    bool Rewrite(const std::string& text) override
+    {
+        if (!m_writable) {
+            return false;
+        }
+        m_begin = m_end = 0;
+        m_atEnd = false;
+        if (lseek(m_fd, 0, SEEK_SET) < 0 || ftruncate(m_fd, 0) != 0) {
+            return false;
+        }
+        std::string out;
+        out.reserve(text.size() + text.size() / 16);
+        for (char c : text) {
+            if (c == '\n') {
+                out.push_back('\r');
+            }
+            out.push_back(c);
+        }
+        return WriteAll(m_fd, out.data(), out.size());
+    }
+
+private:
+    // The next raw byte without consuming it; -1 at the end of the file.
+    int PeekByte()
+    {
+        if (m_begin == m_end && !Refill()) {
+            return -1;
+        }
+        return static_cast<unsigned char>(m_buffer[m_begin]);
+    }
+
+    bool Refill()
+    {
+        if (m_atEnd) {
+            return false;
+        }
+        m_buffer.resize(kReadBlockSize);
+        for (;;) {
+            const ssize_t got = read(m_fd, m_buffer.data(), m_buffer.size());
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                m_atEnd = true;
+                return false;
+            }
+            m_begin = 0;
+            m_end = static_cast<std::size_t>(got);
+            return true;
+        }
+    }
+
+    // The next character of the text stream: CR LF as LF, Ctrl-Z as the end of the file.
+    int NextChar()
+    {
+        const int c = PeekByte();
+        if (c < 0) {
+            return -1;
+        }
+        if (c == kCtrlZ) {
+            m_atEnd = true;
+            m_begin = m_end = 0;
+            return -1;
+        }
+        ++m_begin;
+        if (c == '\r' && PeekByte() == '\n') {
+            ++m_begin;
+            return '\n';
+        }
+        return c;
+    }
+
+    int m_fd;
+    bool m_writable;
+    std::vector<char> m_buffer;
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    bool m_atEnd = false;
+};
+
+}  // namespace
+
+bool FileExists(const char* path)
+{
+    return path && access(path, F_OK) == 0;
+}
+
+std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share share)
+{
+    if (!path) {
+        return nullptr;
+    }
+    const bool canWrite = mode != OpenMode::Read;
+    int flags = (canWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    if (mode == OpenMode::Create) {
+        flags |= O_CREAT;
+    }
+    // Not truncated here: the share check comes first, so a refused Create keeps the file.
+    const int fd = open(path, flags, 0666);
+    if (fd < 0) {
+        return nullptr;
+    }
+    // Only regular files: a directory cannot be opened on Windows, and a pipe or a
+    // device could block or never end.
+    struct stat info {};
+    const bool usable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 &&
+                        ClaimShare(fd, canWrite, share == Share::DenyWrite) &&
+                        (mode != OpenMode::Create || ftruncate(fd, 0) == 0);
+    if (!usable) {
+        close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixTextFile>(fd, canWrite);
+}
+
+}  // namespace kovra::platform

@@ -1,0 +1,372 @@
+#include "kovra/kovra.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cstddef>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string DataPath(const char* name)
+{
+    return std::string(KOVRA_TEST_DATA_DIR) + "/" + name;
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+const char* Shown(const char* text)
+{
+    return text ? text : "~";
+}
+
+// One line per item, indented by depth: type, key, display name and equipment code
+// ("~" for null), the data when it is not 0. With categoryKeys false the keys of
+// categories and the root's display name are left out, as a save renames them.
+std::string Outline(const CKovraTree& tree, bool categoryKeys = true)
+{
+    std::ostringstream out;
+    int depth = 0;
+    KovraNodeHandle node = tree.GetRoot();
+    while (node != 0) {
+        const CKovraTreeNode item = tree.GetNodeItem(node);
+        const bool category = item.GetNodeType() == NODE_TYPE_CATEGORY;
+        out << std::string(2 * static_cast<std::size_t>(depth), ' ')
+            << (category ? "C" : item.GetNodeType() == NODE_TYPE_FILE ? "F" : "?") << ' '
+            << (category && !categoryKeys ? "*" : Shown(item.GetKey())) << '|'
+            << (depth == 0 && !categoryKeys ? "*" : Shown(item.GetDisplayName())) << '|'
+            << Shown(item.GetEquipCode());
+        if (item.GetData() != 0) {
+            out << " #" << item.GetData();
+        }
+        out << '\n';
+        if (tree.GetFirstChild(node) != 0) {
+            node = tree.GetFirstChild(node);
+            ++depth;
+            continue;
+        }
+        while (node != 0 && tree.GetNextSibling(node) == 0) {
+            node = tree.GetParent(node);
+            --depth;
+        }
+        if (node != 0) {
+            node = tree.GetNextSibling(node);
+        }
+    }
+    return out.str();
+}
+
+std::size_t CountItems(const CKovraTree& tree)
+{
+    std::size_t count = 0;
+    KovraNodeHandle node = tree.GetRoot();
+    while (node != 0) {
+        ++count;
+        if (tree.GetFirstChild(node) != 0) {
+            node = tree.GetFirstChild(node);
+            continue;
+        }
+        while (node != 0 && tree.GetNextSibling(node) == 0) {
+            node = tree.GetParent(node);
+        }
+        if (node != 0) {
+            node = tree.GetNextSibling(node);
+        }
+    }
+    return count;
+}
+
+std::string RootLine(const std::string& path)
+{
+    return "C MASTER|" + path + "|~\n";
+}
+
+CKovraTreeNode File(const char* key, const char* display, const char* equipCode)
+{
+    return CKovraTreeNode(NODE_TYPE_FILE, display, key, equipCode);
+}
+
+CKovraTreeNode Category(const char* display)
+{
+    return CKovraTreeNode(NODE_TYPE_CATEGORY, display, "ignored key", nullptr);
+}
+
+TEST(LibraryTreeFile, WithoutAMasterTableTheRootStandsAlone)
+{
+    for (const std::string& path : {std::string("missing.tbl"), DataPath("no_master.tbl")}) {
+        CKovraTree tree;
+        tree.Insert(Category("old content"), 0, TREE_LAST);
+        EXPECT_TRUE(tree.CreateTree(path.c_str()));
+        EXPECT_EQ(Outline(tree), RootLine(path));
+    }
+    CKovraTree tree;
+    EXPECT_TRUE(tree.CreateTree(nullptr));
+    EXPECT_EQ(Outline(tree), "C MASTER|~|~\n");
+}
+
+TEST(LibraryTreeFile, ReadsFileAndCategoryRowsInAnyCase)
+{
+    const std::string path = DataPath("kinds.tbl");
+    CKovraTree tree;
+    ASSERT_TRUE(tree.CreateTree(path.c_str()));
+    EXPECT_EQ(Outline(tree), RootLine(path) +
+                                 "  F a.dwg|Alpha|E-1\n"
+                                 "  F b.dwg|Beta|E-2\n"
+                                 "  C Missing|No table|~\n"
+                                 "  F c.dwg||\n"
+                                 "  C Parts|Parts|~\n"
+                                 "    F p.dwg|P|\n"
+                                 "  C ||~\n"
+                                 "  F ||\n");
+}
+
+TEST(LibraryTreeFile, CategoriesSharingATableGetTheirOwnCopies)
+{
+    const std::string path = DataPath("shared.tbl");
+    CKovraTree tree;
+    tree.CreateTree(path.c_str());
+    EXPECT_EQ(Outline(tree), RootLine(path) +
+                                 "  C Shared|One|~\n"
+                                 "    F s.dwg|S|E\n"
+                                 "    C Leaf|L|~\n"
+                                 "      F l.dwg|L|E\n"
+                                 "  C SHARED|Two|~\n"
+                                 "    F s.dwg|S|E\n"
+                                 "    C Leaf|L|~\n"
+                                 "      F l.dwg|L|E\n");
+    const KovraNodeHandle one = tree.GetFirstChild(tree.GetRoot());
+    const KovraNodeHandle two = tree.GetNextSibling(one);
+    tree.SetNodeItem(tree.GetFirstChild(one), File("changed.dwg", "S", "E"));
+    EXPECT_STREQ(tree.GetNodeItem(tree.GetFirstChild(two)).GetKey(), "s.dwg");
+}
+
+TEST(LibraryTreeFile, ACategoryNamingATableOnItsOwnPathHasNoChildren)
+{
+    const std::string path = DataPath("cycles.tbl");
+    CKovraTree tree;
+    ASSERT_TRUE(tree.CreateTree(path.c_str()));
+    const std::string a = "    C A|Self|~\n"
+                          "    C B|B|~\n"
+                          "      C A|Up to A|~\n"
+                          "      F b.dwg|B file|E\n"
+                          "      C MASTER|Up to master|~\n"
+                          "      C C|C|~\n"
+                          "        C B|Up to B|~\n"
+                          "        F c.dwg|C file|E\n"
+                          "    F a.dwg|After B|E\n";
+    EXPECT_EQ(Outline(tree), RootLine(path) + "  C master|Back to master|~\n" + "  C A|A|~\n" + a +
+                                 "  C a|A again|~\n" + a);
+}
+
+TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheItemBound)
+{
+    // Ten categories per level naming the next level's table, seven levels deep: fully
+    // expanded this small file would give more than twenty million items.
+    const std::string path = DataPath("expansion.tbl");
+    const std::size_t rowsInFile = 73;
+    const std::size_t bound = 1000000;
+    CKovraTree tree;
+    ASSERT_TRUE(tree.CreateTree(path.c_str()));
+    const std::size_t items = CountItems(tree);
+    EXPECT_GE(items, bound);
+    EXPECT_LE(items, bound + rowsInFile + 1);
+
+    // The first path was read before the bound was reached, down to the leaf.
+    KovraNodeHandle node = tree.GetRoot();
+    for (int level = 0; level < 8; ++level) {
+        node = tree.GetFirstChild(node);
+    }
+    EXPECT_STREQ(tree.GetNodeItem(node).GetKey(), "leaf.dwg");
+    // A table read for the first time is still read past the bound.
+    const KovraNodeHandle late = tree.GetLastChild(tree.GetRoot());
+    EXPECT_STREQ(tree.GetNodeItem(late).GetKey(), "Late");
+    EXPECT_STREQ(tree.GetNodeItem(tree.GetFirstChild(late)).GetKey(), "late.dwg");
+}
+
+TEST(LibraryTreeFile, SavesTablesDepthFirstWithGeneratedNames)
+{
+    CKovraTree tree;
+    const KovraNodeHandle root = tree.Insert(Category("root"), 0, TREE_LAST);
+    tree.Insert(File("f1.dwg", "First", "E-1"), root, TREE_LAST);
+    const KovraNodeHandle second = tree.Insert(Category("Second"), root, TREE_LAST);
+    const KovraNodeHandle inner = tree.Insert(Category("Inner"), second, TREE_LAST);
+    tree.Insert(File("g.dwg", "G", nullptr), inner, TREE_LAST);
+    tree.Insert(File("h.dwg", "H, with comma", "E-2"), second, TREE_LAST);
+    tree.Insert(File("f3.dwg", nullptr, "E-3"), root, TREE_LAST);
+    const KovraNodeHandle fourth = tree.Insert(Category("Fourth"), root, TREE_LAST);
+    tree.Insert(File("k.dwg", "K", "E-4"), fourth, TREE_LAST);
+    // Only the first top-level node is saved.
+    const KovraNodeHandle extra = tree.Insert(Category("Second root"), 0, TREE_LAST);
+    tree.Insert(File("x.dwg", "X", "E-x"), extra, TREE_LAST);
+    const std::string before = Outline(tree);
+
+    ASSERT_TRUE(tree.SaveTree("order.tbl"));
+    EXPECT_EQ(ReadBytes("order.tbl"), ReadBytes(DataPath("saved_order.tbl")));
+    EXPECT_EQ(Outline(tree), before);
+}
+
+TEST(LibraryTreeFile, ItemsWithoutATypeKeepTheirRowNumbers)
+{
+    CKovraTree tree;
+    const KovraNodeHandle root = tree.Insert(Category("root"), 0, TREE_LAST);
+    tree.Insert(File("a.dwg", "A", "E"), root, TREE_LAST);
+    tree.Insert(CKovraTreeNode(NODE_TYPE_NONE, "ghost", "ghost", nullptr), root, TREE_LAST);
+    // A type none of the enumerators: a category row, but no table below it.
+    const KovraNodeHandle odd =
+        tree.Insert(CKovraTreeNode(static_cast<enumKovraNodeType>(7), "Odd", "odd", nullptr), root, TREE_LAST);
+    tree.Insert(File("below-odd.dwg", "B", "E"), odd, TREE_LAST);
+    const KovraNodeHandle c = tree.Insert(Category("C"), root, TREE_LAST);
+    tree.Insert(CKovraTreeNode(), c, TREE_LAST);
+    tree.Insert(File("c.dwg", "Cf", "E-c"), c, TREE_LAST);
+    tree.Insert(CKovraTreeNode(), root, TREE_LAST);
+
+    ASSERT_TRUE(tree.SaveTree("gaps.tbl"));
+    EXPECT_EQ(ReadBytes("gaps.tbl"), ReadBytes(DataPath("saved_gaps.tbl")));
+
+    CKovraTree back;
+    back.CreateTree("gaps.tbl");
+    EXPECT_EQ(Outline(back), RootLine("gaps.tbl") +
+                                 "  F a.dwg|A|E\n"
+                                 "  C MASTER-3|Odd|~\n"
+                                 "  C MASTER-4|C|~\n"
+                                 "    F c.dwg|Cf|E-c\n");
+}
+
+TEST(LibraryTreeFile, NothingToSaveGivesAFileWithoutTables)
+{
+    CKovraTree empty;
+    CKovraTree fileRoot;
+    fileRoot.Insert(File("top.dwg", "Top", "E"), 0, TREE_LAST);
+    fileRoot.Insert(Category("after"), 0, TREE_LAST);
+    for (CKovraTree* tree : {&empty, &fileRoot}) {
+        WriteBytes("nothing.tbl", "old content\r\n");
+        EXPECT_TRUE(tree->SaveTree("nothing.tbl"));
+        EXPECT_EQ(ReadBytes("nothing.tbl"), "");
+    }
+    EXPECT_FALSE(empty.SaveTree("no-such-folder/tree.tbl"));
+    EXPECT_FALSE(empty.SaveTree(nullptr));
+}
+
+TEST(LibraryTreeFile, ReadSaveReadKeepsTheTree)
+{
+    const std::string path = DataPath("library.tbl");
+    CKovraTree tree;
+    tree.CreateTree(path.c_str());
+    EXPECT_EQ(Outline(tree), RootLine(path) +
+                                 "  C Pumps|Pumps|~\n"
+                                 "    F p101.dwg|Centrifugal pump|P-101\n"
+                                 "    C Gear|Gear pumps|~\n"
+                                 "      F g1.dwg|Gear pump \"small\"|G-1\n"
+                                 "      F g2.dwg|Gear pump, large|G-2\n"
+                                 "  F legend.dwg|Legend|L-0\n"
+                                 "  C Valves|Valves and fittings|~\n"
+                                 "    F v1.dwg|Gate valve|V-1\n"
+                                 "  C NoSuchTable|Empty|~\n");
+    // The host's numbers are not saved.
+    CKovraTreeNode legend = tree.GetNodeItem(tree.GetNextSibling(tree.GetFirstChild(tree.GetRoot())));
+    legend.SetData(99);
+    tree.SetNodeItem(tree.GetNextSibling(tree.GetFirstChild(tree.GetRoot())), legend);
+
+    ASSERT_TRUE(tree.SaveTree("library-out.tbl"));
+    EXPECT_EQ(ReadBytes("library-out.tbl"), ReadBytes(DataPath("library_saved.tbl")));
+
+    CKovraTree back;
+    back.CreateTree("library-out.tbl");
+    const std::string expected = Outline(tree, false);
+    EXPECT_EQ(Outline(back, false), expected.substr(0, expected.find(" #99")) +
+                                        expected.substr(expected.find(" #99") + 4));
+    EXPECT_STREQ(back.GetNodeItem(back.GetRoot()).GetDisplayName(), "library-out.tbl");
+    EXPECT_STREQ(back.GetNodeItem(back.GetFirstChild(back.GetRoot())).GetKey(), "MASTER-1");
+
+    ASSERT_TRUE(back.SaveTree("library-again.tbl"));
+    EXPECT_EQ(ReadBytes("library-again.tbl"), ReadBytes("library-out.tbl"));
+}
+
+TEST(LibraryTreeFile, ReadsAChainOfAHundredThousandNestedCategories)
+{
+    const int depth = 100000;
+    std::string text = "TABLE MASTER\nBEGIN\n\tCategory, T1, Level\nEND\n\n";
+    for (int level = 1; level <= depth; ++level) {
+        text += "TABLE T" + std::to_string(level) + "\nBEGIN\n\t";
+        text += level < depth ? "Category, T" + std::to_string(level + 1) + ", Level" : std::string("File, leaf.dwg, Leaf, E");
+        text += "\nEND\n\n";
+    }
+    WriteBytes("chain.tbl", text);
+
+    CKovraTree tree;
+    ASSERT_TRUE(tree.CreateTree("chain.tbl"));
+    int categories = 0;
+    KovraNodeHandle node = tree.GetFirstChild(tree.GetRoot());
+    for (; node != 0 && tree.GetNodeItem(node).GetNodeType() == NODE_TYPE_CATEGORY; node = tree.GetFirstChild(node)) {
+        EXPECT_EQ(tree.GetNextSibling(node), 0u);
+        ++categories;
+    }
+    EXPECT_EQ(categories, depth);
+    EXPECT_STREQ(tree.GetNodeItem(node).GetKey(), "leaf.dwg");
+}
+
+// Runs work on a thread with a small stack, so that a walk whose depth follows the
+// tree's would overflow it.
+bool RunOnSmallStack(const std::function<bool()>& work)
+{
+    struct Call {
+        const std::function<bool()>* work;
+        bool result;
+    } call{&work, false};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    const auto run = [](void* arg) -> void* {
+        auto* c = static_cast<Call*>(arg);
+        c->result = (*c->work)();
+        return nullptr;
+    };
+    const bool started = pthread_create(&thread, &attributes, run, &call) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started) {
+        pthread_join(thread, nullptr);
+    }
+    return started && call.result;
+}
+
+TEST(LibraryTreeFile, SavesADeepChainWithoutDeepRecursion)
+{
+    // The generated names grow by two characters a level, so the file grows with the
+    // square of the depth; a few thousand levels are plenty on a 256 KiB stack.
+    const int depth = 3000;
+    CKovraTree tree;
+    KovraNodeHandle node = tree.Insert(Category("root"), 0, TREE_LAST);
+    for (int level = 1; level <= depth; ++level) {
+        node = tree.Insert(Category("Level"), node, TREE_LAST);
+    }
+    tree.Insert(File("leaf.dwg", "Leaf", "E"), node, TREE_LAST);
+
+    std::string expected;
+    std::string name = "MASTER";
+    for (int level = 0; level <= depth; ++level) {
+        const std::string child = name + "-1";
+        expected += "TABLE " + name + "\r\nBEGIN\r\n\t";
+        expected += level < depth ? "Category, " + child + ", Level" : std::string("File, leaf.dwg, Leaf, E");
+        expected += "\r\nEND\r\n\r\n";
+        name = child;
+    }
+
+    ASSERT_TRUE(RunOnSmallStack([&tree] { return tree.SaveTree("deep.tbl"); }));
+    EXPECT_EQ(ReadBytes("deep.tbl"), expected);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace kovra::platform {
+namespace {
+
+using namespace std::string_literals;
+
+void WriteBytes(const char* path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> ReadAllLines(const char* path)
+{
+    std::vector<std::string> lines;
+    auto file = TextFile::Open(path, OpenMode::Read, Share::DenyNone);
+    EXPECT_NE(file, nullptr);
+    if (!file) {
+        return lines;
+    }
+    std::string line;
+    while (file->ReadLine(line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct ShareCase {
+    OpenMode firstMode;
+    Share firstShare;
+    OpenMode secondMode;
+    Share secondShare;
+    bool secondOpens;
+};
+
+TEST(TextFileShare, SecondOpenFollowsTheWindowsShareRules)
+{
+    const ShareCase cases[] = {
+        // Two readers never conflict, whatever they deny.
+        {OpenMode::Read, Share::DenyWrite, OpenMode::Read, Share::DenyWrite, true},
+        {OpenMode::Read, Share::DenyNone, OpenMode::Read, Share::DenyWrite, true},
+        // A writer is refused while another open denies writing.
+        {OpenMode::Read, Share::DenyWrite, OpenMode::Update, Share::DenyNone, false},
+        {OpenMode::Read, Share::DenyWrite, OpenMode::Create, Share::DenyWrite, false},
+        {OpenMode::Update, Share::DenyWrite, OpenMode::Update, Share::DenyNone, false},
+        // An open that denies writing is refused while another open can write.
+        {OpenMode::Update, Share::DenyNone, OpenMode::Read, Share::DenyWrite, false},
+        {OpenMode::Create, Share::DenyWrite, OpenMode::Read, Share::DenyWrite, false},
+        {OpenMode::Create, Share::DenyWrite, OpenMode::Create, Share::DenyWrite, false},
+        // Without denials everybody gets in.
+        {OpenMode::Update, Share::DenyNone, OpenMode::Update, Share::DenyNone, true},
+        {OpenMode::Read, Share::DenyNone, OpenMode::Update, Share::DenyNone, true},
+        {OpenMode::Create, Share::DenyWrite, OpenMode::Read, Share::DenyNone, true},
+        {OpenMode::Update, Share::DenyWrite, OpenMode::Read, Share::DenyNone, true},
+    };
+    int n = 0;
+    for (const ShareCase& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(n++));
+        WriteBytes("share.txt", "keep\r\n");
+        auto first = TextFile::Open("share.txt", c.firstMode, c.firstShare);
+        ASSERT_NE(first, nullptr);
+        auto second = TextFile::Open("share.txt", c.secondMode, c.secondShare);
+        EXPECT_EQ(second != nullptr, c.secondOpens);
+        second.reset();
+        first.reset();
+        // Closing the first open lifts its share restrictions.
+        EXPECT_NE(TextFile::Open("share.txt", c.secondMode, c.secondShare), nullptr);
+    }
+}
+
+TEST(TextFileShare, RefusedCreateKeepsTheOldContent)
+{
+    WriteBytes("held.txt", "old content\r\n");
+    auto reader = TextFile::Open("held.txt", OpenMode::Read, Share::DenyWrite);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(TextFile::Open("held.txt", OpenMode::Create, Share::DenyWrite), nullptr);
+    EXPECT_EQ(ReadBytes("held.txt"), "old content\r\n");
+
+    reader.reset();
+    EXPECT_NE(TextFile::Open("held.txt", OpenMode::Create, Share::DenyWrite), nullptr);
+    EXPECT_EQ(ReadBytes("held.txt"), "");
+}
+
+TEST(TextFileOpen, RefusesMissingFilesAndDirectories)
+{
+    std::remove("missing.txt");
+    EXPECT_FALSE(FileExists("missing.txt"));
+    EXPECT_FALSE(FileExists(nullptr));
+    EXPECT_EQ(TextFile::Open("missing.txt", OpenMode::Read, Share::DenyNone), nullptr);
+    EXPECT_EQ(TextFile::Open("missing.txt", OpenMode::Update, Share::DenyWrite), nullptr);
+    EXPECT_FALSE(FileExists("missing.txt"));
+    EXPECT_EQ(TextFile::Open(nullptr, OpenMode::Create, Share::DenyWrite), nullptr);
+
+    std::filesystem::create_directory("folder");
+    EXPECT_TRUE(FileExists("folder"));
+    for (OpenMode mode : {OpenMode::Read, OpenMode::Update, OpenMode::Create}) {
+        EXPECT_EQ(TextFile::Open("folder", mode, Share::DenyNone), nullptr);
+    }
+
+    auto created = TextFile::Open("missing.txt", OpenMode::Create, Share::DenyWrite);
+    EXPECT_NE(created, nullptr);
+    EXPECT_TRUE(FileExists("missing.txt"));
+}
+
+TEST(TextFileWrite, RewriteEmptiesTheFileAndWritesCrLf)
+{
+    WriteBytes("rewrite.txt", "a much longer old content that must vanish\r\n");
+    auto file = TextFile::Open("rewrite.txt", OpenMode::Update, Share::DenyWrite);
+    ASSERT_NE(file, nullptr);
+    std::string line;
+    ASSERT_TRUE(file->ReadLine(line));
+    EXPECT_TRUE(file->Rewrite("TABLE T\nBEGIN\n\ta\rb\nEND\n\n"));
+    EXPECT_EQ(ReadBytes("rewrite.txt"), "TABLE T\r\nBEGIN\r\n\ta\rb\r\nEND\r\n\r\n");
+
+    // A second rewrite replaces the first one completely.
+    EXPECT_TRUE(file->Rewrite("x\n"));
+    EXPECT_EQ(ReadBytes("rewrite.txt"), "x\r\n");
+}
+
+TEST(TextFileWrite, ReadOnlyOpenCannotRewrite)
+{
+    WriteBytes("readonly.txt", "stays\r\n");
+    auto file = TextFile::Open("readonly.txt", OpenMode::Read, Share::DenyNone);
+    ASSERT_NE(file, nullptr);
+    EXPECT_FALSE(file->Rewrite("gone\n"));
+    EXPECT_EQ(ReadBytes("readonly.txt"), "stays\r\n");
+}
+
+struct LineCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST(TextFileRead, ReadsLinesAsAWindowsTextStream)
+{
+    const std::string s998(998, 'a'), s999(999, 'b'), s1000(1000, 'c'), s1200(1200, 'd');
+    const LineCase cases[] = {
+        {"empty file", "", {}},
+        {"CR LF and LF ends", "a\r\nb\nc\r\n", {"a\n", "b\n", "c\n"}},
+        {"lone CR stays", "a\rb\r\n", {"a\rb\n"}},
+        {"CR before CR LF", "\r\r\n", {"\r\n"}},
+        {"CR at the end", "a\r", {"a\r"}},
+        {"last line without end", "x\nlast", {"x\n", "last"}},
+        {"Ctrl-Z ends the file", "x\ny\x1Az\nmore\n", {"x\n", "y"}},
+        {"Ctrl-Z first", "\x1A" "abc\n", {}},
+        {"CR then Ctrl-Z", "a\r\x1A\n", {"a\r"}},
+        {"NUL cuts the line", "ab\0cd\nef\n"s, {"ab", "ef\n"}},
+        {"NUL first", "\0x\n"s, {""}},
+        {"998 chars fit with LF", s998 + "\r\n", {s998 + "\n"}},
+        {"999 chars then an empty line", s999 + "\r\n", {s999, "\n"}},
+        {"1000 chars", s1000 + "\r\n", {s1000.substr(0, 999), "c\n"}},
+        {"1200 chars", s1200 + "\r\nz", {s1200.substr(0, 999), s1200.substr(999) + "\n", "z"}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("lines.txt", c.bytes);
+        EXPECT_EQ(ReadAllLines("lines.txt"), c.lines);
+    }
+}
+
+TEST(TextFileRead, CrLfAcrossReadBlocks)
+{
+    // Places CR LF pairs at many offsets, among them the ends of the 64 KiB read blocks.
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int i = 0; bytes.size() < 300000; ++i) {
+        std::string text(static_cast<std::size_t>(i % 997), static_cast<char>('a' + i % 26));
+        bytes += text + "\r\n";
+        expected.push_back(text + "\n");
+    }
+    WriteBytes("blocks.txt", bytes);
+    EXPECT_EQ(ReadAllLines("blocks.txt"), expected);
+
+    // And one CR exactly on the last byte of the first block.
+    const std::string filler = std::string(998, 'y') + "\r\n";
+    bytes.clear();
+    expected.clear();
+    for (int i = 0; i < 65; ++i) {
+        bytes += filler;
+        expected.push_back(std::string(998, 'y') + "\n");
+    }
+    bytes += std::string(535, 'z') + "\r\n";
+    expected.push_back(std::string(535, 'z') + "\n");
+    ASSERT_EQ(bytes[65535], '\r');
+    WriteBytes("boundary.txt", bytes);
+    EXPECT_EQ(ReadAllLines("boundary.txt"), expected);
+}
+
+}  // namespace
+}  // namespace kovra::platform
