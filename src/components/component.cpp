@@ -1,0 +1,181 @@
+#include <cstdint>
+
+#include "components/component_impl.h"
+#include "foundation/fold.h"
+
+namespace {
+
+using Rules = std::vector<std::unique_ptr<CKovraComponentItem>>;
+
+// A rule applies when its condition evaluates to anything but false or "cannot tell".
+bool Matches(CKovraComponentItem& rule, const char* values)
+{
+    const double result = rule.GetCondition().Result(values);
+    return result != 0.0 && result != NO_RESULT;
+}
+
+CKovraComponentItem* FirstMatch(const Rules& rules, const char* values)
+{
+    for (const auto& rule : rules) {
+        if (Matches(*rule, values)) {
+            return rule.get();
+        }
+    }
+    return nullptr;
+}
+
+// The first rule that applies, reporting 0 (a rule applies), 1 (no values) or 2 (none applies).
+CKovraComponentItem* Select(const Rules& rules, const char* values, int* status)
+{
+    CKovraComponentItem* rule = values ? FirstMatch(rules, values) : nullptr;
+    if (status) {
+        *status = !values ? 1 : (rule ? 0 : 2);
+    }
+    return rule;
+}
+
+Rules::iterator FindRule(Rules& rules, const CKovraComponentItem* item)
+{
+    for (auto it = rules.begin(); it != rules.end(); ++it) {
+        if (it->get() == item) {
+            return it;
+        }
+    }
+    return rules.end();
+}
+
+bool IsEmptyText(const char* text)
+{
+    return !text || !*text;
+}
+
+}  // namespace
+
+CKovraComponent::CKovraComponent() : m_impl(std::make_unique<Impl>()) {}
+
+CKovraComponent::CKovraComponent(const char* name) : CKovraComponent()
+{
+    SetName(name);
+}
+
+CKovraComponent::~CKovraComponent() = default;
+
+void CKovraComponent::SetName(const char* name)
+{
+    m_impl->name.AssignNonEmpty(name);
+    if (m_impl->nameWatcher) {
+        m_impl->nameWatcher->Invalidate();
+    }
+}
+
+const char* CKovraComponent::GetName() const
+{
+    return m_impl->name.Get();
+}
+
+CKovraComponentItem* CKovraComponent::InsertItem(const char* file, const char* condition, CKovraComponentItem* after)
+{
+    Rules& rules = m_impl->rules;
+    Rules::iterator position = rules.end();
+    if (reinterpret_cast<std::uintptr_t>(after) == TREE_FIRST) {
+        position = rules.begin();
+    } else if (after) {
+        position = FindRule(rules, after);
+        if (position == rules.end()) {
+            return nullptr;
+        }
+        ++position;
+    }
+    // The rule is built only once its place is known, so a refused insert parses nothing.
+    auto rule = std::make_unique<CKovraComponentItem>(file, condition);
+    CKovraComponentItem* inserted = rule.get();
+    rules.insert(position, std::move(rule));
+    m_impl->parameters.Merge(inserted->GetCondition());
+    return inserted;
+}
+
+void CKovraComponent::DeleteItem(CKovraComponentItem* item)
+{
+    if (!item) {
+        return;
+    }
+    Rules& rules = m_impl->rules;
+    const auto found = FindRule(rules, item);
+    if (found == rules.end()) {
+        return;
+    }
+    rules.erase(found);
+    // The list follows the remaining rules in rule order, not the old order of arrival.
+    m_impl->parameters.Clear();
+    for (const auto& rule : rules) {
+        m_impl->parameters.Merge(rule->GetCondition());
+    }
+}
+
+void CKovraComponent::DeleteItem(const char* values)
+{
+    DeleteItem(GetItemByResult(values));
+}
+
+void CKovraComponent::DeleteAllItems()
+{
+    m_impl->rules.clear();
+    m_impl->parameters.Clear();
+}
+
+CKovraComponentItem* CKovraComponent::GetItem(int index) const
+{
+    if (index < 0 || index >= GetItemCount()) {
+        return nullptr;
+    }
+    return m_impl->rules[static_cast<std::size_t>(index)].get();
+}
+
+int CKovraComponent::GetItemCount() const
+{
+    return static_cast<int>(m_impl->rules.size());
+}
+
+CKovraComponentItem* CKovraComponent::GetItemByCondition(const char* text) const
+{
+    const bool wantEmpty = IsEmptyText(text);
+    for (const auto& rule : m_impl->rules) {
+        const char* ruleText = rule->GetCondition().GetCondition();
+        if (wantEmpty ? IsEmptyText(ruleText) : kovra::detail::EqualsFolded(text, ruleText)) {
+            return rule.get();
+        }
+    }
+    return nullptr;
+}
+
+CKovraComponentItem* CKovraComponent::GetItemByResult(const char* values)
+{
+    return values ? FirstMatch(m_impl->rules, values) : nullptr;
+}
+
+const char* CKovraComponent::GetFile(const char* values, int* status)
+{
+    CKovraComponentItem* rule = Select(m_impl->rules, values, status);
+    return rule ? rule->GetFile() : nullptr;
+}
+
+const char* CKovraComponent::GetCondition(const char* values, int* status)
+{
+    CKovraComponentItem* rule = Select(m_impl->rules, values, status);
+    return rule ? rule->GetCondition().GetCondition() : nullptr;
+}
+
+const char* CKovraComponent::GetParameter(int index) const
+{
+    return m_impl->parameters.Get(index);
+}
+
+int CKovraComponent::GetParameterCount() const
+{
+    return m_impl->parameters.Count();
+}
+
+bool CKovraComponent::IsParameter(const char* name) const
+{
+    return m_impl->parameters.Contains(name);
+}

@@ -1,0 +1,63 @@
+#include "components/component_impl.h"
+#include "components/registry_impl.h"
+
+CKovraDefault::CKovraDefault() : m_impl(std::make_unique<Impl>()) {}
+
+CKovraDefault::~CKovraDefault() = default;
+
+CKovraComponent* CKovraDefault::AddComponent(const char* name)
+{
+    if (!name || IsComponent(name)) {
+        return nullptr;
+    }
+    auto component = std::make_unique<CKovraComponent>(name);
+    component->m_impl->nameWatcher = &m_impl->byName;
+    CKovraComponent* added = component.get();
+    m_impl->components.push_back(std::move(component));
+    m_impl->byName.Add(added->GetName(), added);
+    return added;
+}
+
+void CKovraDefault::DeleteComponent(const char* name)
+{
+    const CKovraComponent* doomed = GetComponent(name);
+    if (!doomed) {
+        return;
+    }
+    auto& components = m_impl->components;
+    for (auto it = components.begin(); it != components.end(); ++it) {
+        if (it->get() == doomed) {
+            components.erase(it);
+            break;
+        }
+    }
+    m_impl->byName.Invalidate();
+}
+
+CKovraComponent* CKovraDefault::GetComponent(int index) const
+{
+    if (index < 0 || index >= GetComponentCount()) {
+        return nullptr;
+    }
+    return m_impl->components[static_cast<std::size_t>(index)].get();
+}
+
+CKovraComponent* CKovraDefault::GetComponent(const char* name) const
+{
+    return m_impl->byName.Find(name, m_impl->components);
+}
+
+int CKovraDefault::GetComponentCount() const
+{
+    return static_cast<int>(m_impl->components.size());
+}
+
+bool CKovraDefault::IsComponent(const char* name) const
+{
+    return GetComponent(name) != nullptr;
+}
+
+const char* CKovraDefault::GetFile() const
+{
+    return m_impl->file.Get();
+}

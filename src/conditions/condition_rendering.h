@@ -1,0 +1,19 @@
+#ifndef KOVRA_CONDITIONS_CONDITION_RENDERING_H
+#define KOVRA_CONDITIONS_CONDITION_RENDERING_H
+
+#include <string>
+
+#include "conditions/condition_tree.h"
+
+namespace kovra::detail {
+
+// The canonical text of the tree, written into out in one in-order walk with its own
+// stack: operands separated from their operator by single spaces, numbers with two
+// decimals, brackets only around a logical operator under a comparison. False (out
+// unspecified) for an empty tree, an operator without two operands or a leaf of no
+// kind.
+bool RenderConditionTree(const ConditionTree& tree, std::string& out);
+
+}  // namespace kovra::detail
+
+#endif

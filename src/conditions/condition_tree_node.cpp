@@ -1,0 +1,163 @@
+#include <cstring>
+#include <string>
+
+#include "conditions/condition_tree_node_impl.h"
+#include "conditions/operators.h"
+#include "foundation/trim.h"
+#include "kovra/zo.h"
+#include "platform/c_locale.h"
+#include "platform/number.h"
+
+namespace {
+
+template <std::size_t N>
+bool IsIn(const char* const (&table)[N], const char* text)
+{
+    for (const char* entry : table) {
+        if (std::strcmp(entry, text) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Stores a copy of the first length bytes of text, trimmed of white space at both ends.
+void AssignTrimmed(kovra::detail::OwnedText& field, const char* text, std::size_t length)
+{
+    std::string copy(text, length);
+    kovra::detail::TrimWhiteSpace(copy.data());
+    field.Assign(copy.c_str());
+}
+
+int OperatorLevel(const char* text)
+{
+    if (IsOperatorOfClass(text, OPERATOR_LOGICAL)) {
+        return 1;
+    }
+    return IsOperatorOfClass(text, OPERATOR_COMPARISON) ? 2 : 0;
+}
+
+}  // namespace
+
+bool IsOperator(const char* text)
+{
+    return IsOperatorOfClass(text, OPERATOR_LOGICAL) ||
+           IsOperatorOfClass(text, OPERATOR_COMPARISON);
+}
+
+bool IsOperatorOfClass(const char* text, int operatorClass)
+{
+    if (!text) {
+        return false;
+    }
+    switch (operatorClass) {
+    case OPERATOR_LOGICAL:
+        return IsIn(LOGICAL_OPERATORS, text);
+    case OPERATOR_COMPARISON:
+        return IsIn(COMPARISON_OPERATORS, text);
+    default:
+        return false;
+    }
+}
+
+namespace kovra::detail {
+
+int CompareOperatorLevel(const char* a, const char* b)
+{
+    const int levelA = OperatorLevel(a);
+    const int levelB = OperatorLevel(b);
+    if (levelA == 0 || levelB == 0) {
+        return kNoOperatorLevel;
+    }
+    return levelA - levelB;
+}
+
+}  // namespace kovra::detail
+
+CzoConditionTreeNode::CzoConditionTreeNode() : m_impl(std::make_unique<Impl>()) {}
+
+CzoConditionTreeNode::~CzoConditionTreeNode() = default;
+
+int CzoConditionTreeNode::GetType() const { return m_impl->type; }
+double CzoConditionTreeNode::GetNumericValue() const { return m_impl->numericValue; }
+const char* CzoConditionTreeNode::GetParam() const { return m_impl->param.Get(); }
+const char* CzoConditionTreeNode::GetStringValue() const { return m_impl->stringValue.Get(); }
+const char* CzoConditionTreeNode::GetOperator() const { return m_impl->operatorText.Get(); }
+
+void CzoConditionTreeNode::Reset()
+{
+    m_impl->operatorText.Reset();
+    m_impl->param.Reset();
+    m_impl->stringValue.Reset();
+    m_impl->numericValue = 0.0;
+    m_impl->type = 0;
+}
+
+void CzoConditionTreeNode::SetValue(const char* text)
+{
+    Reset();
+    if (!text) {
+        return;
+    }
+    const char* value = text;
+    while (kovra::platform::IsSpace(static_cast<unsigned char>(*value))) {
+        ++value;
+    }
+    // In a condition the empty quoted string stands for the blank value too.
+    if (std::strcmp(value, "BLANK") == 0 || std::strcmp(value, "\"\"") == 0) {
+        SetBLANK();
+        return;
+    }
+    if (*value == '"' || *value == '[') {
+        const char* close = std::strchr(value + 1, *value == '"' ? '"' : ']');
+        if (!close) {
+            return;  // unterminated: no kind applies
+        }
+        const std::size_t length = static_cast<std::size_t>(close - (value + 1));
+        if (*value == '"') {
+            AssignTrimmed(m_impl->stringValue, value + 1, length);
+            m_impl->type |= NODE_STRING;
+        } else {
+            AssignTrimmed(m_impl->param, value + 1, length);
+            m_impl->type |= NODE_PARAM;
+        }
+        return;
+    }
+    if (IsOperator(value)) {
+        SetOperator(value);
+        return;
+    }
+    SetNumericValue(kovra::platform::ParseDouble(value));
+}
+
+void CzoConditionTreeNode::SetParam(const char* name)
+{
+    if (name) {
+        AssignTrimmed(m_impl->param, name, std::strlen(name));
+        m_impl->type |= NODE_PARAM;
+    }
+}
+
+void CzoConditionTreeNode::SetStringValue(const char* text)
+{
+    if (text) {
+        AssignTrimmed(m_impl->stringValue, text, std::strlen(text));
+        m_impl->type |= NODE_STRING;
+    }
+}
+
+void CzoConditionTreeNode::SetOperator(const char* text)
+{
+    if (text) {
+        m_impl->operatorText.Assign(text);
+        m_impl->type |= NODE_OPERATOR;
+    }
+}
+
+void CzoConditionTreeNode::SetNumericValue(double value)
+{
+    m_impl->numericValue = value;
+    m_impl->type |= NODE_NUMERIC;
+}
+
+void CzoConditionTreeNode::SetBLANK() { m_impl->type |= NODE_BLANK; }

@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kovra/kovra.h"
+
+namespace {
+
+const std::string kDataDir = KOVRA_TEST_DATA_DIR;
+const std::string kReadFile = kDataDir + "/defaults_read.tbl";
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Rule {
+    std::string file;  // "<null>" for an absent file name
+    std::string condition;
+    int data;
+};
+
+std::vector<Rule> Rules(const CKovraComponent& component)
+{
+    std::vector<Rule> rules;
+    for (int i = 0; i < component.GetItemCount(); ++i) {
+        CKovraComponentItem* rule = component.GetItem(i);
+        const char* file = rule->GetFile();
+        const char* condition = rule->GetCondition().GetCondition();
+        rules.push_back({file ? file : "<null>", condition ? condition : "<null>", rule->GetData()});
+    }
+    return rules;
+}
+
+void ExpectRules(const CKovraComponent& component, const std::vector<Rule>& expected)
+{
+    const std::vector<Rule> actual = Rules(component);
+    ASSERT_EQ(actual.size(), expected.size()) << component.GetName();
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(actual[i].file, expected[i].file) << "rule " << i;
+        EXPECT_EQ(actual[i].condition, expected[i].condition) << "rule " << i;
+        EXPECT_EQ(actual[i].data, expected[i].data) << "rule " << i;
+    }
+}
+
+std::vector<std::string> Names(const CKovraDefault& registry)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < registry.GetComponentCount(); ++i) {
+        const char* name = registry.GetComponent(i)->GetName();
+        names.emplace_back(name ? name : "<null>");
+    }
+    return names;
+}
+
+using Texts = std::vector<std::string>;
+
+// Everything the file can and cannot hold: the golden file defaults_saved.tbl.
+void BuildPlant(CKovraDefault& registry)
+{
+    CKovraComponent* pump = registry.AddComponent("PUMP");
+    pump->InsertItem("pump_small.dwg", "[SIZE] <= 10", nullptr)->SetData(7);
+    pump->InsertItem("pump_large.dwg", nullptr, nullptr);
+    pump->InsertItem(nullptr, nullptr, nullptr);
+    CKovraComponent* valve = registry.AddComponent("VALVE");
+    valve->InsertItem(nullptr, "[TYPE] == \"Gate\"", nullptr);
+    valve->InsertItem("valve, special.dwg", "[TYPE] == \"Ball\" && [SIZE] > 2", nullptr);
+    registry.AddComponent("")->InsertItem("unnamed.dwg", "", nullptr);
+    registry.AddComponent("TANK");
+    registry.AddComponent("Spare")->SetName("pump");
+}
+
+}  // namespace
+
+TEST(DefaultFile, OpenReadsTablesAsComponentsAndRowsAsRules)
+{
+    CKovraDefault registry;
+    registry.AddComponent("Old");
+    ASSERT_TRUE(registry.OpenDefault(kReadFile.c_str()));
+    EXPECT_EQ(registry.GetFile(), kReadFile);
+    EXPECT_EQ(Names(registry), (Texts{"PUMP", "Valve"}));
+    CKovraComponent* pump = registry.GetComponent("pump");
+    ASSERT_NE(pump, nullptr);
+    EXPECT_EQ(pump, registry.GetComponent(0));
+    // Both-empty rows are skipped; a missing second field is an empty condition; a third is ignored.
+    ExpectRules(*pump, {
+                           {"pump_small.dwg", "[SIZE] <= 10", 0},
+                           {"<null>", "[SIZE] > 100", 0},
+                           {"pump_default.dwg", "", 0},
+                           {"pump_x.dwg", "[SIZE] == 50", 0},
+                       });
+    EXPECT_EQ(pump->GetParameterCount(), 1);
+    EXPECT_TRUE(pump->IsParameter("size"));
+    int status = -1;
+    EXPECT_STREQ(pump->GetFile("SIZE=50", &status), "pump_default.dwg");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(pump->GetFile("SIZE=200", &status), nullptr);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(registry.GetComponent("VALVE")->GetItemCount(), 0);
+    EXPECT_FALSE(registry.IsComponent("Old"));
+}
+
+TEST(DefaultFile, OpenThatFailsChangesNothing)
+{
+    CKovraDefault registry;
+    ASSERT_TRUE(registry.OpenDefault(kReadFile.c_str()));
+    registry.AddComponent("Extra");
+    EXPECT_FALSE(registry.OpenDefault("missing.tbl"));
+    EXPECT_FALSE(registry.OpenDefault(nullptr));
+    EXPECT_EQ(Names(registry), (Texts{"PUMP", "Valve", "Extra"}));
+    EXPECT_EQ(registry.GetFile(), kReadFile);
+}
+
+TEST(DefaultFile, OpenTheRegistrysOwnFileName)
+{
+    CKovraDefault registry;
+    ASSERT_TRUE(registry.OpenDefault(kReadFile.c_str()));
+    ASSERT_TRUE(registry.OpenDefault(registry.GetFile()));
+    EXPECT_EQ(registry.GetFile(), kReadFile);
+    EXPECT_EQ(registry.GetComponentCount(), 2);
+}
+
+TEST(DefaultFile, OpenReadsAFileAnotherWriterHolds)
+{
+    WriteBytes("held.tbl", ReadBytes(kReadFile));
+    CzoTableFile holder;
+    ASSERT_TRUE(holder.Open("held.tbl", true, false));  // denies other writers, may write itself
+    CKovraDefault registry;
+    EXPECT_TRUE(registry.OpenDefault("held.tbl"));
+    EXPECT_EQ(Names(registry), (Texts{"PUMP", "Valve"}));
+}
+
+TEST(DefaultFile, SaveWritesTheExactLayoutLeavingOutWhatTheFileCannotHold)
+{
+    CKovraDefault registry;
+    BuildPlant(registry);
+    ASSERT_TRUE(registry.SaveDefault("saved.tbl"));
+    EXPECT_STREQ(registry.GetFile(), "saved.tbl");
+    EXPECT_EQ(ReadBytes("saved.tbl"), ReadBytes(kDataDir + "/defaults_saved.tbl"));
+    EXPECT_EQ(registry.GetComponentCount(), 5);  // saving changes nothing in memory
+}
+
+TEST(DefaultFile, SaveAndOpenRoundTrip)
+{
+    CKovraDefault saved;
+    BuildPlant(saved);
+    ASSERT_TRUE(saved.SaveDefault("round.tbl"));
+    CKovraDefault registry;
+    ASSERT_TRUE(registry.OpenDefault("round.tbl"));
+    EXPECT_EQ(Names(registry), (Texts{"PUMP", "VALVE", "TANK"}));
+    // Data is not stored, a rule with neither text is gone, an absent condition comes back empty.
+    ExpectRules(*registry.GetComponent(0), {
+                                               {"pump_small.dwg", "[SIZE] <= 10", 0},
+                                               {"pump_large.dwg", "", 0},
+                                           });
+    ExpectRules(*registry.GetComponent(1), {
+                                               {"<null>", "[TYPE] == \"Gate\"", 0},
+                                               {"valve, special.dwg", "[TYPE] == \"Ball\" && [SIZE] > 2", 0},
+                                           });
+    EXPECT_EQ(registry.GetComponent(2)->GetItemCount(), 0);
+    EXPECT_EQ(registry.GetComponent(1)->GetParameterCount(), 2);
+}
+
+TEST(DefaultFile, SaveThatCannotCreateChangesNothing)
+{
+    WriteBytes("locked.tbl", ReadBytes(kReadFile));
+    CKovraDefault registry;
+    BuildPlant(registry);
+    ASSERT_TRUE(registry.SaveDefault("first.tbl"));
+    EXPECT_FALSE(registry.SaveDefault("no_such_folder/x.tbl"));
+    EXPECT_FALSE(registry.SaveDefault(nullptr));
+    {
+        CzoTableFile holder;
+        ASSERT_TRUE(holder.Open("locked.tbl", true, false));
+        EXPECT_FALSE(registry.SaveDefault("locked.tbl"));
+    }
+    EXPECT_EQ(ReadBytes("locked.tbl"), ReadBytes(kReadFile));
+    EXPECT_STREQ(registry.GetFile(), "first.tbl");
+    EXPECT_EQ(registry.GetComponentCount(), 5);
+}
+
+TEST(DefaultRegistry, AddComponentRefusesNullAndFoldedDuplicates)
+{
+    CKovraDefault registry;
+    CKovraComponent* pump = registry.AddComponent("PUMP");
+    ASSERT_NE(pump, nullptr);
+    EXPECT_EQ(registry.AddComponent("Pump"), nullptr);
+    EXPECT_EQ(registry.AddComponent(nullptr), nullptr);
+    EXPECT_TRUE(registry.IsComponent("pump"));
+    EXPECT_FALSE(registry.IsComponent(nullptr));
+    EXPECT_EQ(registry.GetComponent(nullptr), nullptr);
+    EXPECT_EQ(registry.GetComponent("pumps"), nullptr);
+    // Only A-Z fold: these two bytes differ.
+    EXPECT_NE(registry.AddComponent("\xC4"), nullptr);
+    EXPECT_NE(registry.AddComponent("\xE4"), nullptr);
+    EXPECT_EQ(registry.GetComponentCount(), 3);
+    EXPECT_EQ(registry.GetComponent(-1), nullptr);
+    EXPECT_EQ(registry.GetComponent(3), nullptr);
+}
+
+TEST(DefaultRegistry, ComponentWithoutNameIsFoundByNoName)
+{
+    CKovraDefault registry;
+    CKovraComponent* unnamed = registry.AddComponent("");
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(unnamed->GetName(), nullptr);
+    EXPECT_NE(registry.AddComponent(""), nullptr);
+    EXPECT_FALSE(registry.IsComponent(""));
+    EXPECT_EQ(registry.GetComponent(""), nullptr);
+    registry.DeleteComponent("");
+    EXPECT_EQ(registry.GetComponentCount(), 2);
+    EXPECT_EQ(registry.GetComponent(0), unnamed);
+}
+
+TEST(DefaultRegistry, LookupsFollowRenames)
+{
+    CKovraDefault registry;
+    CKovraComponent* pump = registry.AddComponent("PUMP");
+    CKovraComponent* valve = registry.AddComponent("VALVE");
+    ASSERT_EQ(registry.GetComponent("valve"), valve);
+
+    valve->SetName("Gate");
+    EXPECT_EQ(registry.GetComponent("gate"), valve);
+    EXPECT_FALSE(registry.IsComponent("VALVE"));
+    EXPECT_NE(registry.AddComponent("Valve"), nullptr);
+    EXPECT_EQ(registry.AddComponent("GATE"), nullptr);
+
+    valve->SetName("pump");  // now two components are called pump: the first in order counts
+    EXPECT_EQ(registry.GetComponent("Pump"), pump);
+    pump->SetName("Compressor");
+    EXPECT_EQ(registry.GetComponent("pump"), valve);
+    EXPECT_EQ(registry.GetComponent("compressor"), pump);
+    EXPECT_FALSE(registry.IsComponent("gate"));
+
+    pump->SetName("PUMP");
+    registry.DeleteComponent("pump");
+    EXPECT_EQ(registry.GetComponent("pump"), valve);
+    EXPECT_EQ(registry.GetComponent(0), valve);
+}
+
+TEST(DefaultRegistry, DeleteComponentRemovesTheOneNamed)
+{
+    CKovraDefault registry;
+    registry.AddComponent("A");
+    registry.AddComponent("B");
+    CKovraComponent* c = registry.AddComponent("C");
+    registry.DeleteComponent(nullptr);
+    registry.DeleteComponent("D");
+    EXPECT_EQ(registry.GetComponentCount(), 3);
+    registry.DeleteComponent("b");
+    EXPECT_EQ(Names(registry), (Texts{"A", "C"}));
+    EXPECT_EQ(registry.GetComponent(1), c);
+    EXPECT_EQ(registry.GetComponent("B"), nullptr);
+    EXPECT_EQ(registry.GetComponent("c"), c);
+    EXPECT_NE(registry.AddComponent("B"), nullptr);
+}
