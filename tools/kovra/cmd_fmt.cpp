@@ -109,9 +109,7 @@ bool WriteTables(const std::vector<TableText>& tables, const fs::path& path)
 std::vector<Finding> Losses(const TableScan& scan)
 {
     std::vector<Finding> losses = scan.findings;
-    for (int line : scan.commentLines) {
-        losses.push_back({line, 0, "", 0, 0, "a comment: the library does not keep comments"});
-    }
+    losses.insert(losses.end(), scan.comments.begin(), scan.comments.end());
     SortFindings(losses);
     return losses;
 }
@@ -128,7 +126,10 @@ int RunFmt(const std::vector<std::string>& args)
     const std::string& path = parsed.positional[0];
     std::string before;
     CzoTableFile in;
-    if (!RequireReadableFile(path) || !ReadWholeFile(path, before) || !in.Open(path.c_str(), false, true)) {
+    if (!RequireReadableFile(path)) {
+        return kExitUsage;
+    }
+    if (!ReadWholeFile(path, before) || !in.Open(path.c_str(), false, true)) {
         return Fail(kExitUsage, path + ": cannot be read");
     }
     const std::vector<TableText> tables = Contents(in);

@@ -24,7 +24,11 @@ struct Case {
 bool ReadCases(const std::string& path, std::vector<Case>& cases)
 {
     std::string bytes;
-    if (!RequireReadableFile(path) || !ReadWholeFile(path, bytes)) {
+    if (!RequireReadableFile(path)) {
+        return false;
+    }
+    if (!ReadWholeFile(path, bytes)) {
+        Fail(kExitUsage, path + ": cannot be read");
         return false;
     }
     int number = 0;

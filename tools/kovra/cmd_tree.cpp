@@ -149,7 +149,10 @@ int RunTree(const std::vector<std::string>& args)
     }
     const std::string& path = parsed.positional[0];
     CzoTableFile file;
-    if (!RequireReadableFile(path) || !file.Open(path.c_str(), false, true)) {
+    if (!RequireReadableFile(path)) {
+        return kExitUsage;
+    }
+    if (!file.Open(path.c_str(), false, true)) {
         return Fail(kExitUsage, path + ": cannot be read");
     }
     if (!file.GetTable("MASTER")) {

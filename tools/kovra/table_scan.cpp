@@ -27,9 +27,13 @@ void ScanRow(const ReaderLine& piece, const std::string& table, int row, RowPlac
         if (text[p] == '"') {
             const std::size_t close = text.find('"', p + 1);
             if (close == std::string::npos) {
-                finding(p, field, field == 1
-                    ? "a quote that is never closed: the reader drops the whole row"
-                    : "a quote that is never closed: the reader drops this field and the rest of the row");
+                if (field == 1) {
+                    findings.push_back({piece.number, base + p, table, 0, 1,
+                        "a quote that is never closed: the reader drops the whole row"});
+                    return;
+                }
+                finding(p, field,
+                    "a quote that is never closed: the reader drops this field and the rest of the row");
                 return;
             }
             begin = p + 1;
@@ -122,7 +126,8 @@ TableScan ScanTables(const SourceFile& source)
         };
         const bool comment = StartsWithKeyword(line, "//");
         if (comment) {
-            scan.commentLines.push_back(piece.number);
+            scan.comments.push_back({piece.number, column, "", 0, 0,
+                "a comment: the library does not keep comments"});
         }
         switch (state) {
         case State::LookingForTable:

@@ -38,7 +38,7 @@ struct TableScan {
     // Content the reader passes over (every finding here is lost on reading).
     std::vector<Finding> findings;
     // Comment lines: read as nothing, so a rewrite would drop them.
-    std::vector<int> commentLines;
+    std::vector<Finding> comments;
 
     // The table of that name, A-Z folded; null when none.
     const TablePlace* Find(const std::string& name) const;
