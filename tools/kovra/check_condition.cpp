@@ -99,8 +99,11 @@ void FindUnbalancedBrackets(const std::string& text, std::vector<TextFinding>& o
             }
         }
     }
-    for (std::size_t at : open) {
-        out.push_back({{at, "a \"(\" that is never closed: operators after it are not used"}, at, at + 1});
+    // The outermost one explains the rest; inner ones would only repeat it.
+    if (!open.empty()) {
+        const std::size_t at = open.front();
+        const std::string more = open.size() > 1 ? " (and " + std::to_string(open.size() - 1) + " more)" : "";
+        out.push_back({{at, "a \"(\" that is never closed" + more + ": operators after it are not used"}, at, at + 1});
     }
 }
 
