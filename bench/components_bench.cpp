@@ -88,4 +88,30 @@ void BM_GetFile_LastRule(benchmark::State& state)
 }
 BENCHMARK(BM_GetFile_LastRule)->RangeMultiplier(10)->Range(10, 100000)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Emptying a registry one DeleteComponent at a time.
+void BM_DeleteComponent_All(benchmark::State& state)
+{
+    const int components = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CKovraDefault registry;
+        for (int c = 0; c < components; ++c) {
+            registry.AddComponent(("COMP" + std::to_string(c)).c_str());
+        }
+        state.ResumeTiming();
+        for (int c = 0; c < components; ++c) {
+            registry.DeleteComponent(("comp" + std::to_string(c)).c_str());
+        }
+    }
+    state.counters["per_component"] = benchmark::Counter(static_cast<double>(components),
+                                                         benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DeleteComponent_All)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace

@@ -25,13 +25,13 @@ void CKovraDefault::DeleteComponent(const char* name)
         return;
     }
     auto& components = m_impl->components;
+    m_impl->byName.Remove(doomed);
     for (auto it = components.begin(); it != components.end(); ++it) {
         if (it->get() == doomed) {
             components.erase(it);
             break;
         }
     }
-    m_impl->byName.Invalidate();
 }
 
 CKovraComponent* CKovraDefault::GetComponent(int index) const

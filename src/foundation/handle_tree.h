@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -122,16 +123,16 @@ public:
     }
 
     // The stored payload without a copy; null for an invalid handle. Valid until the
-    // next Insert, Delete or DeleteAll.
+    // next Insert (which may move the storage) or until the node is freed.
     T* FindItem(NodeHandle h)
     {
         const Index node = Resolve(h);
-        return node == kNone ? nullptr : &m_slots[node].payload;
+        return node == kNone ? nullptr : &*m_slots[node].payload;
     }
     const T* FindItem(NodeHandle h) const
     {
         const Index node = Resolve(h);
-        return node == kNone ? nullptr : &m_slots[node].payload;
+        return node == kNone ? nullptr : &*m_slots[node].payload;
     }
 
     // Whether the handle names a live node of this tree.
@@ -185,7 +186,7 @@ private:
         Index firstChild = kNone;
         Index lastChild = kNone;
         std::uint32_t stamp = 0;  // 0 while the slot is free
-        T payload{};
+        std::optional<T> payload;  // empty while the slot is free
     };
 
     Index Resolve(NodeHandle h) const
@@ -217,14 +218,15 @@ private:
         Index node;
         if (m_freeHead != kNone) {
             node = m_freeHead;
-            m_freeHead = m_slots[node].next;
-            m_slots[node].payload = std::move(payload);
         } else {
             node = static_cast<Index>(m_slots.size());
-            m_slots.push_back(Slot{});
-            m_slots.back().payload = std::move(payload);
+            m_slots.emplace_back();
         }
         Slot& s = m_slots[node];
+        s.payload.emplace(std::move(payload));
+        if (node == m_freeHead) {
+            m_freeHead = s.next;
+        }
         s.parent = s.next = s.prev = s.firstChild = s.lastChild = kNone;
         s.stamp = NextHandleStamp();
         ++m_liveCount;
@@ -269,15 +271,16 @@ private:
                     break;
                 }
                 node = parent;
-                m_slots[node].firstChild = kNone;
             }
         }
     }
 
+    // Destroys the payload itself (not a default assigned over it), so a value payload's
+    // destructor runs here, in FreeSubtree's order.
     void Release(Index node)
     {
         Slot& s = m_slots[node];
-        s.payload = T();
+        s.payload.reset();
         s.stamp = 0;
         s.parent = s.prev = s.firstChild = s.lastChild = kNone;
         s.next = m_freeHead;

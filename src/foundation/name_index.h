@@ -6,7 +6,9 @@
 // Members can be renamed behind the list's back (a table or component through its own
 // SetName), which may even give two members the same name. A renamed member calls
 // Invalidate on the index that watches it, and the next lookup rebuilds the index from
-// the list, so lookups always give the first member in list order.
+// the list, so lookups always give the first member in list order. Owners call Add for
+// a member they add and Remove for one about to leave; any other change to the list
+// (clearing it, say) calls Invalidate, or the index could keep a dangling pointer.
 
 #include <string>
 #include <unordered_map>
@@ -31,8 +33,28 @@ public:
     // for members added at the end of the list, or with a name no other member has.
     void Add(const char* name, T* member)
     {
-        if (m_valid && name) {
-            m_first.emplace(FoldedKey(name), member);
+        if (m_valid && name && !m_first.emplace(FoldedKey(name), member).second) {
+            m_duplicates = true;
+        }
+    }
+
+    // Forgets a member that is about to leave the list, so that members can leave one
+    // by one without a rebuild each. Only when a later member shares its name is the
+    // index rebuilt, as that member takes the name over.
+    void Remove(const T* member)
+    {
+        const char* name = member->GetName();
+        if (!m_valid || !name) {
+            return;
+        }
+        const auto found = m_first.find(FoldedKey(name));
+        if (found == m_first.end() || found->second != member) {
+            return;
+        }
+        if (m_duplicates) {
+            m_valid = false;
+        } else {
+            m_first.erase(found);
         }
     }
 
@@ -46,9 +68,11 @@ public:
         }
         if (!m_valid) {
             m_first.clear();
+            m_duplicates = false;
             for (const auto& member : members) {
-                if (const char* memberName = member->GetName()) {
-                    m_first.emplace(FoldedKey(memberName), &*member);
+                const char* memberName = member->GetName();
+                if (memberName && !m_first.emplace(FoldedKey(memberName), &*member).second) {
+                    m_duplicates = true;
                 }
             }
             m_valid = true;
@@ -59,6 +83,8 @@ public:
 
 private:
     mutable std::unordered_map<std::string, T*> m_first;
+    // Some member is named like an earlier one and missing from m_first.
+    mutable bool m_duplicates = false;
 };
 
 }  // namespace kovra::detail

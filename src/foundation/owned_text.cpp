@@ -28,6 +28,10 @@ void OwnedText::Assign(const char* text)
 
 void OwnedText::Assign(const char* text, std::size_t length)
 {
+    if (!text) {
+        Reset();
+        return;
+    }
     std::unique_ptr<char[]> copy(DuplicateText(text, length));
     m_text = std::move(copy);
     m_length = length;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 
 namespace kovra::detail {
 
@@ -19,18 +20,27 @@ public:
     OwnedText() = default;
     explicit OwnedText(const char* text) { Assign(text); }
     OwnedText(const OwnedText& other) { Assign(other.Get()); }
-    OwnedText(OwnedText&&) noexcept = default;
+    // A moved-from text is absent, with length 0.
+    OwnedText(OwnedText&& other) noexcept
+        : m_text(std::move(other.m_text)), m_length(std::exchange(other.m_length, 0))
+    {
+    }
     OwnedText& operator=(const OwnedText& other)
     {
         Assign(other.Get());
         return *this;
     }
-    OwnedText& operator=(OwnedText&&) noexcept = default;
+    OwnedText& operator=(OwnedText&& other) noexcept
+    {
+        m_text = std::move(other.m_text);
+        m_length = std::exchange(other.m_length, 0);
+        return *this;
+    }
 
     // Copies text (null leaves the text absent). The copy is taken before the old text
     // goes, so the text's own Get() may be passed.
     void Assign(const char* text);
-    void Assign(const char* text, std::size_t length);
+    void Assign(const char* text, std::size_t length);  // null leaves it absent
     // As Assign, but an empty text leaves the text absent too.
     void AssignNonEmpty(const char* text);
     void Reset();

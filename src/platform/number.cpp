@@ -78,6 +78,9 @@ double ParseDouble(const char* text)
         negative = *p == '-';
         ++p;
     }
+    if (*p == '+' || *p == '-') {
+        return 0.0;  // a second sign: no number, as "+-5" gives 0 in strtod
+    }
     const char* end = p + std::strlen(p);
     bool hex = false;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
@@ -89,8 +92,8 @@ double ParseDouble(const char* text)
     const auto result =
         std::from_chars(p, end, value, hex ? std::chars_format::hex : std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) {
-        // "0x" without hex digits still reads the 0, as strtod does.
-        return negative ? -0.0 : 0.0;
+        // No number at all: strtod gives +0 even after a sign, so "-x" never prints "-0.00".
+        return 0.0;
     }
     if (result.ec == std::errc::result_out_of_range) {
         value = OrderOfMagnitude(p, result.ptr, hex) > 0 ? HUGE_VAL : 0.0;

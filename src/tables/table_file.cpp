@@ -237,6 +237,7 @@ CzoTable* CzoTableFile::RemoveTable(const char* name)
     if (!found) {
         return nullptr;
     }
+    m_impl->index.Remove(found);
     auto& tables = m_impl->tables;
     for (auto it = tables.begin(); it != tables.end(); ++it) {
         if (it->get() == found) {
@@ -246,7 +247,6 @@ CzoTable* CzoTableFile::RemoveTable(const char* name)
         }
     }
     found->m_impl->watcher = nullptr;
-    m_impl->index.Invalidate();
     return found;
 }
 

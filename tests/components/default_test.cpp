@@ -120,6 +120,18 @@ TEST(DefaultFile, OpenThatFailsChangesNothing)
     EXPECT_EQ(registry.GetFile(), kReadFile);
 }
 
+TEST(DefaultFile, OpenOfAnEmptyFileEmptiesTheRegistry)
+{
+    WriteBytes("empty.tbl", "");
+    CKovraDefault registry;
+    EXPECT_EQ(registry.GetFile(), nullptr);
+    registry.AddComponent("PUMP");
+    EXPECT_TRUE(registry.OpenDefault("empty.tbl"));
+    EXPECT_EQ(registry.GetComponentCount(), 0);
+    EXPECT_FALSE(registry.IsComponent("PUMP"));
+    EXPECT_STREQ(registry.GetFile(), "empty.tbl");
+}
+
 TEST(DefaultFile, OpenTheRegistrysOwnFileName)
 {
     CKovraDefault registry;

@@ -1,0 +1,183 @@
+#include "platform/number.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <locale>
+#include <string>
+
+namespace kovra::platform {
+namespace {
+
+struct DoubleCase {
+    const char* text;
+    double expected;
+};
+
+TEST(ParseDouble, ReadsTheLongestNumericPrefixAsAtofDoes)
+{
+    const DoubleCase cases[] = {
+        {"12.5kg", 12.5},
+        {"abc", 0.0},
+        {"", 0.0},
+        {" -3e2x", -300.0},
+        {"\t\n\v\f\r 7", 7.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"+4.25", 4.25},
+        {"1e", 1.0},
+        {"2e+", 2.0},
+        {"1e400", HUGE_VAL},
+        {"-1e400", -HUGE_VAL},
+        {"1e-400", 0.0},
+        {"1e-310", 1e-310},  // subnormal, not an underflow to 0
+        {"0x1A", 26.0},
+        {"0X1a", 26.0},
+        {"0x.8", 0.5},
+        {"0x1p3", 8.0},
+        {"0x", 0.0},
+        {"0xg", 0.0},
+        {"0x1p5000", HUGE_VAL},
+        {"inf", HUGE_VAL},
+        {"-Infinity", -HUGE_VAL},
+        {"+inf", HUGE_VAL},
+        {"1,5", 1.0},  // the C locale's point only
+    };
+    for (const DoubleCase& c : cases) {
+        EXPECT_EQ(ParseDouble(c.text), c.expected) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(ParseDouble(nullptr), 0.0);
+}
+
+TEST(ParseDouble, ReadsNan)
+{
+    EXPECT_TRUE(std::isnan(ParseDouble("nan")));
+    EXPECT_TRUE(std::isnan(ParseDouble("NaN(123)x")));
+}
+
+// Without a number a sign gives +0, so a formatted result never shows "-0.00"; a
+// leading "-0" is a number and keeps its sign.
+TEST(ParseDouble, GivesPositiveZeroWhenThereIsNoNumber)
+{
+    const char* const noNumber[] = {"-abc", "-", "- 5", "+-5", "--5", "-+5", "-.e1", "+"};
+    for (const char* text : noNumber) {
+        const double value = ParseDouble(text);
+        EXPECT_EQ(value, 0.0) << '"' << text << '"';
+        EXPECT_FALSE(std::signbit(value)) << '"' << text << '"';
+    }
+    EXPECT_TRUE(std::signbit(ParseDouble("-0x")));
+    EXPECT_TRUE(std::signbit(ParseDouble("-0")));
+}
+
+struct IntCase {
+    const char* text;
+    int expected;
+};
+
+TEST(ParseInt32, ReadsDecimalDigitsAndClampsToThe32BitRange)
+{
+    const IntCase cases[] = {
+        {"42", 42},
+        {"  -17abc", -17},
+        {"+8", 8},
+        {"12.9", 12},
+        {"1e3", 1},
+        {"0x1A", 0},
+        {"abc", 0},
+        {"", 0},
+        {"+-3", 0},
+        {"- 3", 0},
+        {"000000000000000000000042", 42},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"-2147483649", -2147483647 - 1},
+        {"99999999999", 2147483647},
+        {"-99999999999", -2147483647 - 1},
+        {"123456789012345678901234567890", 2147483647},
+    };
+    for (const IntCase& c : cases) {
+        EXPECT_EQ(ParseInt32(c.text), c.expected) << '"' << c.text << '"';
+    }
+    EXPECT_EQ(ParseInt32(nullptr), 0);
+}
+
+struct FormatCase {
+    double value;
+    const char* expected;
+};
+
+TEST(FormatFixed2, FormatsAsPrintfWithTwoDecimals)
+{
+    const FormatCase cases[] = {
+        {2.0, "2.00"},
+        {0.0, "0.00"},
+        {-0.0, "-0.00"},
+        {-0.005, "-0.01"},  // the double lies just above 0.005
+        {0.125, "0.12"},    // exact ties round to even
+        {0.375, "0.38"},
+        {2.675, "2.67"},    // the double lies just below 2.675
+        {1e20, "100000000000000000000.00"},
+        {-123456.789, "-123456.79"},
+    };
+    for (const FormatCase& c : cases) {
+        EXPECT_EQ(FormatFixed2(c.value), c.expected) << c.value;
+    }
+}
+
+TEST(FormatFixed2, FormatsTheLargestDoubleInFull)
+{
+    const std::string text = FormatFixed2(-1.7976931348623157e308);
+    EXPECT_EQ(text.size(), 1u + 309u + 3u);
+    EXPECT_EQ(text.compare(0, 8, "-1797693"), 0);
+    EXPECT_EQ(text.compare(text.size() - 3, 3, ".00"), 0);
+}
+
+// A numpunct with a comma point, as a host might install for its own streams.
+struct CommaPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+void ExpectCLocaleNumbers()
+{
+    EXPECT_EQ(ParseDouble("12.5"), 12.5);
+    EXPECT_EQ(ParseDouble("12,5"), 12.0);
+    EXPECT_EQ(ParseDouble("-3.25e1"), -32.5);
+    EXPECT_EQ(ParseInt32("1.234"), 1);
+    EXPECT_EQ(FormatFixed2(1234.5), "1234.50");
+    EXPECT_EQ(FormatFixed2(-0.125), "-0.12");
+}
+
+TEST(NumberLocale, AGlobalCppLocaleWithACommaChangesNothing)
+{
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+    ExpectCLocaleNumbers();
+    std::locale::global(previous);
+}
+
+TEST(NumberLocale, ACommaCLocaleChangesNothing)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8",
+                                        "fr_FR.utf8", "German_Germany.1252", "de-DE"};
+    const char* chosen = nullptr;
+    for (const char* name : commaLocales) {
+        if (std::setlocale(LC_ALL, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
+            chosen = name;
+            break;
+        }
+    }
+    if (!chosen) {
+        std::setlocale(LC_ALL, previous.c_str());
+        GTEST_SKIP() << "no locale with a comma decimal point is installed";
+    }
+    ExpectCLocaleNumbers();
+    std::setlocale(LC_ALL, previous.c_str());
+}
+
+}  // namespace
+}  // namespace kovra::platform
