@@ -335,11 +335,15 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
         {"conditions.tbl:10:9: table RULES, row 8, column 2: ", "a \"(\" that is never closed"},
         {"conditions.tbl:11:19: table RULES, row 9, column 2: ", "written BLANK, in capitals"},
         {"conditions.tbl:12:19: table RULES, row 10, column 2: ", "only the number at the start of 12kg"},
-        {"conditions.tbl:19:2: table REACH, row 3, column 1: ", "never be reached: rule 2 (line 18) always holds"},
-        {"conditions.tbl:25:10: table MIXED, row 2, column 2: ", "[Type] is compared with a number here and with a string in rule 1 (line 24)"},
-        {"conditions.tbl:27:10: table MIXED, row 4, column 2: ", "[size] is listed as SIZE (rule 3)"},
-        {"conditions.tbl:28:2: table MIXED, row 5, column 1: ", "a rule without a drawing file"},
-        {"conditions.tbl:29:22: table MIXED, row 6, column 3: ", "fields after the second are ignored"},
+        {"conditions.tbl:13:13: table RULES, row 11, column 2: ", "a parameter without its closing \"]\""},
+        {"conditions.tbl:14:20: table RULES, row 12, column 2: ", "a \")\" without a matching \"(\""},
+        {"conditions.tbl:15:9: table RULES, row 13, column 2: ", "a parameter without a name"},
+        {"conditions.tbl:16:19: table RULES, row 14, column 2: ", "the text after the closing quote is ignored"},
+        {"conditions.tbl:23:2: table REACH, row 3, column 1: ", "never be reached: rule 2 (line 22) always holds"},
+        {"conditions.tbl:29:10: table MIXED, row 2, column 2: ", "[Type] is compared with a number here and with a string in rule 1 (line 28)"},
+        {"conditions.tbl:31:10: table MIXED, row 4, column 2: ", "[size] is listed as SIZE (rule 3)"},
+        {"conditions.tbl:32:2: table MIXED, row 5, column 1: ", "a rule without a drawing file"},
+        {"conditions.tbl:33:22: table MIXED, row 6, column 3: ", "fields after the second are ignored"},
     };
     for (const Expected& e : expected) {
         EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment)) << e.place << e.fragment << "\n" << run.out;
@@ -347,8 +351,8 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
     // One finding for one mistake: the split operands of "> =" or of an operator inside a
     // string are not reported again, and a consistent parameter is not reported at all.
     for (const char* quiet : {"conditions.tbl:7:18:", "conditions.tbl:8:19:", "conditions.tbl:8:26:",
-                              "conditions.tbl:17:", "conditions.tbl:18:", "conditions.tbl:24:",
-                              "conditions.tbl:26:"}) {
+                              "conditions.tbl:21:", "conditions.tbl:22:", "conditions.tbl:28:",
+                              "conditions.tbl:30:"}) {
         EXPECT_FALSE(HasFinding(run.out, quiet, "")) << quiet << "\n" << run.out;
     }
     EXPECT_NE(run.out.find("    \td.dwg, [Type] == Gate\n    \t                 ^\n"), std::string::npos) << run.out;
@@ -368,11 +372,12 @@ TEST(Check, ReportsCategoriesOfALibraryTree)
         {"tree.tbl:18:12: table B, row 1, column 2: ", "a cycle: MASTER > A > B > A"},
         {"tree.tbl:19:12: table B, row 2, column 2: ", "a cycle: MASTER > A > B > MASTER"},
         {"tree.tbl:23:1: table ORPHAN: ", "no category reached from MASTER"},
+        {"tree.tbl:31:2: table A2, row 2, column 1: ", "a File row without a drawing file"},
     };
     for (const Expected& e : expected) {
         EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment)) << e.place << e.fragment << "\n" << run.out;
     }
-    EXPECT_NE(run.out.find("5 problems found (library tree file)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("6 problems found (library tree file)"), std::string::npos) << run.out;
 }
 
 TEST(Check, CleanFilesGiveStatusZero)
@@ -429,8 +434,10 @@ TEST(Tree, PrintsTheTreeIndented)
         "      category \"Back to master\" key MASTER\n"
         "      category \"Shared\" key A2\n"
         "        file \"Shared file\" key s.dwg code S\n"
+        "        file \"\" key  code \n"
         "    category \"Shared too\" key A2\n"
         "      file \"Shared file\" key s.dwg code S\n"
+        "      file \"\" key  code \n"
         "    file \"A file\" key a.dwg code AF\n"
         "  category \"Nowhere\" key MISSING\n"
         "  file \"Top\" key top.dwg code T\n");

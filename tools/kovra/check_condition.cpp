@@ -126,7 +126,8 @@ std::string OperandProblem(const OutlineNode& node)
     if (node.type & (NODE_STRING | NODE_PARAM)) {
         const std::size_t close = text.find(text[0] == '"' ? '"' : ']', 1);
         if (close != std::string::npos && !Trimmed(text.substr(close + 1)).empty()) {
-            return "the text after \"" + text.substr(close, 1) + "\" is ignored";
+            return text[0] == '"' ? "the text after the closing quote is ignored"
+                                  : "the text after the closing \"]\" is ignored";
         }
         return std::string();
     }
