@@ -1,0 +1,184 @@
+// Findings in one condition text: first those seen in the text itself (they explain
+// the rest), then those in the operands and operators as the parser splits them.
+
+#include <algorithm>
+#include <cstring>
+
+#include "check.h"
+#include "cli.h"
+#include "condition_outline.h"
+#include "kovra/zo.h"
+#include "source_lines.h"
+
+namespace kovra_tool {
+
+namespace {
+
+// A finding seen in the text, with the stretch of text it accounts for: findings of
+// the split operands inside that stretch would only repeat it.
+struct TextFinding {
+    ConditionFinding finding;
+    std::size_t begin;
+    std::size_t end;
+};
+
+bool PairsWith(char first, char second)
+{
+    return (std::strchr("<>=!", first) && second == '=') || (first == '&' && second == '&') ||
+           (first == '|' && second == '|');
+}
+
+void FindSplitOperators(const std::string& text, std::vector<TextFinding>& out)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (!std::strchr("<>=!&|", text[i]) || !IsWhiteSpace(text[i + 1])) {
+            continue;
+        }
+        std::size_t k = i + 1;
+        while (k < text.size() && IsWhiteSpace(text[k])) {
+            ++k;
+        }
+        if (k < text.size() && PairsWith(text[i], text[k])) {
+            const std::string written = text.substr(i, k - i + 1);
+            const std::string meant = {text[i], text[k]};
+            out.push_back({{i, "\"" + written + "\" is not the operator \"" + meant +
+                "\": white space inside an operator splits it"}, i, k + 1});
+        }
+    }
+}
+
+// The first operator text inside [begin, end); npos when none.
+std::size_t FirstOperator(const std::string& text, std::size_t begin, std::size_t end, std::string& op)
+{
+    for (std::size_t i = begin; i < end; ++i) {
+        for (const char* candidate : {"&&", "||", "==", "!=", ">=", "<=", ">", "<"}) {
+            const std::size_t length = std::strlen(candidate);
+            if (i + length <= end && text.compare(i, length, candidate) == 0) {
+                op = candidate;
+                return i;
+            }
+        }
+    }
+    return std::string::npos;
+}
+
+void FindShieldedOperators(const std::string& text, std::vector<TextFinding>& out)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char open = text[i];
+        if (open != '"' && open != '[') {
+            ++i;
+            continue;
+        }
+        const char close = open == '"' ? '"' : ']';
+        std::size_t end = text.find(close, i + 1);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string op;
+        const std::size_t at = FirstOperator(text, i + 1, end, op);
+        if (at != std::string::npos) {
+            out.push_back({{at, "the operator \"" + op + "\" inside " +
+                (open == '"' ? "a string" : "a parameter name") +
+                ": quotes and brackets do not protect it, the condition is split here"}, i, end});
+        }
+        i = end;
+    }
+}
+
+void FindUnbalancedBrackets(const std::string& text, std::vector<TextFinding>& out)
+{
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            open.push_back(i);
+        } else if (text[i] == ')') {
+            if (open.empty()) {
+                out.push_back({{i, "a \")\" without a matching \"(\""}, i, i + 1});
+            } else {
+                open.pop_back();
+            }
+        }
+    }
+    // The outermost one explains the rest; inner ones would only repeat it.
+    if (!open.empty()) {
+        const std::size_t at = open.front();
+        const std::string more = open.size() > 1 ? " (and " + std::to_string(open.size() - 1) + " more)" : "";
+        out.push_back({{at, "a \"(\" that is never closed" + more + ": operators after it are not used"}, at, at + 1});
+    }
+}
+
+// What is wrong with one operand, or the empty text when nothing is.
+std::string OperandProblem(const OutlineNode& node)
+{
+    const std::string& text = node.text;
+    if (node.type == 0) {
+        if (text[0] == '"') {
+            return "a string without its closing quote: it cannot be evaluated";
+        }
+        if (text[0] == '[') {
+            return "a parameter without its closing \"]\": it cannot be evaluated";
+        }
+        return "an operand that cannot be read";
+    }
+    if ((node.type & NODE_PARAM) && node.param.empty()) {
+        return "a parameter without a name";
+    }
+    if (node.type & (NODE_STRING | NODE_PARAM)) {
+        const std::size_t close = text.find(text[0] == '"' ? '"' : ']', 1);
+        if (close != std::string::npos && !Trimmed(text.substr(close + 1)).empty()) {
+            return text[0] == '"' ? "the text after the closing quote is ignored"
+                                  : "the text after the closing \"]\" is ignored";
+        }
+        return std::string();
+    }
+    if (node.type != NODE_NUMERIC || node.numberLength == text.size()) {
+        return std::string();
+    }
+    if (node.numberLength > 0) {
+        return "only the number at the start of " + text + " is read; the rest is ignored";
+    }
+    if (EqualFolded(text, "BLANK")) {
+        return text + " reads as the number 0: the blank value is written BLANK, in capitals";
+    }
+    if (text[0] == '(') {
+        return text + " reads as the number 0: brackets around a single operand are not removed";
+    }
+    return "the bare word " + text + " reads as the number 0; a string needs double quotes: \"" + text + "\"";
+}
+
+}  // namespace
+
+std::vector<ConditionFinding> CheckCondition(const std::string& condition)
+{
+    std::vector<TextFinding> seen;
+    FindSplitOperators(condition, seen);
+    FindShieldedOperators(condition, seen);
+    FindUnbalancedBrackets(condition, seen);
+    std::vector<ConditionFinding> findings;
+    for (const TextFinding& f : seen) {
+        findings.push_back(f.finding);
+    }
+    auto explained = [&](std::size_t at) {
+        return std::any_of(seen.begin(), seen.end(),
+            [at](const TextFinding& f) { return at >= f.begin && at < f.end; });
+    };
+    const ConditionOutline outline = OutlineCondition(condition);
+    for (const OutlineNode& node : outline.nodes) {
+        std::string problem;
+        if (node.isOperator && (node.left < 0 || node.right < 0)) {
+            problem = "\"" + node.op + "\" has no " +
+                (node.left < 0 && node.right < 0 ? "operands" : node.left < 0 ? "left operand" : "right operand") +
+                ": the condition cannot be evaluated";
+        } else if (!node.isOperator) {
+            problem = OperandProblem(node);
+        }
+        if (!problem.empty() && !explained(node.at)) {
+            findings.push_back({node.at, problem});
+        }
+    }
+    std::stable_sort(findings.begin(), findings.end(),
+        [](const ConditionFinding& a, const ConditionFinding& b) { return a.at < b.at; });
+    return findings;
+}
+
+}  // namespace kovra_tool

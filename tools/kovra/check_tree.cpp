@@ -1,0 +1,143 @@
+// Findings in a library tree file: categories whose table is missing or on their own
+// path, tables that no category reaches, rows of an unknown kind.
+
+#include <map>
+
+#include "check.h"
+#include "cli.h"
+
+namespace kovra_tool {
+
+namespace {
+
+enum class Visit { NotYet, OnPath, Done };
+
+Finding RowFinding(const TablePlace& place, int row, int field, const std::string& message)
+{
+    const RowPlace& at = place.rows[static_cast<std::size_t>(row - 1)];
+    std::size_t column = at.column;
+    if (field > 0 && static_cast<std::size_t>(field) <= at.fields.size()) {
+        column = at.fields[static_cast<std::size_t>(field - 1)].begin;
+    }
+    return {at.line, column, place.name, row, field, message};
+}
+
+struct TreeTables {
+    const CzoTableFile& file;
+    const TableScan& scan;
+    std::map<const CzoTable*, int> index;  // position in the file
+    std::vector<const TablePlace*> places;
+    std::vector<Visit> visits;
+
+    TreeTables(const CzoTableFile& f, const TableScan& s) : file(f), scan(s)
+    {
+        for (int i = 0; i < file.GetTableCount(); ++i) {
+            index[file.GetTable(i)] = i;
+            places.push_back(scan.Find(file.GetTable(i)->GetName()));
+            visits.push_back(Visit::NotYet);
+        }
+    }
+};
+
+bool IsKind(const char* text, const char* kind)
+{
+    return text && EqualFolded(text, kind);
+}
+
+void CheckRowKinds(const TreeTables& tables, std::vector<Finding>& findings)
+{
+    for (int t = 0; t < tables.file.GetTableCount(); ++t) {
+        const CzoTable* table = tables.file.GetTable(t);
+        const TablePlace* place = tables.places[static_cast<std::size_t>(t)];
+        for (int r = 1; place && r <= table->GetRowCount() && static_cast<std::size_t>(r) <= place->rows.size(); ++r) {
+            const char* kind = table->GetField(r, 1);
+            if (!kind || IsKind(kind, "Category")) {
+                continue;
+            }
+            if (!IsKind(kind, "File")) {
+                findings.push_back(RowFinding(*place, r, 1, std::string("unknown row kind \"") + kind +
+                    "\": only File and Category rows are read"));
+            } else if (!table->GetField(r, 2) || !*table->GetField(r, 2)) {
+                findings.push_back(RowFinding(*place, r, 1, "a File row without a drawing file (column 2)"));
+            }
+        }
+    }
+}
+
+// Walks the categories from MASTER depth first, with an explicit stack of the tables
+// on the current path, reading every table's rows once.
+void WalkCategories(TreeTables& tables, int master, std::vector<Finding>& findings)
+{
+    struct Step {
+        int table;
+        int row;
+    };
+    std::vector<Step> path{{master, 0}};
+    tables.visits[static_cast<std::size_t>(master)] = Visit::OnPath;
+    while (!path.empty()) {
+        Step& step = path.back();
+        const CzoTable* table = tables.file.GetTable(step.table);
+        const TablePlace* place = tables.places[static_cast<std::size_t>(step.table)];
+        if (++step.row > table->GetRowCount()) {
+            tables.visits[static_cast<std::size_t>(step.table)] = Visit::Done;
+            path.pop_back();
+            continue;
+        }
+        const int r = step.row;
+        if (!IsKind(table->GetField(r, 1), "Category") || !place ||
+            static_cast<std::size_t>(r) > place->rows.size()) {
+            continue;
+        }
+        const char* key = table->GetField(r, 2);
+        const CzoTable* child = key ? tables.file.GetTable(key) : nullptr;
+        if (!key || !*key) {
+            findings.push_back(RowFinding(*place, r, 1, "a Category row without a table name: the category is empty"));
+            continue;
+        }
+        if (!child) {
+            findings.push_back(RowFinding(*place, r, 2, std::string("no table named ") + key +
+                ": the category is empty"));
+            continue;
+        }
+        const int c = tables.index[child];
+        switch (tables.visits[static_cast<std::size_t>(c)]) {
+        case Visit::OnPath: {
+            std::string route;
+            for (const Step& s : path) {
+                route += std::string(tables.file.GetTable(s.table)->GetName()) + " > ";
+            }
+            findings.push_back(RowFinding(*place, r, 2, "a cycle: " + route + child->GetName() +
+                "; the table is already being read above, so this category is read as empty"));
+            break;
+        }
+        case Visit::NotYet:
+            tables.visits[static_cast<std::size_t>(c)] = Visit::OnPath;
+            path.push_back({c, 0});
+            break;
+        case Visit::Done:
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void CheckTree(const CzoTableFile& file, const TableScan& scan, std::vector<Finding>& findings)
+{
+    TreeTables tables(file, scan);
+    CheckRowKinds(tables, findings);
+    const CzoTable* master = file.GetTable("MASTER");
+    if (!master) {
+        return;
+    }
+    WalkCategories(tables, tables.index[master], findings);
+    for (int t = 0; t < file.GetTableCount(); ++t) {
+        const TablePlace* place = tables.places[static_cast<std::size_t>(t)];
+        if (tables.visits[static_cast<std::size_t>(t)] == Visit::NotYet && place) {
+            findings.push_back({place->line, place->column, place->name, 0, 0,
+                "no category reached from MASTER names this table: its items are not in the tree"});
+        }
+    }
+}
+
+}  // namespace kovra_tool

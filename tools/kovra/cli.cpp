@@ -1,0 +1,92 @@
+#include "cli.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace kovra_tool {
+
+bool ParsedArgs::Has(const char* flag) const
+{
+    for (const std::string& f : flags) {
+        if (f == flag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseArgs(const Command& command, const std::vector<std::string>& args,
+               const std::vector<std::string>& known, ParsedArgs& out)
+{
+    bool flagsEnded = false;
+    for (const std::string& arg : args) {
+        if (flagsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            out.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            flagsEnded = true;
+            continue;
+        }
+        bool isKnown = false;
+        for (const std::string& k : known) {
+            isKnown = isKnown || k == arg;
+        }
+        if (!isKnown) {
+            UsageError(command, "unknown option " + arg);
+            return false;
+        }
+        out.flags.push_back(arg);
+    }
+    return true;
+}
+
+int Fail(int status, const std::string& text)
+{
+    std::fprintf(stderr, "kovra: %s\n", text.c_str());
+    return status;
+}
+
+int UsageError(const Command& command, const std::string& reason)
+{
+    std::fprintf(stderr, "kovra %s: %s\nusage: %s\n", command.name, reason.c_str(), command.usage);
+    return kExitUsage;
+}
+
+bool RequireReadableFile(const std::string& path)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        Fail(kExitUsage, path + ": no such file");
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(path, error)) {
+        Fail(kExitUsage, path + ": not a regular file");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Fail(kExitUsage, path + ": cannot be read");
+        return false;
+    }
+    return true;
+}
+
+std::string Folded(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+bool EqualFolded(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && Folded(a) == Folded(b);
+}
+
+}  // namespace kovra_tool

@@ -1,0 +1,204 @@
+// kovra fmt: rewrites a table file in the layout the library writes.
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "commands.h"
+#include "findings.h"
+#include "kovra/zo.h"
+#include "source_lines.h"
+#include "table_scan.h"
+
+namespace kovra_tool {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A table's content as text. Empty fields at the end of a row are left out: the
+// library would write them as a trailing ", " that reads back as nothing, so keeping
+// them would make a second run change the file again.
+struct TableText {
+    std::string name;
+    std::vector<std::vector<std::string>> rows;
+    bool operator==(const TableText& other) const { return name == other.name && rows == other.rows; }
+};
+
+std::vector<TableText> Contents(const CzoTableFile& file)
+{
+    std::vector<TableText> tables;
+    for (int i = 0; i < file.GetTableCount(); ++i) {
+        const CzoTable* table = file.GetTable(i);
+        TableText text{table->GetName(), {}};
+        for (int r = 1; r <= table->GetRowCount(); ++r) {
+            std::vector<std::string> row;
+            for (int c = 1; c <= table->GetColCount(); ++c) {
+                const char* field = table->GetField(r, c);
+                row.push_back(field ? field : "");
+            }
+            while (!row.empty() && row.back().empty()) {
+                row.pop_back();
+            }
+            text.rows.push_back(row);
+        }
+        tables.push_back(text);
+    }
+    return tables;
+}
+
+// Removes the temporary file unless it was renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(fs::path path) : m_path(std::move(path)) {}
+    ~TemporaryFile()
+    {
+        if (!m_kept) {
+            std::error_code ignored;
+            fs::remove(m_path, ignored);
+        }
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    const fs::path& Path() const { return m_path; }
+    void Keep() { m_kept = true; }
+
+private:
+    fs::path m_path;
+    bool m_kept = false;
+};
+
+// A name beside target that no file has yet.
+fs::path FreeNameBeside(const fs::path& target)
+{
+    for (int n = 0;; ++n) {
+        fs::path candidate = target;
+        candidate += ".kovra-fmt-" + std::to_string(n) + ".tmp";
+        std::error_code error;
+        if (!fs::exists(candidate, error) && !error) {
+            return candidate;
+        }
+    }
+}
+
+// Writes the tables through the library into path; false when it cannot be created.
+bool WriteTables(const std::vector<TableText>& tables, const fs::path& path)
+{
+    CzoTableFile out;
+    if (!out.Create(path.string().c_str())) {
+        return false;
+    }
+    for (const TableText& text : tables) {
+        CzoTable* table = out.AddTableTail(text.name.c_str());
+        for (std::size_t r = 0; table && r < text.rows.size(); ++r) {
+            const int row = static_cast<int>(r) + 1;
+            if (text.rows[r].empty()) {
+                table->AddRows(1);
+            }
+            for (std::size_t c = 0; c < text.rows[r].size(); ++c) {
+                table->SetField(row, static_cast<int>(c) + 1, text.rows[r][c].c_str());
+            }
+        }
+    }
+    const bool saved = out.Save();
+    out.Close(false);
+    return saved;
+}
+
+// What reading the file loses: the lines the reader passes over, and comments.
+std::vector<Finding> Losses(const TableScan& scan)
+{
+    std::vector<Finding> losses = scan.findings;
+    losses.insert(losses.end(), scan.comments.begin(), scan.comments.end());
+    SortFindings(losses);
+    return losses;
+}
+
+int RunFmt(const std::vector<std::string>& args)
+{
+    ParsedArgs parsed;
+    if (!ParseArgs(kFmtCommand, args, {"--check", "--force"}, parsed)) {
+        return kExitUsage;
+    }
+    if (parsed.positional.size() != 1) {
+        return UsageError(kFmtCommand, "needs one table file");
+    }
+    const std::string& path = parsed.positional[0];
+    std::string before;
+    CzoTableFile in;
+    if (!RequireReadableFile(path)) {
+        return kExitUsage;
+    }
+    if (!ReadWholeFile(path, before) || !in.Open(path.c_str(), false, true)) {
+        return Fail(kExitUsage, path + ": cannot be read");
+    }
+    const std::vector<TableText> tables = Contents(in);
+    in.Close(false);
+
+    std::error_code error;
+    const fs::path target = fs::canonical(path, error);
+    if (error) {
+        return Fail(kExitUsage, path + ": cannot be resolved");
+    }
+    TemporaryFile temporary(FreeNameBeside(target));
+    std::string after;
+    CzoTableFile reread;
+    if (!WriteTables(tables, temporary.Path()) || !ReadWholeFile(temporary.Path().string(), after) ||
+        !reread.Open(temporary.Path().string().c_str(), false, true)) {
+        return Fail(kExitUsage, path + ": cannot write a temporary file beside it");
+    }
+    const bool readsBackTheSame = Contents(reread) == tables;
+    reread.Close(false);
+
+    if (after == before) {
+        std::printf("%s: already formatted\n", path.c_str());
+        return kExitOk;
+    }
+    if (parsed.Has("--check")) {
+        std::printf("%s: would be reformatted\n", path.c_str());
+        return kExitNo;
+    }
+    const SourceFile source = SplitSource(before);
+    const std::vector<Finding> losses = Losses(ScanTables(source));
+    if ((!losses.empty() || !readsBackTheSame) && !parsed.Has("--force")) {
+        PrintFindings(path, source, losses);
+        if (!readsBackTheSame) {
+            std::printf("%s: some fields would not read back as they are (a field beginning with "
+                        "END or //, holding a comma and a quote, or a row over 999 characters)\n",
+                        path.c_str());
+        }
+        std::printf("%s: not rewritten, since content would be lost; --force rewrites it anyway\n",
+                    path.c_str());
+        return kExitNo;
+    }
+    fs::permissions(temporary.Path(), fs::status(target, error).permissions(), error);
+    fs::rename(temporary.Path(), target, error);
+    if (error) {
+        return Fail(kExitUsage, path + ": cannot replace the file: " + error.message());
+    }
+    temporary.Keep();
+    std::printf("%s: reformatted\n", path.c_str());
+    return kExitOk;
+}
+
+}  // namespace
+
+const Command kFmtCommand = {
+    "fmt",
+    "kovra fmt [--check] [--force] FILE",
+    "Rewrites the table file FILE in the layout the library writes: TABLE and the\n"
+    "name, BEGIN, one row a line after a tab with \", \" between the fields, END and an\n"
+    "empty line; CR LF line ends. Empty fields at the end of a row are left out.\n"
+    "The file is written beside itself under a temporary name and then renamed over\n"
+    "the old one, so an interrupted run leaves the old file whole. A file that is\n"
+    "already formatted is not touched.\n\n"
+    "FILE is not rewritten when reading it loses content: comments, and everything\n"
+    "kovra check reports as passed over by the reader.\n\n"
+    "  --check  only report whether the file would change.\n"
+    "  --force  rewrite even when content would be lost.\n\n"
+    "Exit status: 0 formatted or already so, 1 the file would change (--check) or\n"
+    "content would be lost, 2 bad usage or a file that cannot be read or written.\n",
+    RunFmt,
+};
+
+}  // namespace kovra_tool

@@ -1,0 +1,189 @@
+// kovra tree: the library tree as the host application gets it, indented or as JSON.
+
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "kovra/kovra.h"
+
+namespace kovra_tool {
+
+namespace {
+
+const char* TypeName(enumKovraNodeType type)
+{
+    switch (type) {
+    case NODE_TYPE_CATEGORY:
+        return "category";
+    case NODE_TYPE_FILE:
+        return "file";
+    case NODE_TYPE_NONE:
+        break;
+    }
+    return "none";
+}
+
+// A JSON string: quotes, backslashes and control characters escaped, and every byte
+// from 0x7F up written as \u00XX, that is read as Latin-1, so the output is ASCII.
+std::string JsonString(const char* text)
+{
+    if (!text) {
+        return "null";
+    }
+    std::string out = "\"";
+    for (const char* p = text; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || c >= 0x7F) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string Text(const char* text)
+{
+    return text ? text : "";
+}
+
+// The next node of a depth-first walk below root, and the change of depth; 0 at the end.
+// Walks by the tree's own links, so no stack grows with the depth of the tree.
+KovraNodeHandle Next(const CKovraTree& tree, KovraNodeHandle root, KovraNodeHandle node, int& climbed)
+{
+    climbed = 0;
+    while (node != root) {
+        if (const KovraNodeHandle next = tree.GetNextSibling(node)) {
+            return next;
+        }
+        node = tree.GetParent(node);
+        ++climbed;
+    }
+    return 0;
+}
+
+void PrintIndented(const CKovraTree& tree, KovraNodeHandle root)
+{
+    int depth = 0;
+    for (KovraNodeHandle node = root; node;) {
+        const CKovraTreeNode item = tree.GetNodeItem(node);
+        std::string line(static_cast<std::size_t>(depth) * 2, ' ');
+        line += std::string(TypeName(item.GetNodeType())) + " \"" + Text(item.GetDisplayName()) +
+                "\" key " + Text(item.GetKey());
+        if (item.GetNodeType() != NODE_TYPE_CATEGORY) {
+            line += " code " + Text(item.GetEquipCode());
+        }
+        std::printf("%s\n", line.c_str());
+        if (const KovraNodeHandle child = tree.GetFirstChild(node)) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        int climbed = 0;
+        node = Next(tree, root, node, climbed);
+        depth -= climbed;
+    }
+}
+
+void PrintJson(const CKovraTree& tree, KovraNodeHandle root)
+{
+    int depth = 0;
+    auto indent = [](int level) { return std::string(static_cast<std::size_t>(level) * 2, ' '); };
+    for (KovraNodeHandle node = root; node;) {
+        const CKovraTreeNode item = tree.GetNodeItem(node);
+        const std::string in = indent(2 * depth);
+        std::printf("%s{\n%s  \"type\": \"%s\",\n%s  \"displayName\": %s,\n%s  \"key\": %s,\n"
+                    "%s  \"equipCode\": %s,\n%s  \"children\": [",
+                    in.c_str(), in.c_str(), TypeName(item.GetNodeType()), in.c_str(),
+                    JsonString(item.GetDisplayName()).c_str(), in.c_str(), JsonString(item.GetKey()).c_str(),
+                    in.c_str(), JsonString(item.GetEquipCode()).c_str(), in.c_str());
+        if (const KovraNodeHandle child = tree.GetFirstChild(node)) {
+            std::printf("\n");
+            node = child;
+            ++depth;
+            continue;
+        }
+        std::printf("]\n%s}", in.c_str());
+        int climbed = 0;
+        node = Next(tree, root, node, climbed);
+        for (int i = 0; i < climbed; ++i) {
+            --depth;
+            const std::string parent = indent(2 * depth);
+            std::printf("\n%s  ]\n%s}", parent.c_str(), parent.c_str());
+        }
+        if (node) {
+            std::printf(",\n");
+        }
+    }
+    std::printf("\n");
+}
+
+int RunTree(const std::vector<std::string>& args)
+{
+    ParsedArgs parsed;
+    if (!ParseArgs(kTreeCommand, args, {"--json"}, parsed)) {
+        return kExitUsage;
+    }
+    if (parsed.positional.size() != 1) {
+        return UsageError(kTreeCommand, "needs one library tree file");
+    }
+    const std::string& path = parsed.positional[0];
+    CzoTableFile file;
+    if (!RequireReadableFile(path)) {
+        return kExitUsage;
+    }
+    if (!file.Open(path.c_str(), false, true)) {
+        return Fail(kExitUsage, path + ": cannot be read");
+    }
+    if (!file.GetTable("MASTER")) {
+        return Fail(kExitNo, path + ": no MASTER table, so no library tree");
+    }
+    file.Close(false);
+    CKovraTree tree;
+    tree.CreateTree(path.c_str());
+    if (parsed.Has("--json")) {
+        PrintJson(tree, tree.GetRoot());
+    } else {
+        PrintIndented(tree, tree.GetRoot());
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+const Command kTreeCommand = {
+    "tree",
+    "kovra tree [--json] LIBRARY",
+    "Prints the library tree that the host application builds from the library tree\n"
+    "file LIBRARY, indented by level: for each item its type (category or file), its\n"
+    "display name, its key and, for files, its equipment code. The root is a category\n"
+    "whose display name is the path and whose key is MASTER.\n\n"
+    "  --json  print the tree as one JSON object with the members type, displayName,\n"
+    "          key, equipCode (null when absent) and children. Bytes from 0x7F up are\n"
+    "          written as \\u00XX escapes, read as Latin-1; the output is plain ASCII.\n\n"
+    "Exit status: 0 success, 1 the file has no MASTER table, 2 bad usage or an\n"
+    "unreadable file.\n",
+    RunTree,
+};
+
+}  // namespace kovra_tool

@@ -1,0 +1,38 @@
+#ifndef KOVRA_TOOL_CONDITION_OUTLINE_H
+#define KOVRA_TOOL_CONDITION_OUTLINE_H
+
+// A condition split the way the library's parser splits it, with the place of every
+// operator and operand in the condition text. The library parses conditions into a
+// tree it does not show; this outline exists to point at places. Each operand is
+// classified by the library's own CzoConditionTreeNode.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace kovra_tool {
+
+struct OutlineNode {
+    bool isOperator = false;
+    std::string op;               // the operator text
+    std::size_t at = 0;           // the operator's or the operand's place in the text
+    int left = -1;                // indices of the operands; -1 when missing
+    int right = -1;
+    // Operands only.
+    std::string text;             // the operand text, trimmed
+    int type = 0;                 // the NODE_* kind bits the library gives it
+    std::string param;            // the parameter name of a parameter operand
+    double number = 0.0;
+    std::size_t numberLength = 0; // characters of the text that make up the number
+};
+
+struct ConditionOutline {
+    std::vector<OutlineNode> nodes;
+    int root = -1;                // -1 for an empty condition
+};
+
+ConditionOutline OutlineCondition(const std::string& condition);
+
+}  // namespace kovra_tool
+
+#endif

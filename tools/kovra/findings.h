@@ -1,0 +1,33 @@
+#ifndef KOVRA_TOOL_FINDINGS_H
+#define KOVRA_TOOL_FINDINGS_H
+
+// What `kovra check` reports: a place in the file and what a person should know about it.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "source_lines.h"
+
+namespace kovra_tool {
+
+struct Finding {
+    int line = 0;             // 1-based physical line; 0 for the file as a whole
+    std::size_t column = 0;   // 0-based byte offset in that line
+    std::string table;        // empty when the place is outside every table
+    int row = 0;              // 1-based row of the table; 0 when not in a row
+    int field = 0;            // 1-based field of the row; 0 when not in a field
+    std::string message;
+};
+
+// Findings in the order of the file; earlier ones first on the same line.
+void SortFindings(std::vector<Finding>& findings);
+
+// Prints each finding as "path:line:column: table T, row R, column C: message",
+// followed by the line and a caret under the column.
+void PrintFindings(const std::string& path, const SourceFile& source,
+                   const std::vector<Finding>& findings);
+
+}  // namespace kovra_tool
+
+#endif

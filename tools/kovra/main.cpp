@@ -1,0 +1,80 @@
+// kovra: try the rules of a defaults file, look into a library tree, and check and
+// format the table files before the host application reads them.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "commands.h"
+
+#ifndef KOVRA_VERSION
+#error "KOVRA_VERSION must be defined by the build"
+#endif
+
+using namespace kovra_tool;
+
+namespace {
+
+const Command* const kCommands[] = {
+    &kPickCommand, &kParamsCommand, &kCheckCommand, &kTestCommand, &kTreeCommand, &kFmtCommand,
+};
+
+void PrintOverview()
+{
+    std::printf("usage: kovra COMMAND [ARGS]\n\n"
+                "Tries the rules of a defaults file, shows a library tree, and checks and\n"
+                "formats table files before the host application reads them.\n\n"
+                "commands:\n");
+    for (const Command* command : kCommands) {
+        std::printf("  %s\n", command->usage);
+    }
+    std::printf("\n'kovra COMMAND --help' describes a command; 'kovra --version' prints the version.\n"
+                "Exit status: 0 success, 1 no match or problems found, 2 bad usage or a file\n"
+                "that cannot be read or written.\n");
+}
+
+bool WantsHelp(const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            return false;
+        }
+        if (arg == "--help" || arg == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        PrintOverview();
+        return kExitUsage;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintOverview();
+        return kExitOk;
+    }
+    if (name == "--version") {
+        std::printf("kovra %s\n", KOVRA_VERSION);
+        return kExitOk;
+    }
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const Command* command : kCommands) {
+        if (name != command->name) {
+            continue;
+        }
+        if (WantsHelp(args)) {
+            std::printf("usage: %s\n\n%s", command->usage, command->help);
+            return kExitOk;
+        }
+        return command->run(args);
+    }
+    return Fail(kExitUsage, "unknown command '" + name + "' (see kovra --help)");
+}
