@@ -62,6 +62,19 @@ long OrderOfMagnitude(const char* first, const char* last, bool hex)
     return order;
 }
 
+// Steps over leading white space and one sign, as both C conversions do; true for "-".
+bool SkipSpaceAndSign(const char*& p)
+{
+    while (IsSpace(static_cast<unsigned char>(*p))) {
+        ++p;
+    }
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') {
+        ++p;
+    }
+    return negative;
+}
+
 }  // namespace
 
 double ParseDouble(const char* text)
@@ -70,14 +83,7 @@ double ParseDouble(const char* text)
         return 0.0;
     }
     const char* p = text;
-    while (IsSpace(static_cast<unsigned char>(*p))) {
-        ++p;
-    }
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = SkipSpaceAndSign(p);
     if (*p == '+' || *p == '-') {
         return 0.0;  // a second sign: no number, as "+-5" gives 0 in strtod
     }
@@ -107,14 +113,7 @@ int ParseInt32(const char* text)
         return 0;
     }
     const char* p = text;
-    while (IsSpace(static_cast<unsigned char>(*p))) {
-        ++p;
-    }
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = SkipSpaceAndSign(p);
     long long magnitude = 0;
     const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     for (; IsDigit(*p); ++p) {

@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "source_lines.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +69,18 @@ bool RequireReadableFile(const std::string& path)
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        Fail(kExitUsage, path + ": cannot be read");
+        return false;
+    }
+    return true;
+}
+
+bool LoadInputFile(const std::string& path, std::string& bytes)
+{
+    if (!RequireReadableFile(path)) {
+        return false;
+    }
+    if (!ReadWholeFile(path, bytes)) {
         Fail(kExitUsage, path + ": cannot be read");
         return false;
     }

@@ -42,6 +42,10 @@ int UsageError(const Command& command, const std::string& reason);
 // message that names it when not.
 bool RequireReadableFile(const std::string& path);
 
+// Reads the whole of an input file into bytes; prints the message that names it and
+// gives false when it is missing or cannot be read.
+bool LoadInputFile(const std::string& path, std::string& bytes);
+
 // Whether two texts are equal with A-Z folded, as the library compares names.
 bool EqualFolded(const std::string& a, const std::string& b);
 // The text with A-Z folded to a-z.

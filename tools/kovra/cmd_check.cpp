@@ -40,10 +40,10 @@ int RunCheck(const std::vector<std::string>& args)
     const std::string& path = parsed.positional[0];
     std::string bytes;
     CzoTableFile file;
-    if (!RequireReadableFile(path)) {
+    if (!LoadInputFile(path, bytes)) {
         return kExitUsage;
     }
-    if (!ReadWholeFile(path, bytes) || !file.Open(path.c_str(), false, true)) {
+    if (!file.Open(path.c_str(), false, true)) {
         return Fail(kExitUsage, path + ": cannot be read");
     }
     const SourceFile source = SplitSource(bytes);

@@ -126,10 +126,10 @@ int RunFmt(const std::vector<std::string>& args)
     const std::string& path = parsed.positional[0];
     std::string before;
     CzoTableFile in;
-    if (!RequireReadableFile(path)) {
+    if (!LoadInputFile(path, before)) {
         return kExitUsage;
     }
-    if (!ReadWholeFile(path, before) || !in.Open(path.c_str(), false, true)) {
+    if (!in.Open(path.c_str(), false, true)) {
         return Fail(kExitUsage, path + ": cannot be read");
     }
     const std::vector<TableText> tables = Contents(in);

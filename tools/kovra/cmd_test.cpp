@@ -24,11 +24,7 @@ struct Case {
 bool ReadCases(const std::string& path, std::vector<Case>& cases)
 {
     std::string bytes;
-    if (!RequireReadableFile(path)) {
-        return false;
-    }
-    if (!ReadWholeFile(path, bytes)) {
-        Fail(kExitUsage, path + ": cannot be read");
+    if (!LoadInputFile(path, bytes)) {
         return false;
     }
     int number = 0;

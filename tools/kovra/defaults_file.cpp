@@ -32,11 +32,7 @@ int DefaultsFile::RuleLine(const char* component, int rule) const
 bool LoadDefaults(const std::string& path, DefaultsFile& out)
 {
     std::string bytes;
-    if (!RequireReadableFile(path)) {
-        return false;
-    }
-    if (!ReadWholeFile(path, bytes)) {
-        Fail(kExitUsage, path + ": cannot be read");
+    if (!LoadInputFile(path, bytes)) {
         return false;
     }
     if (!out.registry->OpenDefault(path.c_str())) {
