@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +13,12 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#else
 #include <sys/wait.h>
 #endif
 
@@ -32,7 +39,8 @@ std::string ReadBytes(const fs::path& path)
 std::string Quote(const std::string& arg)
 {
 #ifdef _WIN32
-    // cmd.exe passes quotes through; the C runtime takes \" as a quote in an argument.
+    // The C runtime of the program splits its command line so: \" is a quote inside
+    // an argument, and backslashes only count before a quote.
     std::string out = "\"";
     std::size_t backslashes = 0;
     for (char c : arg) {
@@ -57,33 +65,71 @@ std::string Quote(const std::string& arg)
 #endif
 }
 
+// What a program printed: read in text mode, so Windows' CR LF line ends read as LF.
+std::string ReadPrinted(const fs::path& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 struct Outcome {
     int status = -1;
     std::string out;
     std::string err;
 };
 
-// Runs kovra with the arguments, in the current folder, capturing both streams.
-Outcome Kovra(const std::vector<std::string>& args)
+#ifdef _WIN32
+// Starts the program directly, without cmd.exe, whose own quoting rules would swallow
+// an argument with an odd number of quotes; its streams go to the two files.
+int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = _dup(1);
+    const int savedErr = _dup(2);
+    const int out = _open(outFile, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int err = _open(errFile, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    _dup2(out, 1);
+    _dup2(err, 2);
+    _close(out);
+    _close(err);
+    std::vector<std::string> quoted;
+    quoted.push_back(Quote(g_kovra));
+    for (const std::string& arg : args) {
+        quoted.push_back(Quote(arg));
+    }
+    std::vector<const char*> argv;
+    for (const std::string& arg : quoted) {
+        argv.push_back(arg.c_str());
+    }
+    argv.push_back(nullptr);
+    const intptr_t status = _spawnv(_P_WAIT, g_kovra.c_str(), argv.data());
+    _dup2(savedOut, 1);
+    _dup2(savedErr, 2);
+    _close(savedOut);
+    _close(savedErr);
+    return static_cast<int>(status);
+}
+#else
+int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile)
 {
     std::string command = Quote(g_kovra);
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
     }
-    command += " > kovra.out 2> kovra.err";
-#ifdef _WIN32
-    // cmd /c drops the outer quotes of a command that starts with one.
-    command = "\"" + command + "\"";
-#endif
+    command += std::string(" > ") + outFile + " 2> " + errFile;
     const int raw = std::system(command.c_str());
-    Outcome run;
-#ifdef _WIN32
-    run.status = raw;
-#else
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
 #endif
-    run.out = ReadBytes("kovra.out");
-    run.err = ReadBytes("kovra.err");
+
+// Runs kovra with the arguments, in the current folder, capturing both streams.
+Outcome Kovra(const std::vector<std::string>& args)
+{
+    Outcome run;
+    run.status = RunCapturing(args, "kovra.out", "kovra.err");
+    run.out = ReadPrinted("kovra.out");
+    run.err = ReadPrinted("kovra.err");
     return run;
 }
 
