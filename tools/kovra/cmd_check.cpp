@@ -60,7 +60,8 @@ int RunCheck(const std::vector<std::string>& args)
     PrintFindings(path, source, findings);
     const char* kind = isTree ? "library tree file" : "defaults file";
     if (findings.empty()) {
-        std::printf("%s: no problems found (%s, %d tables)\n", path.c_str(), kind, file.GetTableCount());
+        const int count = file.GetTableCount();
+        std::printf("%s: no problems found (%s, %d table%s)\n", path.c_str(), kind, count, count == 1 ? "" : "s");
         return kExitOk;
     }
     std::printf("%s: %zu problem%s found (%s)\n", path.c_str(), findings.size(),

@@ -48,15 +48,16 @@ std::string WhyNoResult(CzoCondition& condition, const std::string& values)
     return "the condition is incomplete (see kovra check)";
 }
 
-// How the library reads the rule's condition.
+// How the library reads the rule's condition, in its own rendering, bracketed so that
+// the text shows the grouping the library uses.
 std::string Rendered(CzoCondition& condition)
 {
     const char* text = condition.GetCondition();
     if (!text || Trimmed(text).empty()) {
         return "(no condition)";
     }
-    const char* rendered = condition.GetTestCondition();
-    return rendered ? std::string(rendered) : std::string(text) + "   (incomplete, shown as written)";
+    const std::string rendered = RenderCondition(OutlineCondition(text));
+    return rendered.empty() ? std::string(text) + "   (incomplete, shown as written)" : rendered;
 }
 
 void Explain(const DefaultsFile& defaults, CKovraComponent& component, const std::string& values)

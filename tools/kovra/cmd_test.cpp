@@ -132,7 +132,8 @@ int RunTest(const std::vector<std::string>& args)
                         rule->GetFile() ? rule->GetFile() : "(no file)");
         }
     }
-    std::printf("%zu cases, %d failed; %d of %d rules reached\n", cases.size(), failed, rules - unreached, rules);
+    std::printf("%zu case%s, %d failed; %d of %d rule%s reached\n", cases.size(), cases.size() == 1 ? "" : "s",
+                failed, rules - unreached, rules, rules == 1 ? "" : "s");
     return failed > 0 ? kExitNo : kExitOk;
 }
 
