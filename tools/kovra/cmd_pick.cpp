@@ -128,8 +128,10 @@ const Command kPickCommand = {
     "for VALUES, a values text such as 'Size=4, Type=\"Gate\"'. Several VALUES arguments\n"
     "are joined with \", \".\n\n"
     "  --explain  first show every rule tried, in order, as the library reads its\n"
-    "             condition, and whether it holds, does not hold or cannot be evaluated\n"
+    "             condition (numbers with two decimals, brackets wherever the grouping\n"
+    "             matters), and whether it holds, does not hold or cannot be evaluated\n"
     "             (naming the parameter that is missing or malformed).\n\n"
+    "When no rule holds, nothing is printed on stdout and stderr says so.\n"
     "Exit status: 0 a rule matched, 1 no rule matched (or the rule names no file),\n"
     "2 bad usage, an unreadable file or an unknown component.\n",
     RunPick,
