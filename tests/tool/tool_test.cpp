@@ -287,18 +287,18 @@ TEST(Pick, ExplainShowsEveryRuleTriedUpToTheMatch)
         "pump-other.dwg\n");
 }
 
-TEST(Pick, ExplainShowsTheGroupingTheLibraryReads)
+TEST(Pick, ExplainShowsTheGroupingWhereTheLibraryRenderingDropsBrackets)
 {
-    // The library's own rendering would drop the brackets of rule 1 and show
-    // "[A] && [B] || [C]", which reads as "([A] && [B]) || [C]".
+    // The library renders rule 1 as "[A] && [B] || [C]", which reads as
+    // "([A] && [B]) || [C]": the grouping it really uses is shown below it.
     Outcome run = Kovra({"pick", "--explain", Data("conditions.tbl"), "GROUPING", "A=0, B=0, C=0"});
     EXPECT_EQ(run.status, 0);
     const char* shown[] = {
-        "rule 1 (line 39): [A] && ([B] || [C])\n",
-        "rule 2 (line 40): ([A] || [B]) && [C]\n",
-        "rule 3 (line 41): ([A] || [B]) == 1.00\n",
-        "rule 4 (line 42): [A] && [B] && [C]\n",
-        "rule 7 (line 45): (1.00 < [A]) < 5.00\n    holds: g3.dwg\n",
+        "rule 1 (line 39): [A] && [B] || [C]\n    grouped as: [A] && ([B] || [C])\n",
+        "rule 2 (line 40): [A] || [B] && [C]\n    grouped as: ([A] || [B]) && [C]\n",
+        "rule 3 (line 41): ([A] || [B]) == 1.00\n    does not hold\n",
+        "rule 4 (line 42): [A] && [B] && [C]\n    does not hold\n",
+        "rule 7 (line 45): 1.00 < [A] < 5.00\n    grouped as: (1.00 < [A]) < 5.00\n    holds: g3.dwg\n",
     };
     for (const char* line : shown) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
