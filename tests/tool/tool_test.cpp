@@ -287,6 +287,24 @@ TEST(Pick, ExplainShowsEveryRuleTriedUpToTheMatch)
         "pump-other.dwg\n");
 }
 
+TEST(Pick, ExplainShowsTheGroupingWhereTheLibraryRenderingDropsBrackets)
+{
+    // The library renders rule 1 as "[A] && [B] || [C]", which reads as
+    // "([A] && [B]) || [C]": the grouping it really uses is shown below it.
+    Outcome run = Kovra({"pick", "--explain", Data("conditions.tbl"), "GROUPING", "A=0, B=0, C=0"});
+    EXPECT_EQ(run.status, 0);
+    const char* shown[] = {
+        "rule 1 (line 39): [A] && [B] || [C]\n    grouped as: [A] && ([B] || [C])\n",
+        "rule 2 (line 40): [A] || [B] && [C]\n    grouped as: ([A] || [B]) && [C]\n",
+        "rule 3 (line 41): ([A] || [B]) == 1.00\n    does not hold\n",
+        "rule 4 (line 42): [A] && [B] && [C]\n    does not hold\n",
+        "rule 7 (line 45): 1.00 < [A] < 5.00\n    grouped as: (1.00 < [A]) < 5.00\n    holds: g3.dwg\n",
+    };
+    for (const char* line : shown) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
+    }
+}
+
 TEST(Pick, ExplainNamesWhyAValueIsUnusable)
 {
     struct Case {
@@ -390,6 +408,10 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
         {"conditions.tbl:31:10: table MIXED, row 4, column 2: ", "[size] is listed as SIZE (rule 3)"},
         {"conditions.tbl:32:2: table MIXED, row 5, column 1: ", "a rule without a drawing file"},
         {"conditions.tbl:33:22: table MIXED, row 6, column 3: ", "fields after the second are ignored"},
+        {"conditions.tbl:40:21: table GROUPING, row 2, column 2: ", "reads as (A || B) && C"},
+        {"conditions.tbl:43:10: table GROUPING, row 5, column 2: ", "a single \"=\" is not an operator; write \"==\""},
+        {"conditions.tbl:44:10: table GROUPING, row 6, column 2: ", "there is no \"!\" (not) operator"},
+        {"conditions.tbl:45:18: table GROUPING, row 7, column 2: ", "a comparison of a comparison"},
     };
     for (const Expected& e : expected) {
         EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment)) << e.place << e.fragment << "\n" << run.out;
@@ -398,10 +420,13 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
     // string are not reported again, and a consistent parameter is not reported at all.
     for (const char* quiet : {"conditions.tbl:7:18:", "conditions.tbl:8:19:", "conditions.tbl:8:26:",
                               "conditions.tbl:21:", "conditions.tbl:22:", "conditions.tbl:28:",
-                              "conditions.tbl:30:"}) {
+                              "conditions.tbl:30:", "conditions.tbl:39:", "conditions.tbl:41:",
+                              "conditions.tbl:42:"}) {
         EXPECT_FALSE(HasFinding(run.out, quiet, "")) << quiet << "\n" << run.out;
     }
     EXPECT_NE(run.out.find("    \td.dwg, [Type] == Gate\n    \t                 ^\n"), std::string::npos) << run.out;
+    // A word that is no plain word is not offered as a string to quote.
+    EXPECT_FALSE(HasFinding(run.out, "conditions.tbl:44:", "a string needs double quotes")) << run.out;
 }
 
 TEST(Check, ReportsCategoriesOfALibraryTree)
@@ -428,10 +453,18 @@ TEST(Check, ReportsCategoriesOfALibraryTree)
 
 TEST(Check, CleanFilesGiveStatusZero)
 {
-    for (const char* name : {"json.tbl", "formatted.tbl"}) {
-        Outcome run = Kovra({"check", Data(name)});
-        EXPECT_EQ(run.status, 0) << name << "\n" << run.out;
-        EXPECT_NE(run.out.find("no problems found"), std::string::npos) << run.out;
+    struct Case {
+        const char* name;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"json.tbl", "no problems found (library tree file, 2 tables)\n"},
+        {"formatted.tbl", "no problems found (defaults file, 1 table)\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome run = Kovra({"check", Data(c.name)});
+        EXPECT_EQ(run.status, 0) << c.name << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
     }
 }
 
@@ -557,7 +590,7 @@ TEST(Fmt, RefusesToLoseContentAndKeepsEveryByte)
     const Case cases[] = {
         {"reader.tbl", "text outside a table"},
         {"commented.tbl", "a comment"},
-        {"roundtrip.tbl", "would not read back as they are"},
+        {"roundtrip.tbl", "would not read back as it is: table T, row 1 and the rows after it would be lost"},
     };
     for (const Case& c : cases) {
         const fs::path copy = Copy(c.name);

@@ -125,9 +125,11 @@ std::string OperandProblem(const OutlineNode& node)
     }
     if (node.type & (NODE_STRING | NODE_PARAM)) {
         const std::size_t close = text.find(text[0] == '"' ? '"' : ']', 1);
-        if (close != std::string::npos && !Trimmed(text.substr(close + 1)).empty()) {
-            return text[0] == '"' ? "the text after the closing quote is ignored"
-                                  : "the text after the closing \"]\" is ignored";
+        const std::string rest = close == std::string::npos ? std::string() : Trimmed(text.substr(close + 1));
+        if (!rest.empty()) {
+            const std::string ignored = text[0] == '"' ? "the text after the closing quote is ignored"
+                                                       : "the text after the closing \"]\" is ignored";
+            return rest[0] == '=' ? "a single \"=\" is not an operator; write \"==\" (" + ignored + ")" : ignored;
         }
         return std::string();
     }
@@ -143,7 +145,42 @@ std::string OperandProblem(const OutlineNode& node)
     if (text[0] == '(') {
         return text + " reads as the number 0: brackets around a single operand are not removed";
     }
+    if (text[0] == '!') {
+        return text + " reads as the number 0: there is no \"!\" (not) operator; write the opposite "
+               "comparison, such as != for ==";
+    }
+    if (text[0] == '=') {
+        return text + " reads as the number 0: a single \"=\" is not an operator; write \"==\"";
+    }
+    if (text.find_first_of("[]()\"") != std::string::npos) {
+        return text + " reads as the number 0";
+    }
     return "the bare word " + text + " reads as the number 0; a string needs double quotes: \"" + text + "\"";
+}
+
+// A grouping the writer most likely did not mean: an unbracketed "||" before "&&",
+// read as "(A || B) && C" since both have the same precedence, and a chain of
+// comparisons such as "1 < [A] < 5", which compares the result 0 or 1 of the first.
+std::string GroupingProblem(const ConditionOutline& outline, const OutlineNode& node)
+{
+    if (node.left < 0) {
+        return std::string();
+    }
+    const OutlineNode& left = outline.nodes[static_cast<std::size_t>(node.left)];
+    if (!left.isOperator || left.wrapped) {
+        return std::string();
+    }
+    const bool logical = IsOperatorOfClass(node.op.c_str(), OPERATOR_LOGICAL);
+    const bool leftLogical = IsOperatorOfClass(left.op.c_str(), OPERATOR_LOGICAL);
+    if (logical && leftLogical && node.op == "&&" && left.op == "||") {
+        return "\"||\" before \"&&\" without brackets: both have the same precedence and group from "
+               "the left, so this reads as (A || B) && C; use brackets to say which is meant";
+    }
+    if (!logical && !leftLogical) {
+        return "a comparison of a comparison: \"" + left.op + "\" gives 0 or 1, which \"" + node.op +
+               "\" then compares; for a range write [A] > 1 && [A] < 5";
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -171,6 +208,8 @@ std::vector<ConditionFinding> CheckCondition(const std::string& condition)
                 ": the condition cannot be evaluated";
         } else if (!node.isOperator) {
             problem = OperandProblem(node);
+        } else {
+            problem = GroupingProblem(outline, node);
         }
         if (!problem.empty() && !explained(node.at)) {
             findings.push_back({node.at, problem});

@@ -60,7 +60,8 @@ int RunCheck(const std::vector<std::string>& args)
     PrintFindings(path, source, findings);
     const char* kind = isTree ? "library tree file" : "defaults file";
     if (findings.empty()) {
-        std::printf("%s: no problems found (%s, %d tables)\n", path.c_str(), kind, file.GetTableCount());
+        const int count = file.GetTableCount();
+        std::printf("%s: no problems found (%s, %d table%s)\n", path.c_str(), kind, count, count == 1 ? "" : "s");
         return kExitOk;
     }
     std::printf("%s: %zu problem%s found (%s)\n", path.c_str(), findings.size(),
@@ -81,8 +82,9 @@ const Command kCheckCommand = {
     "    characters, a row or field dropped by a quote that is never closed;\n"
     "  - in a defaults file: conditions the library cannot evaluate or reads other than\n"
     "    meant (an operator without two operands, a quote or bracket not closed, a bare\n"
-    "    word that reads as 0, white space inside an operator, an operator inside a\n"
-    "    string or a parameter name), rules that can never be reached, a parameter\n"
+    "    word that reads as 0, white space inside an operator, a single = or a !, an\n"
+    "    operator inside a string or a parameter name, || before && without brackets,\n"
+    "    a comparison of a comparison), rules that can never be reached, a parameter\n"
     "    compared with numbers in one rule and strings in another, or spelled two ways;\n"
     "  - in a library tree file (one with a MASTER table): a category whose table is\n"
     "    missing, a cycle of categories, a table no category reaches, an unknown row kind.\n\n"

@@ -1,5 +1,6 @@
 // kovra fmt: rewrites a table file in the layout the library writes.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -22,7 +23,6 @@ namespace fs = std::filesystem;
 struct TableText {
     std::string name;
     std::vector<std::vector<std::string>> rows;
-    bool operator==(const TableText& other) const { return name == other.name && rows == other.rows; }
 };
 
 std::vector<TableText> Contents(const CzoTableFile& file)
@@ -45,6 +45,40 @@ std::vector<TableText> Contents(const CzoTableFile& file)
         tables.push_back(text);
     }
     return tables;
+}
+
+// Where the rewritten tables would read back otherwise than they are, so the message
+// can point at it; empty when they read back the same.
+std::string FirstDifference(const std::vector<TableText>& written, const std::vector<TableText>& readBack)
+{
+    for (std::size_t t = 0; t < written.size(); ++t) {
+        const TableText& a = written[t];
+        if (t >= readBack.size()) {
+            return "table " + a.name + " would not be read back";
+        }
+        const TableText& b = readBack[t];
+        if (a.name != b.name) {
+            return "the table name \"" + a.name + "\" would read back as \"" + b.name + "\"";
+        }
+        for (std::size_t r = 0; r < a.rows.size(); ++r) {
+            const std::string place = "table " + a.name + ", row " + std::to_string(r + 1);
+            if (r >= b.rows.size()) {
+                return place + " and the rows after it would be lost";
+            }
+            for (std::size_t c = 0; c < std::max(a.rows[r].size(), b.rows[r].size()); ++c) {
+                const std::string was = c < a.rows[r].size() ? a.rows[r][c] : std::string();
+                const std::string is = c < b.rows[r].size() ? b.rows[r][c] : std::string();
+                if (was != is) {
+                    return place + ", column " + std::to_string(c + 1) + ": \"" + was +
+                           "\" would read back as \"" + is + "\"";
+                }
+            }
+        }
+        if (b.rows.size() > a.rows.size()) {
+            return "table " + a.name + " would read back with more rows";
+        }
+    }
+    return readBack.size() > written.size() ? "the file would read back with more tables" : std::string();
 }
 
 // Removes the temporary file unless it was renamed into place.
@@ -147,7 +181,8 @@ int RunFmt(const std::vector<std::string>& args)
         !reread.Open(temporary.Path().string().c_str(), false, true)) {
         return Fail(kExitUsage, path + ": cannot write a temporary file beside it");
     }
-    const bool readsBackTheSame = Contents(reread) == tables;
+    const std::string difference = FirstDifference(tables, Contents(reread));
+    const bool readsBackTheSame = difference.empty();
     reread.Close(false);
 
     if (after == before) {
@@ -163,9 +198,10 @@ int RunFmt(const std::vector<std::string>& args)
     if ((!losses.empty() || !readsBackTheSame) && !parsed.Has("--force")) {
         PrintFindings(path, source, losses);
         if (!readsBackTheSame) {
-            std::printf("%s: some fields would not read back as they are (a field beginning with "
-                        "END or //, holding a comma and a quote, or a row over 999 characters)\n",
-                        path.c_str());
+            std::printf("%s: would not read back as it is: %s (a table name with white space or "
+                        "quotes at its ends, a field beginning with END or //, one holding a comma and "
+                        "a quote, or a row over 999 characters)\n",
+                        path.c_str(), difference.c_str());
         }
         std::printf("%s: not rewritten, since content would be lost; --force rewrites it anyway\n",
                     path.c_str());
@@ -192,8 +228,9 @@ const Command kFmtCommand = {
     "The file is written beside itself under a temporary name and then renamed over\n"
     "the old one, so an interrupted run leaves the old file whole. A file that is\n"
     "already formatted is not touched.\n\n"
-    "FILE is not rewritten when reading it loses content: comments, and everything\n"
-    "kovra check reports as passed over by the reader.\n\n"
+    "FILE is not rewritten when that loses content: comments, everything kovra check\n"
+    "reports as passed over by the reader, and fields or names that would not read\n"
+    "back as they are (the first one is named).\n\n"
     "  --check  only report whether the file would change.\n"
     "  --force  rewrite even when content would be lost.\n\n"
     "Exit status: 0 formatted or already so, 1 the file would change (--check) or\n"

@@ -48,15 +48,26 @@ std::string WhyNoResult(CzoCondition& condition, const std::string& values)
     return "the condition is incomplete (see kovra check)";
 }
 
-// How the library reads the rule's condition.
-std::string Rendered(CzoCondition& condition)
+// Prints the rule's condition as the library renders it and, where that rendering drops
+// brackets the grouping needs (it shows "[A] && ([B] || [C])" as "[A] && [B] || [C]"),
+// the grouping the library really uses.
+void PrintCondition(CzoCondition& condition)
 {
     const char* text = condition.GetCondition();
     if (!text || Trimmed(text).empty()) {
-        return "(no condition)";
+        std::printf(": (no condition)\n");
+        return;
     }
     const char* rendered = condition.GetTestCondition();
-    return rendered ? std::string(rendered) : std::string(text) + "   (incomplete, shown as written)";
+    if (!rendered) {
+        std::printf(": %s   (incomplete, shown as written)\n", text);
+        return;
+    }
+    std::printf(": %s\n", rendered);
+    const std::string grouped = RenderCondition(OutlineCondition(text));
+    if (!grouped.empty() && grouped != rendered) {
+        std::printf("    grouped as: %s\n", grouped.c_str());
+    }
 }
 
 void Explain(const DefaultsFile& defaults, CKovraComponent& component, const std::string& values)
@@ -70,7 +81,7 @@ void Explain(const DefaultsFile& defaults, CKovraComponent& component, const std
         if (line > 0) {
             std::printf(" (line %d)", line);
         }
-        std::printf(": %s\n", Rendered(condition).c_str());
+        PrintCondition(condition);
         const double result = condition.Result(values.c_str());
         if (Holds(result)) {
             std::printf("    holds: %s\n", rule->GetFile() ? rule->GetFile() : "(no drawing file)");
@@ -126,9 +137,11 @@ const Command kPickCommand = {
     "Prints the drawing file that COMPONENT's rules in the defaults file DEFAULTS select\n"
     "for VALUES, a values text such as 'Size=4, Type=\"Gate\"'. Several VALUES arguments\n"
     "are joined with \", \".\n\n"
-    "  --explain  first show every rule tried, in order, as the library reads its\n"
-    "             condition, and whether it holds, does not hold or cannot be evaluated\n"
+    "  --explain  first show every rule tried, in order, with its condition as the\n"
+    "             library renders it (and the grouping it reads, where that rendering\n"
+    "             drops brackets), and whether it holds, does not hold or cannot be evaluated\n"
     "             (naming the parameter that is missing or malformed).\n\n"
+    "When no rule holds, nothing is printed on stdout and stderr says so.\n"
     "Exit status: 0 a rule matched, 1 no rule matched (or the rule names no file),\n"
     "2 bad usage, an unreadable file or an unknown component.\n",
     RunPick,

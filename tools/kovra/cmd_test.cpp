@@ -132,7 +132,8 @@ int RunTest(const std::vector<std::string>& args)
                         rule->GetFile() ? rule->GetFile() : "(no file)");
         }
     }
-    std::printf("%zu cases, %d failed; %d of %d rules reached\n", cases.size(), failed, rules - unreached, rules);
+    std::printf("%zu case%s, %d failed; %d of %d rule%s reached\n", cases.size(), cases.size() == 1 ? "" : "s",
+                failed, rules - unreached, rules, rules == 1 ? "" : "s");
     return failed > 0 ? kExitNo : kExitOk;
 }
 
@@ -145,7 +146,8 @@ const Command kTestCommand = {
     "case that picks another drawing than expected, and lists the rules that no case\n"
     "reached. A cases file holds one case a line:\n\n"
     "    COMPONENT | VALUES | EXPECTED\n\n"
-    "EXPECTED is the drawing file (compared exactly) or none when no rule should match.\n"
+    "EXPECTED is the drawing file (compared exactly) or none when no rule should match;\n"
+    "a case whose component the defaults file does not have fails.\n"
     "VALUES is everything between the first and the last '|'. Empty lines and lines\n"
     "beginning with # are skipped. For example:\n\n"
     "    # valves below 6 in\n"

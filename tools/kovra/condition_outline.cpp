@@ -1,5 +1,6 @@
 #include "condition_outline.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -63,8 +64,10 @@ std::size_t FindOperator(const std::string& text, std::size_t begin, std::size_t
 
 // The operator the parser splits [begin, end) at, searched after the text is trimmed
 // and unwrapped from enclosing brackets; kNotFound when it is one operand.
-std::size_t SplitPoint(const std::string& text, std::size_t& begin, std::size_t& end, std::string& op)
+std::size_t SplitPoint(const std::string& text, std::size_t& begin, std::size_t& end, std::string& op,
+                       bool& wrapped)
 {
+    wrapped = false;
     for (;;) {
         while (begin < end && IsWhiteSpace(text[begin])) {
             ++begin;
@@ -76,6 +79,7 @@ std::size_t SplitPoint(const std::string& text, std::size_t& begin, std::size_t&
             BracketsMatch(text, begin + 1, end - begin - 2)) {
             ++begin;
             --end;
+            wrapped = true;
             continue;
         }
         break;
@@ -104,6 +108,9 @@ OutlineNode Operand(const std::string& text, std::size_t at)
     node.number = classified.GetNumericValue();
     if (classified.GetParam()) {
         node.param = classified.GetParam();
+    }
+    if (classified.GetStringValue()) {
+        node.string = classified.GetStringValue();
     }
     if (node.type == NODE_NUMERIC) {
         // The tool runs in the C locale, as the library reads numbers.
@@ -134,10 +141,12 @@ ConditionOutline OutlineCondition(const std::string& condition)
         std::size_t begin = piece.begin;
         std::size_t end = piece.end;
         std::string op;
-        const std::size_t at = SplitPoint(condition, begin, end, op);
+        bool wrapped = false;
+        const std::size_t at = SplitPoint(condition, begin, end, op, wrapped);
         OutlineNode node;
         if (at != kNotFound) {
             node.isOperator = true;
+            node.wrapped = wrapped;
             node.op = op;
             node.at = at;
         } else {
@@ -165,6 +174,64 @@ ConditionOutline OutlineCondition(const std::string& condition)
         }
     }
     return outline;
+}
+
+std::string RenderCondition(const ConditionOutline& outline)
+{
+    if (outline.root < 0) {
+        return std::string();
+    }
+    // Post-order without recursion: a node is rendered once both its operands are.
+    std::vector<std::string> text(outline.nodes.size());
+    std::vector<std::pair<int, bool>> stack{{outline.root, false}};
+    while (!stack.empty()) {
+        const auto [index, operandsDone] = stack.back();
+        stack.pop_back();
+        const OutlineNode& node = outline.nodes[static_cast<std::size_t>(index)];
+        std::string& out = text[static_cast<std::size_t>(index)];
+        if (!node.isOperator) {
+            if (node.type & NODE_PARAM) {
+                out = "[" + node.param + "]";
+            } else if (node.type & NODE_NUMERIC) {
+                char number[512];
+                std::snprintf(number, sizeof number, "%0.2f", node.number);
+                out = number;
+            } else if (node.type & NODE_STRING) {
+                out = "\"" + node.string + "\"";
+            } else if (node.type & NODE_BLANK) {
+                out = "BLANK";
+            } else {
+                return std::string();
+            }
+            continue;
+        }
+        if (node.left < 0 || node.right < 0) {
+            return std::string();
+        }
+        if (!operandsDone) {
+            stack.push_back({index, true});
+            stack.push_back({node.right, false});
+            stack.push_back({node.left, false});
+            continue;
+        }
+        const int level = IsOperatorOfClass(node.op.c_str(), OPERATOR_LOGICAL) ? 1 : 2;
+        auto operand = [&](int child, bool isRight) {
+            const OutlineNode& c = outline.nodes[static_cast<std::size_t>(child)];
+            const std::string& t = text[static_cast<std::size_t>(child)];
+            if (!c.isOperator) {
+                return t;
+            }
+            const int childLevel = IsOperatorOfClass(c.op.c_str(), OPERATOR_LOGICAL) ? 1 : 2;
+            // Chains group from the left, so a right operand of the same kind needs them
+            // too; on the left they are shown wherever the grouping may surprise: "&&"
+            // under "||" or the other way about, and a comparison inside a comparison.
+            const bool bare = childLevel > level ||
+                (!isRight && childLevel == 1 && level == 1 && c.op == node.op);
+            return bare ? t : "(" + t + ")";
+        };
+        out = operand(node.left, false) + " " + node.op + " " + operand(node.right, true);
+    }
+    return text[static_cast<std::size_t>(outline.root)];
 }
 
 }  // namespace kovra_tool

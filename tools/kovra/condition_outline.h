@@ -16,12 +16,14 @@ struct OutlineNode {
     bool isOperator = false;
     std::string op;               // the operator text
     std::size_t at = 0;           // the operator's or the operand's place in the text
+    bool wrapped = false;         // written inside round brackets of its own
     int left = -1;                // indices of the operands; -1 when missing
     int right = -1;
     // Operands only.
     std::string text;             // the operand text, trimmed
     int type = 0;                 // the NODE_* kind bits the library gives it
     std::string param;            // the parameter name of a parameter operand
+    std::string string;           // the value of a string operand
     double number = 0.0;
     std::size_t numberLength = 0; // characters of the text that make up the number
 };
@@ -32,6 +34,14 @@ struct ConditionOutline {
 };
 
 ConditionOutline OutlineCondition(const std::string& condition);
+
+// The condition as the library renders it (numbers with two decimals, strings in
+// quotes, parameters in square brackets), but bracketed wherever the text would
+// otherwise read back with another grouping: the library leaves out the brackets
+// around a right operand of the same kind as its operator, so "[A] && ([B] || [C])"
+// would come out as "[A] && [B] || [C]", which reads as "([A] && [B]) || [C]".
+// Empty when an operator lacks an operand or an operand cannot be read.
+std::string RenderCondition(const ConditionOutline& outline);
 
 }  // namespace kovra_tool
 

@@ -31,8 +31,10 @@ void PrintOverview()
         std::printf("  %s\n", command->usage);
     }
     std::printf("\n'kovra COMMAND --help' describes a command; 'kovra --version' prints the version.\n"
-                "Exit status: 0 success, 1 no match or problems found, 2 bad usage or a file\n"
-                "that cannot be read or written.\n");
+                "Exit status: 0 success; 1 the answer is no (no rule matched, a case failed,\n"
+                "problems found, no MASTER table, fmt would change or refused to rewrite the\n"
+                "file); 2 bad usage, a file that cannot be read or written, or an unknown\n"
+                "component.\n");
 }
 
 bool WantsHelp(const std::vector<std::string>& args)
