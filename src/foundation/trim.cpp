@@ -36,16 +36,27 @@ void TrimTrailing(char* text, InRun inRun)
     if (!text || !*text) {
         return;
     }
-    char* runStart = nullptr;
-    for (char* p = text; *p; p = const_cast<char*>(platform::NextCharacter(p))) {
-        if (!inRun(*p)) {
-            runStart = nullptr;
-        } else if (!runStart) {
-            runStart = p;
+    if constexpr (platform::kEveryByteIsACharacter) {
+        // No byte can be a trail byte, so the run is found from the end, without a walk
+        // from the start.
+        char* end = text + std::strlen(text);
+        while (end > text && inRun(end[-1])) {
+            --end;
         }
-    }
-    if (runStart) {
-        *runStart = '\0';
+        *end = '\0';
+    } else {
+        // Only a walk from the start tells lead bytes from trail bytes.
+        char* runStart = nullptr;
+        for (char* p = text; *p; p = const_cast<char*>(platform::NextCharacter(p))) {
+            if (!inRun(*p)) {
+                runStart = nullptr;
+            } else if (!runStart) {
+                runStart = p;
+            }
+        }
+        if (runStart) {
+            *runStart = '\0';
+        }
     }
 }
 

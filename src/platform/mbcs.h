@@ -8,7 +8,18 @@ namespace kovra::platform {
 // The start of the character after the one at p (p must not stand on the terminator).
 // A lead byte followed by the terminator is a character by itself. Under a single-byte
 // code page, and on systems without ANSI code pages, this is p + 1.
+#if defined(_WIN32)
+constexpr bool kEveryByteIsACharacter = false;
 const char* NextCharacter(const char* p);
+#else
+// No ANSI code pages here: every byte is a character, as under a single-byte code page.
+// Inline, as the trimming helpers take this step for every byte they look at.
+constexpr bool kEveryByteIsACharacter = true;
+inline const char* NextCharacter(const char* p)
+{
+    return p + 1;
+}
+#endif
 
 }  // namespace kovra::platform
 

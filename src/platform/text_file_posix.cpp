@@ -9,6 +9,7 @@
 
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -95,20 +96,34 @@ public:
 
     bool ReadLine(std::string& line) override
     {
+        constexpr std::size_t kWholeRoom = kMaxLineLength;
         line.clear();
-        int count = 0;
-        while (count < kMaxLineLength) {
-            int c = NextChar();
+        std::size_t room = kWholeRoom;
+        while (room > 0) {
+            if (m_begin == m_end && !Refill()) {
+                break;
+            }
+            // Plain bytes go over as one run; the stream's own rules start at the first
+            // byte that is not plain.
+            const char* run = m_buffer.data() + m_begin;
+            const std::size_t plain = PlainRunLength(run, std::min(room, m_end - m_begin));
+            line.append(run, plain);
+            m_begin += plain;
+            room -= plain;
+            if (room == 0 || m_begin == m_end) {
+                continue;
+            }
+            const int c = NextChar();
             if (c < 0) {
                 break;
             }
             line.push_back(static_cast<char>(c));
-            ++count;
+            --room;
             if (c == '\n') {
                 break;
             }
         }
-        if (count == 0) {
+        if (room == kWholeRoom) {
             return false;
         }
         line.resize(std::strlen(line.c_str()));
@@ -165,6 +180,17 @@ private:
             m_end = static_cast<std::size_t>(got);
             return true;
         }
+    }
+
+    // How many of the first size bytes the text stream passes on unchanged: up to the
+    // first line feed, carriage return or Ctrl-Z.
+    static std::size_t PlainRunLength(const char* bytes, std::size_t size)
+    {
+        std::size_t n = 0;
+        while (n < size && bytes[n] != '\n' && bytes[n] != '\r' && bytes[n] != kCtrlZ) {
+            ++n;
+        }
+        return n;
     }
 
     // The next character of the text stream: CR LF as LF, Ctrl-Z as the end of the file.

@@ -109,7 +109,10 @@ void CzoTable::AddRow(const char* rowText)
         AddRows(1);
         return;
     }
+    // One field more than the row text has commas is the most it can give: room for
+    // them all at once, rather than growing the row field by field.
     TableRow row;
+    row.reserve(1 + static_cast<std::size_t>(std::count(rowText, rowText + std::strlen(rowText), ',')));
     std::string element;
     const char* cursor = rowText;
     while (GetNextElement(cursor, element)) {
