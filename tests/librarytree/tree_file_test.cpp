@@ -295,6 +295,24 @@ TEST(LibraryTreeFile, ReadSaveReadKeepsTheTree)
     EXPECT_EQ(ReadBytes("library-again.tbl"), ReadBytes("library-out.tbl"));
 }
 
+TEST(LibraryTreeFile, ReadsAFileAnotherWriterHoldsButCannotSaveOverIt)
+{
+    const std::string original = ReadBytes(DataPath("library.tbl"));
+    WriteBytes("held-library.tbl", original);
+    CKovraTree reference;
+    reference.CreateTree("held-library.tbl");
+
+    CzoTableFile holder;
+    ASSERT_TRUE(holder.Open("held-library.tbl", true, false));  // denies other writers, may write itself
+    CKovraTree tree;
+    ASSERT_TRUE(tree.CreateTree("held-library.tbl"));
+    EXPECT_EQ(Outline(tree), Outline(reference));
+
+    EXPECT_FALSE(tree.SaveTree("held-library.tbl"));
+    EXPECT_EQ(ReadBytes("held-library.tbl"), original);
+    EXPECT_EQ(Outline(tree), Outline(reference));
+}
+
 TEST(LibraryTreeFile, ReadsAChainOfAHundredThousandNestedCategories)
 {
     const int depth = 100000;
