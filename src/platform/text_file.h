@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kovra::platform {
 
@@ -46,9 +47,16 @@ public:
     // False at the end of the file.
     virtual bool ReadLine(std::string& line) = 0;
 
-    // Rewinds, cuts the file to length 0 and writes text, every LF as CR LF, then
-    // flushes. False when the file cannot be written (read-only opens keep their content).
-    virtual bool Rewrite(const std::string& text) = 0;
+    // Rewinds and cuts the file to length 0, ready for Append. False when the file
+    // cannot be written; a read-only open keeps its content.
+    virtual bool Empty() = 0;
+
+    // Writes text after what was written since Empty, every LF as CR LF, so that a
+    // large file is written piece by piece. False when the write fails.
+    virtual bool Append(std::string_view text) = 0;
+
+    // Pushes what was appended to the file. False when that fails.
+    virtual bool Flush() = 0;
 
 protected:
     TextFile() = default;

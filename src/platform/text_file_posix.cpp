@@ -25,6 +25,7 @@ namespace {
 constexpr off_t kCanWriteByte = std::numeric_limits<off_t>::max() - 1;
 constexpr off_t kDeniesWriteByte = std::numeric_limits<off_t>::max() - 2;
 constexpr std::size_t kReadBlockSize = 64 * 1024;
+constexpr std::size_t kWriteBlockSize = 16 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
 struct flock ByteLock(short type, off_t byte)
@@ -130,26 +131,42 @@ public:
         return true;
     }
 
-    bool Rewrite(const std::string& text) override
+    bool Empty() override
     {
         if (!m_writable) {
             return false;
         }
         m_begin = m_end = 0;
         m_atEnd = false;
-        if (lseek(m_fd, 0, SEEK_SET) < 0 || ftruncate(m_fd, 0) != 0) {
+        return lseek(m_fd, 0, SEEK_SET) >= 0 && ftruncate(m_fd, 0) == 0;
+    }
+
+    bool Append(std::string_view text) override
+    {
+        if (!m_writable) {
             return false;
         }
-        std::string out;
-        out.reserve(text.size() + text.size() / 16);
-        for (char c : text) {
-            if (c == '\n') {
-                out.push_back('\r');
+        // Translated a block at a time, so no second copy of a large text is made.
+        char out[2 * kWriteBlockSize];
+        while (!text.empty()) {
+            const std::size_t take = std::min(text.size(), kWriteBlockSize);
+            std::size_t used = 0;
+            for (char c : text.substr(0, take)) {
+                if (c == '\n') {
+                    out[used++] = '\r';
+                }
+                out[used++] = c;
             }
-            out.push_back(c);
+            if (!WriteAll(m_fd, out, used)) {
+                return false;
+            }
+            text.remove_prefix(take);
         }
-        return WriteAll(m_fd, out.data(), out.size());
+        return true;
     }
+
+    // Every Append went straight to the descriptor.
+    bool Flush() override { return m_writable; }
 
 private:
     // The next raw byte without consuming it; -1 at the end of the file.

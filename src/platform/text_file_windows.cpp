@@ -45,16 +45,20 @@ public:
         return true;
     }
 
-    bool Rewrite(const std::string& text) override
+    bool Empty() override
     {
         std::rewind(m_stream);
         // Nothing is written unless the old content is gone: a read-only stream fails
         // here and keeps its file as it was.
-        if (_chsize(_fileno(m_stream), 0) != 0)
-            return false;
-        const bool written = std::fwrite(text.data(), 1, text.size(), m_stream) == text.size();
-        return std::fflush(m_stream) == 0 && written;
+        return _chsize(_fileno(m_stream), 0) == 0;
     }
+
+    bool Append(std::string_view text) override
+    {
+        return std::fwrite(text.data(), 1, text.size(), m_stream) == text.size();
+    }
+
+    bool Flush() override { return std::fflush(m_stream) == 0; }
 
 private:
     std::FILE* m_stream;

@@ -138,7 +138,20 @@ bool CzoTableFile::Impl::Save()
     if (readOnly) {
         return true;
     }
+    if (!file->Empty()) {
+        return false;
+    }
+    // Written in pieces of about this size, so a large list is never held twice as text.
+    constexpr std::size_t kPieceSize = 1 << 20;
     std::string text;
+    const auto writePiece = [&](std::size_t atLeast) {
+        if (text.size() < atLeast) {
+            return true;
+        }
+        const bool written = file->Append(text);
+        text.clear();
+        return written;
+    };
     for (const auto& table : tables) {
         const char* name = table->GetName();
         if (!name) {
@@ -151,10 +164,13 @@ bool CzoTableFile::Impl::Save()
             text += '\t';
             kovra::detail::AppendRowText(row, text);
             text += '\n';
+            if (!writePiece(kPieceSize)) {
+                return false;
+            }
         }
         text += "END\n\n";
     }
-    return file->Rewrite(text);
+    return writePiece(0) && file->Flush();
 }
 
 CzoTableFile::CzoTableFile() : m_impl(std::make_unique<Impl>()) {}

@@ -125,12 +125,34 @@ TEST(TextFileWrite, RewriteEmptiesTheFileAndWritesCrLf)
     ASSERT_NE(file, nullptr);
     std::string line;
     ASSERT_TRUE(file->ReadLine(line));
-    EXPECT_TRUE(file->Rewrite("TABLE T\nBEGIN\n\ta\rb\nEND\n\n"));
+    EXPECT_TRUE(file->Empty());
+    EXPECT_TRUE(file->Append("TABLE T\nBEGIN\n"));
+    EXPECT_TRUE(file->Append("\ta\rb\nEND\n\n"));
+    EXPECT_TRUE(file->Flush());
     EXPECT_EQ(ReadBytes("rewrite.txt"), "TABLE T\r\nBEGIN\r\n\ta\rb\r\nEND\r\n\r\n");
 
     // A second rewrite replaces the first one completely.
-    EXPECT_TRUE(file->Rewrite("x\n"));
+    EXPECT_TRUE(file->Empty());
+    EXPECT_TRUE(file->Append("x\n"));
+    EXPECT_TRUE(file->Flush());
     EXPECT_EQ(ReadBytes("rewrite.txt"), "x\r\n");
+}
+
+TEST(TextFileWrite, ALargeAppendIsTranslatedWhole)
+{
+    // Longer than any block the writer translates at a time, with line ends everywhere.
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        text += "ab\n";
+        expected += "ab\r\n";
+    }
+    auto file = TextFile::Open("large.txt", OpenMode::Create, Share::DenyWrite);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->Empty());
+    EXPECT_TRUE(file->Append(text));
+    EXPECT_TRUE(file->Flush());
+    EXPECT_EQ(ReadBytes("large.txt"), expected);
 }
 
 TEST(TextFileWrite, ReadOnlyOpenCannotRewrite)
@@ -138,7 +160,7 @@ TEST(TextFileWrite, ReadOnlyOpenCannotRewrite)
     WriteBytes("readonly.txt", "stays\r\n");
     auto file = TextFile::Open("readonly.txt", OpenMode::Read, Share::DenyNone);
     ASSERT_NE(file, nullptr);
-    EXPECT_FALSE(file->Rewrite("gone\n"));
+    EXPECT_FALSE(file->Empty());
     EXPECT_EQ(ReadBytes("readonly.txt"), "stays\r\n");
 }
 
