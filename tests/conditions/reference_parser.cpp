@@ -12,15 +12,7 @@
 namespace kovra::test {
 namespace {
 
-struct Node {
-    std::unique_ptr<CzoConditionTreeNode> payload = std::make_unique<CzoConditionTreeNode>();
-    std::vector<std::unique_ptr<Node>> children;
-};
-
-struct Parameter {
-    std::string name;
-    std::vector<int> leaves;
-};
+using Node = ReferenceNode;
 
 const char* ReverseFind(const char* text, const char* pattern, int count)
 {
@@ -146,24 +138,24 @@ public:
         node->payload->SetValue(copy.data());
         const int ordinal = m_created++;
         if (node->payload->GetType() & NODE_PARAM) {
-            Parameter* known = nullptr;
-            for (Parameter& p : parameters) {
+            ReferenceParameter* known = nullptr;
+            for (ReferenceParameter& p : tree.parameters) {
                 if (detail::EqualsFolded(p.name.c_str(), node->payload->GetParam())) {
                     known = &p;
                     break;
                 }
             }
             if (!known) {
-                parameters.push_back({node->payload->GetParam(), {}});
-                known = &parameters.back();
+                tree.parameters.push_back({node->payload->GetParam(), {}, {}});
+                known = &tree.parameters.back();
             }
-            known->leaves.push_back(ordinal);
+            known->leaves.push_back(node.get());
+            known->ordinals.push_back(ordinal);
         }
         siblings.push_back(std::move(node));
     }
 
-    std::vector<std::unique_ptr<Node>> roots;
-    std::vector<Parameter> parameters;
+    ReferenceTree tree;
 
 private:
     int m_created = 0;
@@ -186,24 +178,29 @@ void WriteShape(const Node& node, std::string& out)
 
 }  // namespace
 
+ReferenceTree ParseTreeByReference(const char* text)
+{
+    Parser parser;
+    if (text) {
+        parser.AddCondition(parser.tree.roots, text);
+    }
+    return std::move(parser.tree);
+}
+
 ReferenceParse ParseByReference(const char* text)
 {
     ReferenceParse result;
-    if (!text) {
-        return result;
-    }
-    Parser parser;
-    parser.AddCondition(parser.roots, text);
-    for (const auto& root : parser.roots) {
+    const ReferenceTree tree = ParseTreeByReference(text);
+    for (const auto& root : tree.roots) {
         WriteShape(*root, result.shape);
     }
-    for (const Parameter& p : parser.parameters) {
+    for (const ReferenceParameter& p : tree.parameters) {
         if (!result.parameters.empty()) {
             result.parameters += ' ';
         }
         result.parameters += p.name + '@';
-        for (std::size_t i = 0; i < p.leaves.size(); ++i) {
-            result.parameters += (i ? "," : "") + std::to_string(p.leaves[i]);
+        for (std::size_t i = 0; i < p.ordinals.size(); ++i) {
+            result.parameters += (i ? "," : "") + std::to_string(p.ordinals[i]);
         }
     }
     return result;

@@ -1,14 +1,18 @@
-// The position-based parser against the recursive reference that copies its work
-// texts, on many generated texts: random mixes of operator characters, brackets,
-// quotes, white space and operands, and bracketed expressions with damage done to them.
+// The position-based parser, and the evaluation and rendering with their own stacks,
+// against the recursive references, on many generated texts: random mixes of operator
+// characters, brackets, quotes, white space and operands, and bracketed expressions
+// with damage done to them, evaluated with generated parameter values texts.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "conditions/condition_tree.h"
+#include "foundation/fold.h"
+#include "reference_evaluation.h"
 #include "reference_parser.h"
 #include "tree_shape.h"
 
@@ -53,6 +57,29 @@ public:
                 text[at] = damage[Pick(0, static_cast<int>(sizeof damage) - 2)];
                 break;
             }
+        }
+        return text;
+    }
+
+    // Assignments of the condition's parameters, in either letter case, among values,
+    // separators, white space and stray names and quotes.
+    std::string Values(const CzoCondition& condition)
+    {
+        static const char* const pieces[] = {
+            "=", " = ", ", ", ";", " ", "\t", "BLANK", "BLANKET", "\"\"", "\" x \"", "\"X\"",
+            "\"open", "\"", "1", "0", "-2.5", "3e1", "abc", "nan", "-9999999999", "Size", "a"};
+        std::string text;
+        const int count = Pick(0, 10);
+        for (int i = 0; i < count; ++i) {
+            const int parameters = condition.GetParameterCount();
+            if (parameters > 0 && Pick(0, 2) == 0) {
+                std::string name = condition.GetParameter(Pick(0, parameters - 1));
+                if (Pick(0, 5) == 0) {
+                    name = kovra::detail::FoldedKey(name);  // another letter case: not found
+                }
+                text += name + (Pick(0, 1) ? "=" : " = ");
+            }
+            text += pieces[Pick(0, static_cast<int>(std::size(pieces)) - 1)];
         }
         return text;
     }
@@ -107,6 +134,31 @@ void ExpectSameParse(const std::string& text)
     ASSERT_EQ(kovra::test::ParameterList(tree), reference.parameters) << "text: «" << text << "»";
 }
 
+// One condition object for all texts, evaluated several times each, so that values left
+// from an earlier text or evaluation would show.
+void ExpectSameEvaluation(CzoCondition& condition, const std::string& text,
+                          TextGenerator& generator)
+{
+    condition.SetCondition(text.c_str());
+    kovra::test::ReferenceTree reference = kovra::test::ParseTreeByReference(text.c_str());
+    for (int i = 0; i < 4; ++i) {
+        const std::string values = generator.Values(condition);
+        const double result = condition.Result(values.c_str());
+        const double expected = kovra::test::ResultByReference(reference, values.c_str());
+        if (!(std::isnan(result) && std::isnan(expected))) {
+            ASSERT_EQ(result, expected) << "text: «" << text << "» values: «" << values << "»";
+        }
+    }
+    std::string expected;
+    const char* rendered = condition.GetTestCondition();
+    if (kovra::test::TestConditionByReference(reference, expected)) {
+        ASSERT_NE(rendered, nullptr) << "text: «" << text << "»";
+        ASSERT_EQ(rendered, expected) << "text: «" << text << "»";
+    } else {
+        ASSERT_EQ(rendered, nullptr) << "text: «" << text << "»";
+    }
+}
+
 TEST(ParserDifferential, MatchesTheReferenceOnRandomTexts)
 {
     TextGenerator generator(20240611);
@@ -123,6 +175,19 @@ TEST(ParserDifferential, MatchesTheReferenceOnDamagedExpressions)
     TextGenerator generator(7);
     for (int i = 0; i < 20000; ++i) {
         ExpectSameParse(generator.DamagedExpression());
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(EvaluationDifferential, MatchesTheReferenceOnGeneratedConditionsAndValues)
+{
+    TextGenerator generator(31);
+    CzoCondition condition;
+    for (int i = 0; i < 20000; ++i) {
+        ExpectSameEvaluation(condition, i % 2 ? generator.Soup() : generator.DamagedExpression(),
+                             generator);
         if (HasFatalFailure()) {
             return;
         }
