@@ -23,6 +23,7 @@ public:
     CKovraComponentItem();
     // SetFile(file), then SetCondition(condition).
     CKovraComponentItem(const char* file, const char* condition);
+    // Releases the file name and the condition.
     virtual ~CKovraComponentItem();
     CKovraComponentItem(const CKovraComponentItem&) = delete;
     CKovraComponentItem& operator=(const CKovraComponentItem&) = delete;
@@ -52,6 +53,7 @@ public:
     CKovraComponent();
     // As the default constructor, then SetName(name).
     explicit CKovraComponent(const char* name);
+    // Destroys every rule; pointers to them become invalid.
     virtual ~CKovraComponent();
     CKovraComponent(const CKovraComponent&) = delete;
     CKovraComponent& operator=(const CKovraComponent&) = delete;
@@ -99,6 +101,7 @@ class KOVRA_API CKovraDefault {
 public:
     // No components, no file name.
     CKovraDefault();
+    // Destroys every component with its rules; pointers to them become invalid.
     virtual ~CKovraDefault();
     CKovraDefault(const CKovraDefault&) = delete;
     CKovraDefault& operator=(const CKovraDefault&) = delete;
@@ -141,9 +144,11 @@ public:
     CKovraTreeNode();
     // The type and copies of the three texts (each may be null); data 0.
     CKovraTreeNode(enumKovraNodeType type, const char* displayName, const char* key, const char* equipCode);
+    // A deep copy: the two items share no text.
     CKovraTreeNode(const CKovraTreeNode& other);
     // Takes the other item's texts; the other is left reset.
     CKovraTreeNode(CKovraTreeNode&& other) noexcept;
+    // Frees the texts.
     virtual ~CKovraTreeNode();
     // Deep copy; self-assignment changes nothing.
     CKovraTreeNode& operator=(const CKovraTreeNode& other);
@@ -190,6 +195,7 @@ class KOVRA_API CKovraTree {
 public:
     // An empty tree.
     CKovraTree();
+    // Frees every item; handles into the tree become invalid.
     virtual ~CKovraTree();
     CKovraTree(const CKovraTree&) = delete;
     CKovraTree& operator=(const CKovraTree&) = delete;

@@ -43,6 +43,7 @@ public:
     CzoTable();
     // An empty table named as SetName would name it.
     explicit CzoTable(const char* name);
+    // Releases the name, every row and every field.
     virtual ~CzoTable();
     CzoTable(const CzoTable&) = delete;
     CzoTable& operator=(const CzoTable&) = delete;
@@ -134,6 +135,7 @@ class KOVRA_API CzoConditionTreeNode {
 public:
     // Type 0, numeric value 0.0, no texts.
     CzoConditionTreeNode();
+    // Releases the texts.
     virtual ~CzoConditionTreeNode();
     CzoConditionTreeNode(const CzoConditionTreeNode&) = delete;
     CzoConditionTreeNode& operator=(const CzoConditionTreeNode&) = delete;
@@ -179,6 +181,7 @@ public:
     CzoCondition();
     // A condition parsed from text; null gives an empty condition.
     explicit CzoCondition(const char* text);
+    // Releases the texts, the parsed tree and the parameter list.
     virtual ~CzoCondition();
     CzoCondition(const CzoCondition&) = delete;
     CzoCondition& operator=(const CzoCondition&) = delete;
