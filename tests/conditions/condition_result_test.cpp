@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "kovra/zo.h"
+#include "support/comma_locale.h"
 
 namespace {
 
@@ -174,15 +174,18 @@ TEST(ConditionResult, NeverAssignsAnEmptyParameterName)
 
 TEST(ConditionResult, ReadsNumbersInTheCLocale)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8")) {
-        GTEST_SKIP() << "no locale with a decimal comma installed";
+    double result = 0.0;
+    std::string text;
+    {
+        const kovra::test::CommaLocale locale;
+        if (!locale.IsActive()) {
+            GTEST_SKIP() << "no locale with a comma decimal point is installed";
+        }
+        CzoCondition condition("[Size] == 2.5");
+        result = condition.Result("Size=2.5");
+        const char* rendered = condition.GetTestCondition();
+        text = rendered ? rendered : "(null)";
     }
-    CzoCondition condition("[Size] == 2.5");
-    const double result = condition.Result("Size=2.5");
-    const char* rendered = condition.GetTestCondition();
-    const std::string text = rendered ? rendered : "(null)";
-    std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(result, 1.0);
     EXPECT_EQ(text, "[Size] == 2.50");
 }

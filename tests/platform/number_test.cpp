@@ -1,10 +1,9 @@
 #include "platform/number.h"
+#include "support/comma_locale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
-#include <cstring>
 #include <locale>
 #include <string>
 
@@ -161,22 +160,11 @@ TEST(NumberLocale, AGlobalCppLocaleWithACommaChangesNothing)
 
 TEST(NumberLocale, ACommaCLocaleChangesNothing)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8",
-                                        "fr_FR.utf8", "German_Germany.1252", "de-DE"};
-    const char* chosen = nullptr;
-    for (const char* name : commaLocales) {
-        if (std::setlocale(LC_ALL, name) && std::strcmp(std::localeconv()->decimal_point, ",") == 0) {
-            chosen = name;
-            break;
-        }
-    }
-    if (!chosen) {
-        std::setlocale(LC_ALL, previous.c_str());
+    const test::CommaLocale locale;
+    if (!locale.IsActive()) {
         GTEST_SKIP() << "no locale with a comma decimal point is installed";
     }
     ExpectCLocaleNumbers();
-    std::setlocale(LC_ALL, previous.c_str());
 }
 
 }  // namespace
