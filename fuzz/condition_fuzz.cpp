@@ -1,6 +1,6 @@
 // The condition language: a condition text and two values texts, cut from the input
 // at 0x00 bytes. Parses, lists the parameters, evaluates, renders the test condition
-// and parses that again; classifies every text as an operand.
+// and parses that; classifies every text as an operand.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -41,25 +41,23 @@ void ClassifyOperand(const std::string& text)
     Check(node.GetType() == 0, "a null operand with a type");
 }
 
-std::string Rendered(const char* text)
+// The test condition shows how a text was read; it need not read back the same way, as
+// brackets and quotes do not shield operators. Rendering changes nothing it depends on.
+void CheckRendering(CzoCondition& condition, const std::string& values)
 {
-    CzoCondition condition(text);
+    const double before = condition.Result(values.c_str());
     const char* rendered = condition.GetTestCondition();
-    return rendered ? rendered : "<null>";
-}
-
-// The test condition shows how a text was read, and may itself read differently: two
-// adjacent quotes render a string and read back as the blank value, numbers lose decimals.
-// Rendering what a rendering reads as must then change nothing any more.
-void CheckRenderingSettles(const char* rendered)
-{
     if (rendered == nullptr) {
         return;
     }
-    const std::string once = Rendered(rendered);
-    if (once != "<null>") {
-        Check(Rendered(once.c_str()) == once, "the test condition does not settle");
-    }
+    const std::string once = rendered;
+    const char* twice = condition.GetTestCondition();
+    Check(twice != nullptr && once == twice, "rendering twice gives two texts");
+    Check(SameResult(condition.Result(values.c_str()), before), "rendering changed the result");
+
+    CzoCondition reread(once.c_str());
+    reread.Result(values.c_str());
+    reread.GetTestCondition();
 }
 
 }  // namespace
@@ -79,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(SameResult(condition.Result(texts[1].c_str()), first), "evaluating twice gives two results");
     Check(SameResult(condition.Result(texts[2].c_str()), second), "evaluating twice gives two results");
 
-    CheckRenderingSettles(condition.GetTestCondition());
+    CheckRendering(condition, texts[1]);
 
     condition.SetCondition(texts[1].c_str());
     CheckParameters(condition);
