@@ -11,6 +11,10 @@ namespace {
 
 using kovra::fuzz::Check;
 
+// A few kilobytes can name a tree of up to a million items; saving and reading such a
+// tree back twice takes seconds under the sanitizers and finds nothing a smaller one does not.
+constexpr std::size_t kRoundTripNodes = 100000;
+
 void PickFromDefaults(const std::string& path, const std::string& values)
 {
     CKovraDefault defaults;
@@ -73,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKovraTree tree;
     Check(tree.CreateTree(input.c_str()), "building the tree failed");
     const std::size_t nodes = Walk(tree);
+    if (nodes > kRoundTripNodes) {
+        return 0;
+    }
     Check(tree.SaveTree(saved.c_str()), "saving the tree failed");
 
     CKovraTree reread;

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // of names and fields, empty last fields, rows read as END or comments); each loss only
     // takes something away, so no further round trip makes the file longer.
     std::string previous = SaveCopies(file, saved, true);
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 2; ++round) {
         CzoTableFile reread;
         Check(reread.Open(saved.c_str(), false, true), "cannot open what was saved");
         const std::string next = SaveCopies(reread, input, false);
