@@ -30,34 +30,40 @@ void TrimLeading(char* text, InRun inRun)
     std::memmove(text, p, std::strlen(p) + 1);
 }
 
+// Where the run of inRun characters that ends at last begins (last when there is
+// none), for the characters from first up to last.
 template <typename InRun>
-void TrimTrailing(char* text, InRun inRun)
+const char* TrailingRunStart(const char* first, const char* last, InRun inRun)
 {
-    if (!text || !*text) {
-        return;
-    }
     if constexpr (platform::kEveryByteIsACharacter) {
         // No byte can be a trail byte, so the run is found from the end, without a walk
         // from the start.
-        char* end = text + std::strlen(text);
-        while (end > text && inRun(end[-1])) {
-            --end;
+        while (last > first && inRun(last[-1])) {
+            --last;
         }
-        *end = '\0';
+        return last;
     } else {
         // Only a walk from the start tells lead bytes from trail bytes.
-        char* runStart = nullptr;
-        for (char* p = text; *p; p = const_cast<char*>(platform::NextCharacter(p))) {
+        const char* runStart = nullptr;
+        for (const char* p = first; p < last; p = platform::NextCharacter(p)) {
             if (!inRun(*p)) {
                 runStart = nullptr;
             } else if (!runStart) {
                 runStart = p;
             }
         }
-        if (runStart) {
-            *runStart = '\0';
-        }
+        return runStart ? runStart : last;
     }
+}
+
+template <typename InRun>
+void TrimTrailing(char* text, InRun inRun)
+{
+    if (!text || !*text) {
+        return;
+    }
+    const char* end = text + std::strlen(text);
+    text[TrailingRunStart(text, end, inRun) - text] = '\0';
 }
 
 }  // namespace
@@ -77,6 +83,14 @@ void TrimChar(char* text, char c)
 {
     TrimLeadingChar(text, c);
     TrimTrailingChar(text, c);
+}
+
+void TrimWhiteSpace(const char* text, std::size_t& begin, std::size_t& end)
+{
+    while (begin < end && InWhiteSpace{}(text[begin])) {
+        ++begin;  // white space bytes are characters of their own
+    }
+    end = static_cast<std::size_t>(TrailingRunStart(text + begin, text + end, InWhiteSpace{}) - text);
 }
 
 }  // namespace kovra::detail
