@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "conditions/split_finder.h"
+#include "conditions/values_text.h"
 #include "foundation/fold.h"
 #include "foundation/trim.h"
 #include "kovra/zo.h"
@@ -189,7 +190,7 @@ void ParsedCondition::AddOperand(std::size_t begin, std::size_t end, std::string
     std::size_t parameter = names.Find(name);
     if (parameter == kNoNode) {
         parameter = m_parameters.size();
-        m_parameters.push_back({index, m_names.size()});
+        m_parameters.push_back({index, m_names.size(), SpellingHash(name)});
         m_names.append(name).push_back('\0');
         names.Added(parameter);
     }

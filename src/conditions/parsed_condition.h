@@ -83,6 +83,8 @@ public:
     {
         return TextOf(m_nodes[m_parameters[index].firstLeaf].value);
     }
+    // SpellingHash of that place's bytes, computed once by the parse.
+    std::uint64_t GetSpellingHash(std::size_t index) const { return m_parameters[index].spellingHash; }
     // The index of the name, A-Z folded; kNoNode for null or none.
     std::size_t FindParameter(const char* name) const;
 
@@ -90,6 +92,7 @@ private:
     struct Parameter {
         std::size_t firstLeaf;
         std::size_t nameAt;  // in m_names
+        std::uint64_t spellingHash;
     };
 
     class NameIndex;
