@@ -67,6 +67,9 @@ public:
     void Clear();
 
     const char* GetText() const { return m_text; }
+    // Counts the parses of this object, so that what was derived from one parse can
+    // tell that another has replaced it.
+    std::uint64_t GetGeneration() const { return m_generation; }
     bool IsEmpty() const { return m_nodes.empty(); }
     std::size_t GetRoot() const { return m_nodes.empty() ? kNoNode : 0; }
     const std::vector<ConditionNode>& GetNodes() const { return m_nodes; }
@@ -83,8 +86,6 @@ public:
     {
         return TextOf(m_nodes[m_parameters[index].firstLeaf].value);
     }
-    // SpellingHash of that place's bytes, computed once by the parse.
-    std::uint64_t GetSpellingHash(std::size_t index) const { return m_parameters[index].spellingHash; }
     // The index of the name, A-Z folded; kNoNode for null or none.
     std::size_t FindParameter(const char* name) const;
 
@@ -92,14 +93,17 @@ private:
     struct Parameter {
         std::size_t firstLeaf;
         std::size_t nameAt;  // in m_names
-        std::uint64_t spellingHash;
     };
 
     class NameIndex;
 
+    template <typename Index>
+    void ParseWith(std::size_t length);
+
     void AddOperand(std::size_t begin, std::size_t end, std::string& scratch, NameIndex& names);
 
     const char* m_text = nullptr;
+    std::uint64_t m_generation = 0;
     std::vector<ConditionNode> m_nodes;
     std::vector<Parameter> m_parameters;
     std::string m_names;  // the parameter names, each followed by a zero byte
