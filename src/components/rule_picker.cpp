@@ -9,11 +9,11 @@ namespace kovra::detail {
 
 // One rule's parameters, looked up among the spellings of the pick as evaluation
 // asks for them.
-class RulePicker::RuleValues : public ValueSource {
+class RulePicker::RuleValues {
 public:
     RuleValues(RulePicker& picker, const PlannedRule& rule) : m_picker(picker), m_rule(rule) {}
 
-    const ParameterValue* Get(std::size_t parameter) override
+    const ParameterValue* Get(std::size_t parameter)
     {
         Spelling& spelling = m_picker.m_spellings[m_picker.m_spellingOf[m_rule.firstSpelling + parameter]];
         if (spelling.pick != m_picker.m_pick) {
@@ -73,7 +73,7 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* valu
     for (std::size_t i = 0; i < m_plan.size(); ++i) {
         const PlannedRule& rule = m_plan[i];
         RuleValues ruleValues(*this, rule);
-        if (rule.parsed->IsEmpty() || HoldsCondition(*rule.parsed, ruleValues, m_scratch)) {
+        if (rule.parsed->IsEmpty() || HoldsCondition(*rule.parsed, ruleValues, m_results)) {
             return rules[i].get();
         }
     }

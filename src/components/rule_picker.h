@@ -56,7 +56,7 @@ private:
     std::vector<Spelling> m_spellings;
     std::uint64_t m_pick = 0;
     ValuesSearch m_search;
-    EvaluationScratch m_scratch;
+    std::vector<double> m_results;  // by node of the rule being evaluated
 };
 
 }  // namespace kovra::detail

@@ -19,7 +19,7 @@ struct CzoCondition::Impl {
     // they have grown to the condition's size.
     kovra::detail::ValuesSearch search;
     kovra::detail::FoundValues values;
-    kovra::detail::EvaluationScratch scratch;
+    std::vector<double> results;  // by node
 };
 
 namespace kovra::detail {
@@ -75,7 +75,7 @@ double CzoCondition::Result(const char* values)
     if (!impl.values.FindAll(parsed, impl.search)) {
         return NO_RESULT;
     }
-    return kovra::detail::EvaluateCondition(parsed, impl.values, impl.scratch);
+    return kovra::detail::EvaluateCondition(parsed, impl.values, impl.results);
 }
 
 const char* CzoCondition::GetTestCondition()

@@ -90,6 +90,7 @@ void ParsedCondition::Clear()
 {
     m_text = nullptr;
     m_nodes.clear();
+    m_places.clear();
     m_parameters.clear();
     m_names.clear();
 }
@@ -136,6 +137,7 @@ void ParsedCondition::ParseWith(std::size_t length)
         pending = heap.get();
     }
     m_nodes.reserve(2 * splits + 1);
+    m_places.reserve(2 * splits + 1);
     std::size_t pendingCount = 0;
     pending[pendingCount++] = {kNoNode, false, 0, length};
     while (pendingCount > 0) {
@@ -150,9 +152,9 @@ void ParsedCondition::ParseWith(std::size_t length)
             ConditionNode node;
             node.type = NODE_OPERATOR;
             node.op = op;
-            node.text = {at, OperatorLength(op)};
             node.bracketed = bracketed;
             m_nodes.push_back(node);
+            m_places.push_back({at, OperatorLength(op)});
             // The left operand is parsed, and its parameters registered, before the right.
             pending[pendingCount++] = {index, false, at + OperatorLength(op), e};
             pending[pendingCount++] = {index, true, s, at};
@@ -163,6 +165,12 @@ void ParsedCondition::ParseWith(std::size_t length)
             ConditionNode& parent = m_nodes[part.parent];
             (part.isLeft ? parent.left : parent.right) = index;
         }
+    }
+    // Operands come after their operator, so they are done first.
+    for (std::size_t i = m_nodes.size(); i-- > 0;) {
+        ConditionNode& node = m_nodes[i];
+        const std::size_t last = node.right != kNoNode ? node.right : node.left;
+        node.subtreeEnd = last != kNoNode ? m_nodes[last].subtreeEnd : i + 1;
     }
 }
 
@@ -181,7 +189,6 @@ void ParsedCondition::AddOperand(std::size_t begin, std::size_t end, std::string
         return length == std::strlen(word) && std::memcmp(operand, word, length) == 0;
     };
     ConditionNode node;
-    node.text = {begin, length};
     ConditionOperator op = ConditionOperator::And;
     if (is("BLANK") || is("\"\"")) {
         // In a condition the empty quoted string stands for the blank value too.
@@ -208,6 +215,7 @@ void ParsedCondition::AddOperand(std::size_t begin, std::size_t end, std::string
     }
     const std::size_t index = m_nodes.size();
     m_nodes.push_back(node);
+    m_places.push_back({begin, length});
     if (node.type != NODE_PARAM) {
         return;
     }
