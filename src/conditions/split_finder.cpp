@@ -190,6 +190,35 @@ bool SplitFinder<Index>::IsLeadByteStartingCharacter(std::size_t i, std::size_t 
     return (i - runStart) % 2 == 0;
 }
 
+// std::lower_bound, searched outwards from near, where the last search ended: one
+// part after another the parse asks about places close to the last, so that most
+// searches take a step or two instead of a binary search of the whole group.
+template <typename Index>
+const Index* LowerBoundNear(const Index* first, const Index* last, const Index* near,
+                            std::size_t value)
+{
+    if (near < first || near >= last) {
+        return std::lower_bound(first, last, value);
+    }
+    std::size_t step = 1;
+    if (*near < value) {
+        const Index* low = near;  // below value
+        while (static_cast<std::size_t>(last - low) > step && low[step] < value) {
+            low += step;
+            step *= 2;
+        }
+        const Index* high = static_cast<std::size_t>(last - low) > step ? low + step : last;
+        return std::lower_bound(low + 1, high, value);
+    }
+    const Index* high = near;  // at or above value
+    while (static_cast<std::size_t>(high - first) >= step && *(high - step) >= value) {
+        high -= step;
+        step *= 2;
+    }
+    const Index* low = static_cast<std::size_t>(high - first) >= step ? high - step + 1 : first;
+    return std::lower_bound(low, high, value);
+}
+
 template <typename Index>
 bool SplitFinder<Index>::FindSplit(std::size_t s, std::size_t e, std::size_t& at,
                                    ConditionOperator& op) const
@@ -208,10 +237,11 @@ bool SplitFinder<Index>::FindInClass(const Occurrences& occurrences, int operato
     }
     const std::size_t group = m_depth[s];
     const Index* first = occurrences.positions + occurrences.groupStart[group];
-    const Index* it = occurrences.positions + occurrences.groupStart[group + 1];
+    const Index* last = occurrences.positions + occurrences.groupStart[group + 1];
     // Balanced prefixes end before the depth first drops below that of s.
     const std::size_t limit = std::min<std::size_t>(m_nextLower[s], e);
-    it = std::lower_bound(first, it, limit);
+    const Index* it = LowerBoundNear(first, last, occurrences.positions + occurrences.finger, limit);
+    occurrences.finger = static_cast<std::size_t>(it - occurrences.positions);
     while (it != first) {
         const std::size_t p = *--it;
         if (p < s) {

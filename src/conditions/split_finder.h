@@ -52,6 +52,7 @@ private:
         std::size_t count = 0;
         Index* groupStart = nullptr;  // by depth - minimum depth, one extra at the end
         Index* positions = nullptr;
+        mutable std::size_t finger = 0;  // where the last search ended, a hint for the next
     };
 
     bool IsBalanced(std::size_t s, std::size_t e) const
