@@ -47,7 +47,8 @@ int OperatorClassesAt(const char* text, std::size_t i, std::size_t length)
 }  // namespace
 
 template <typename Index>
-SplitFinder<Index>::SplitFinder(const char* text, std::size_t length) : m_text(text), m_length(length)
+SplitFinder<Index>::SplitFinder(const char* text, std::size_t length)
+    : m_text(text), m_length(length)
 {
     // A first pass for the sizes: the depth range and the operators of each class.
     long long depth = 0;
@@ -240,7 +241,8 @@ bool SplitFinder<Index>::FindInClass(const Occurrences& occurrences, int operato
     const Index* last = occurrences.positions + occurrences.groupStart[group + 1];
     // Balanced prefixes end before the depth first drops below that of s.
     const std::size_t limit = std::min<std::size_t>(m_nextLower[s], e);
-    const Index* it = LowerBoundNear(first, last, occurrences.positions + occurrences.finger, limit);
+    const Index* it =
+        LowerBoundNear(first, last, occurrences.positions + occurrences.finger, limit);
     occurrences.finger = static_cast<std::size_t>(it - occurrences.positions);
     while (it != first) {
         const std::size_t p = *--it;

@@ -90,7 +90,8 @@ void TrimWhiteSpace(const char* text, std::size_t& begin, std::size_t& end)
     while (begin < end && InWhiteSpace{}(text[begin])) {
         ++begin;  // white space bytes are characters of their own
     }
-    end = static_cast<std::size_t>(TrailingRunStart(text + begin, text + end, InWhiteSpace{}) - text);
+    const char* last = TrailingRunStart(text + begin, text + end, InWhiteSpace{});
+    end = static_cast<std::size_t>(last - text);
 }
 
 }  // namespace kovra::detail
