@@ -31,11 +31,15 @@ constexpr std::array<unsigned char, 256> kByteRoles = [] {
 }();
 
 // Whether an operator of each class starts at text[i]: bit 1 logical, bit 2 comparison.
-int OperatorClassesAt(const char* text, std::size_t i, std::size_t length)
+// Called for every byte, so the common answer, none, is found by one look at the table.
+inline int OperatorClassesAt(const char* text, std::size_t i, std::size_t length)
 {
     const unsigned char role = kByteRoles[static_cast<unsigned char>(text[i])];
-    if (role == 0 || role == kComparison) {
-        return role ? 2 : 0;
+    if (role == 0) {
+        return 0;
+    }
+    if (role == kComparison) {
+        return 2;
     }
     const char next = i + 1 < length ? text[i + 1] : '\0';
     if (role == kDoubled) {
