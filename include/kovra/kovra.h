@@ -120,10 +120,12 @@ public:
     bool IsComponent(const char* name) const;
     // The path last opened or saved; null before either succeeded.
     const char* GetFile() const;
-    // Replaces the registry by a defaults file's content; false (nothing changed) when it cannot be opened.
+    // Replaces the registry by a defaults file's content; false (nothing changed) when it cannot be opened or memory runs out.
     bool OpenDefault(const char* path);
-    // Writes the registry as a defaults file; false when the file cannot be created.
+    // Writes the registry as a defaults file; false (old file untouched) when it cannot be created or a rule would not read back as it is.
     bool SaveDefault(const char* path);
+    // Why the last OpenDefault or SaveDefault failed, naming the component, the rule and the reason; "" after a success.
+    const char* GetLastErrorText() const;
 
 private:
     struct Impl;
@@ -200,10 +202,12 @@ public:
     CKovraTree(const CKovraTree&) = delete;
     CKovraTree& operator=(const CKovraTree&) = delete;
 
-    // Empties the tree and builds it from a library tree file; always true (a missing file gives the root alone).
+    // Empties the tree and builds it from a library tree file; true even for a missing file (the root alone), false (tree emptied) when memory runs out.
     bool CreateTree(const char* path);
-    // Writes the first top-level node's tree as a library tree file; false when the file cannot be created.
+    // Writes the first top-level node's tree as a library tree file; false (old file untouched) when it cannot be created or an item would not read back as it is.
     bool SaveTree(const char* path);
+    // Why the last CreateTree or SaveTree failed, naming the category, the item and the reason; "" after a success.
+    const char* GetLastErrorText() const;
     // Inserts a copy of item under parent at position; 0 when the parent or the sibling is not valid.
     KovraNodeHandle Insert(const CKovraTreeNode& item, KovraNodeHandle parent, KovraNodeHandle position);
     // Replaces the node's item by a copy; an invalid handle does nothing.

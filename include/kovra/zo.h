@@ -95,10 +95,12 @@ public:
     bool Open(const char* name, bool exclusive, bool readOnly);
     // Creates or empties a file and holds it open, denying other writers; false for null or a file that cannot be created.
     bool Create(const char* name);
-    // Writes the whole list over the file; false only when no file is open.
+    // Writes the whole list over the file; false (file untouched) when none is open or content would not read back as it is.
     bool Save();
     // Saves first when asked and a file is open, closes it, then always destroys the list.
     void Close(bool save);
+    // Why the last Open, Create or Save failed, naming the table, row and field; "" after a success.
+    const char* GetLastErrorText() const;
     // Whether a file is open.
     bool IsOpen() const;
     // The exclusive flag; true while closed.

@@ -5,6 +5,7 @@
 // children, and every category row names the table that holds its own children.
 
 #include <cstddef>
+#include <vector>
 
 #include "foundation/handle_tree.h"
 #include "kovra/kovra.h"
@@ -24,9 +25,11 @@ std::size_t ExpansionBound(std::size_t rowsInFile);
 void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle root);
 
 // Adds "MASTER" and one table per category below root to the file, depth first, the
-// tables named "<parent table>-<position among the parent's children>". Nothing when
-// root is not a category.
-void WriteLibraryTree(const LibraryTree& tree, NodeHandle root, CzoTableFile& file);
+// tables named "<parent table>-<position among the parent's children>" while such a
+// name fits its lines, and "MASTER-0-<n>" from there down. Nothing when root is not a
+// category. tableNodes, when given, gets the category of each table, in table order.
+void WriteLibraryTree(const LibraryTree& tree, NodeHandle root, CzoTableFile& file,
+                      std::vector<NodeHandle>* tableNodes = nullptr);
 
 }  // namespace kovra::detail
 

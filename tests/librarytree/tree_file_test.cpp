@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -363,8 +364,9 @@ bool RunOnSmallStack(const std::function<bool()>& work)
 
 TEST(LibraryTreeFile, SavesADeepChainWithoutDeepRecursion)
 {
-    // The generated names grow by two characters a level, so the file grows with the
-    // square of the depth; a few thousand levels are plenty on a 256 KiB stack.
+    // Position-based names grow by two characters a level; once one would not fit the
+    // category's row ("\tCategory, " + name + ", Level" within 998 characters), that
+    // category and every one below it get the short names MASTER-0-1, MASTER-0-2, ...
     const int depth = 3000;
     CKovraTree tree;
     KovraNodeHandle node = tree.Insert(Category("root"), 0, TREE_LAST);
@@ -375,16 +377,20 @@ TEST(LibraryTreeFile, SavesADeepChainWithoutDeepRecursion)
 
     std::string expected;
     std::string name = "MASTER";
+    int shortNames = 0;
     for (int level = 0; level <= depth; ++level) {
-        const std::string child = name + "-1";
+        const bool positionBased = shortNames == 0 && name.size() + 2 <= 998 - std::strlen("\tCategory, , Level");
+        const std::string child =
+            level == depth ? "" : positionBased ? name + "-1" : "MASTER-0-" + std::to_string(++shortNames);
         expected += "TABLE " + name + "\r\nBEGIN\r\n\t";
         expected += level < depth ? "Category, " + child + ", Level" : std::string("File, leaf.dwg, Leaf, E");
         expected += "\r\nEND\r\n\r\n";
         name = child;
     }
+    EXPECT_EQ(shortNames, depth - 487);
 
     ASSERT_TRUE(RunOnSmallStack([&tree] { return tree.SaveTree("deep.tbl"); }));
-    EXPECT_EQ(ReadBytes("deep.tbl"), expected);
+    EXPECT_TRUE(ReadBytes("deep.tbl") == expected);
 }
 
 }  // namespace
