@@ -1,4 +1,4 @@
-#include <algorithm>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -45,26 +45,13 @@ CKovraTreeNode ItemOfRow(const CzoTable& table, int row, enumKovraNodeType type)
     return item;
 }
 
-std::size_t RowsInFile(const CzoTableFile& file)
+std::size_t TextBytes(const CKovraTreeNode& item)
 {
-    std::size_t rows = 0;
-    const int count = file.GetTableCount();
-    for (int i = 0; i < count; ++i) {
-        if (const CzoTable* table = file.GetTable(i)) {
-            rows += static_cast<std::size_t>(table->GetRowCount());
-        }
-    }
-    return rows;
+    const auto length = [](const char* text) { return text ? std::strlen(text) : 0; };
+    return length(item.GetKey()) + length(item.GetDisplayName()) + length(item.GetEquipCode());
 }
 
 }  // namespace
-
-std::size_t ExpansionBound(std::size_t rowsInFile)
-{
-    constexpr std::size_t kItemsPerRow = 100;
-    constexpr std::size_t kLeastBound = 1000000;
-    return std::max(kLeastBound, rowsInFile * kItemsPerRow);
-}
 
 void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle root)
 {
@@ -72,7 +59,7 @@ void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle roo
     if (!master) {
         return;
     }
-    const std::size_t bound = ExpansionBound(RowsInFile(file));
+    std::size_t textBytes = 0;
     std::unordered_set<const CzoTable*> onPath;
     std::unordered_set<const CzoTable*> expanded;
     // An explicit stack: the file decides how deep categories nest.
@@ -97,7 +84,9 @@ void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle roo
         if (type == NODE_TYPE_NONE) {
             continue;
         }
-        const NodeHandle node = tree.Insert(ItemOfRow(table, row, type), frame.parent, kTreeLast);
+        CKovraTreeNode item = ItemOfRow(table, row, type);
+        textBytes += TextBytes(item);
+        const NodeHandle node = tree.Insert(std::move(item), frame.parent, kTreeLast);
         if (type != NODE_TYPE_CATEGORY || node == 0) {
             continue;
         }
@@ -106,7 +95,8 @@ void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle roo
         if (!children || onPath.count(children) != 0) {
             continue;  // missing table, or a cycle back to a table being read
         }
-        if (tree.Size() >= bound && expanded.count(children) != 0) {
+        const bool pastBound = tree.Size() >= kExpansionItems || textBytes >= kExpansionTextBytes;
+        if (pastBound && expanded.count(children) != 0) {
             continue;  // shared tables are not copied without end
         }
         enter(children, node);

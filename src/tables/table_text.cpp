@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "foundation/fold.h"
@@ -71,30 +72,31 @@ std::string WithoutEndWhiteSpace(std::string text)
 }
 
 // Decides whether a name goes in quotes; the reason it cannot be written, or null.
-// namesRead holds the folded names the earlier tables read back as.
-const char* PlanName(const char* name, std::unordered_set<std::string>& namesRead, bool& quoted)
+// namesRead holds the folded names the earlier tables read back as; plainReads counts
+// the folded names every table would read back as unquoted.
+const char* PlanName(const char* name, const std::unordered_map<std::string, int>& plainReads,
+                     std::unordered_set<std::string>& namesRead, bool& quoted)
 {
     if (const char* fault = LineBreakFault(name)) {
         return fault;
     }
-    // White space at the ends of a name is a loss the format documents; a name that
-    // would read back as nothing, without its quotes or as an earlier table's name goes
-    // in quotes, which keep everything inside them.
+    // White space at the ends of a name is a loss the format documents, unless it makes
+    // the name read back as another table's; a name that would read back as nothing,
+    // without its quotes or as another table's name goes in quotes, which keep
+    // everything inside them.
     const std::string plain = NameReadFrom(name);
-    quoted = plain.empty() || plain != WithoutEndWhiteSpace(name) || namesRead.count(FoldedKey(plain)) != 0;
-    if (quoted) {
-        if (NameReadFrom('"' + std::string(name) + '"') != name) {
-            return "begins or ends with a double quote";
-        }
-        if (namesRead.count(FoldedKey(name)) != 0) {
-            return "reads back as the name of an earlier table";
-        }
+    const bool unique = plain == name || plainReads.at(FoldedKey(plain)) == 1;
+    quoted = plain.empty() || plain != WithoutEndWhiteSpace(name) || !unique;
+    if (quoted && NameReadFrom('"' + std::string(name) + '"') != name) {
+        return "begins or ends with a double quote";
+    }
+    if (!namesRead.insert(FoldedKey(quoted ? std::string(name) : plain)).second) {
+        return "reads back as the name of an earlier table";
     }
     const std::size_t length = std::strlen("TABLE ") + std::strlen(name) + (quoted ? 2 : 0);
     if (length > kMaxTableLineLength) {
         return "is too long: its TABLE line would exceed the line limit of 999 characters";
     }
-    namesRead.insert(FoldedKey(quoted ? std::string(name) : plain));
     return nullptr;
 }
 
@@ -155,8 +157,14 @@ bool TableTextPlan::Check(const CzoTableFile& file, ContentRefusal& refusal)
 {
     m_quotedNames.clear();
     m_nextName = 0;
-    std::unordered_set<std::string> namesRead;
     const int count = file.GetTableCount();
+    std::unordered_map<std::string, int> plainReads;
+    for (int i = 0; i < count; ++i) {
+        if (const char* name = file.GetTable(i)->GetName()) {
+            ++plainReads[FoldedKey(NameReadFrom(name))];
+        }
+    }
+    std::unordered_set<std::string> namesRead;
     for (int i = 0; i < count; ++i) {
         const CzoTable& table = *file.GetTable(i);
         const char* name = table.GetName();
@@ -165,7 +173,7 @@ bool TableTextPlan::Check(const CzoTableFile& file, ContentRefusal& refusal)
         }
         refusal = ContentRefusal{name, 0, 0, {}};
         bool quoted = false;
-        if (const char* fault = PlanName(name, namesRead, quoted)) {
+        if (const char* fault = PlanName(name, plainReads, namesRead, quoted)) {
             refusal.what = fault;
             return false;
         }
