@@ -2,6 +2,6 @@
 
 namespace kovra::detail {
 
-thread_local int MemberDepth::t_depth = 0;
+thread_local int MemberScope::t_depth = 0;
 
 }  // namespace kovra::detail

@@ -1,13 +1,12 @@
 #ifndef KOVRA_FOUNDATION_NO_THROW_H
 #define KOVRA_FOUNDATION_NO_THROW_H
 
-// The one way no exception leaves the library. An exported member that can allocate
-// runs its body through NoThrow, which gives the member's failure result instead of an
-// exception (in practice std::bad_alloc). The bodies only ever change their object
-// through operations that leave it whole when they throw, so the object stays usable.
+// The one way no exception leaves the library: every exported member that can allocate
+// has the same frame (below), which gives the member's failure result instead of an
+// exception (in practice std::bad_alloc). The bodies change their object only through
+// steps that leave it whole when they throw, so the object stays usable.
 
 #include <string>
-#include <utility>
 
 namespace kovra::detail {
 
@@ -37,64 +36,60 @@ private:
     const char* m_fixed = nullptr;  // a fixed text that overrides m_text
 };
 
-// How many exported members are running on this thread, one inside the other. Only
-// the outermost one turns an exception into its failure result: a member that the
-// library calls from inside another lets it pass on, so the outer one fails as a whole
-// instead of going on with a step silently left out.
-class MemberDepth {
+// The frame of an exported member. Its body opens a MemberScope; its function-try-block
+// handler returns Failure(result). Only for the outermost exported member, the one the
+// host called, does an exception become the failure result: one that the library calls
+// from inside another passes it on, so the outer member fails as a whole instead of
+// going on with a step silently left out. The scope is gone when the handler runs, so
+// the handler sees the depth of the members around it.
+//
+//     bool CzoX::Do(...)
+//     try {
+//         const kovra::detail::MemberScope scope;
+//         ...
+//     } catch (...) {
+//         return kovra::detail::Failure(false);
+//     }
+class MemberScope {
 public:
-    MemberDepth() noexcept { ++t_depth; }
-    ~MemberDepth() { --t_depth; }
-    MemberDepth(const MemberDepth&) = delete;
-    MemberDepth& operator=(const MemberDepth&) = delete;
-    bool IsOutermost() const noexcept { return t_depth == 1; }
+    MemberScope() noexcept { ++t_depth; }
+    ~MemberScope() { --t_depth; }
+    MemberScope(const MemberScope&) = delete;
+    MemberScope& operator=(const MemberScope&) = delete;
+
+    // Whether an exported member is still running around the handler.
+    static bool InsideMember() noexcept { return t_depth > 0; }
 
 private:
     static thread_local int t_depth;
 };
 
-// body(), or failure when it throws.
-template <typename Result, typename Body>
-Result NoThrow(Result failure, Body&& body)
+// In an exported member's handler: result for the host, or the exception passed on.
+template <typename Result>
+Result Failure(Result result)
 {
-    const MemberDepth depth;
-    try {
-        return std::forward<Body>(body)();
-    } catch (...) {
-        if (!depth.IsOutermost()) {
-            throw;
-        }
-        return failure;
+    if (MemberScope::InsideMember()) {
+        throw;
     }
+    return result;
 }
 
-// body(), or failure with the reason kept in error when it throws.
-template <typename Result, typename Body>
-Result NoThrow(LastError& error, Result failure, Body&& body)
+// As above, the reason kept in error.
+template <typename Result>
+Result Failure(LastError& error, Result result)
 {
-    const MemberDepth depth;
-    try {
-        return std::forward<Body>(body)();
-    } catch (...) {
-        if (!depth.IsOutermost()) {
-            throw;
-        }
-        error.SetOutOfMemory();
-        return failure;
+    if (MemberScope::InsideMember()) {
+        throw;
     }
+    error.SetOutOfMemory();
+    return result;
 }
 
-// body(), for members without a result: a throw ends it early.
-template <typename Body>
-void NoThrow(Body&& body)
+// For members without a result.
+inline void Failure()
 {
-    const MemberDepth depth;
-    try {
-        std::forward<Body>(body)();
-    } catch (...) {
-        if (!depth.IsOutermost()) {
-            throw;
-        }
+    if (MemberScope::InsideMember()) {
+        throw;
     }
 }
 

@@ -56,53 +56,62 @@ CKovraTree::CKovraTree() : m_impl(std::make_unique<Impl>()) {}
 CKovraTree::~CKovraTree() = default;
 
 bool CKovraTree::CreateTree(const char* path)
-{
+try {
+    const kovra::detail::MemberScope scope;
     DeleteTree();
-    const bool built = kovra::detail::NoThrow(m_impl->lastError, false, [&] {
-        const KovraNodeHandle root =
-            m_impl->tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, path, "MASTER", nullptr), 0, TREE_LAST);
-        // A file that cannot be opened simply holds no tables: the root stays alone.
-        CzoTableFile file;
-        file.Open(path, false, true);
-        kovra::detail::ReadLibraryTree(file, m_impl->tree, root);
-        file.Close(false);
-        m_impl->lastError.Clear();
-        return true;
-    });
-    if (!built) {
-        DeleteTree();  // memory ran out part-way
-    }
-    return built;
+    // Until the tree is built: when memory runs out part-way, the tree is left empty.
+    struct Attempt {
+        kovra::detail::LibraryTree& tree;
+        bool done = false;
+        ~Attempt()
+        {
+            if (!done) {
+                tree.DeleteAll();
+            }
+        }
+    } attempt{m_impl->tree};
+    const KovraNodeHandle root =
+        m_impl->tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, path, "MASTER", nullptr), 0, TREE_LAST);
+    // A file that cannot be opened simply holds no tables: the root stays alone.
+    CzoTableFile file;
+    file.Open(path, false, true);
+    kovra::detail::ReadLibraryTree(file, m_impl->tree, root);
+    file.Close(false);
+    attempt.done = true;
+    m_impl->lastError.Clear();
+    return true;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
 }
 
 bool CKovraTree::SaveTree(const char* path)
-{
-    return kovra::detail::NoThrow(m_impl->lastError, false, [&] {
-        if (!path) {
-            m_impl->lastError.Set("no file name");
-            return false;
-        }
-        // The whole content is built and checked before the file is touched, so a
-        // refusal leaves the old file as it was.
-        CzoTableFile file;
-        std::vector<KovraNodeHandle> tableNodes;
-        kovra::detail::WriteLibraryTree(m_impl->tree, GetRoot(), file, &tableNodes);
-        kovra::detail::TableTextPlan plan;
-        kovra::detail::ContentRefusal refusal;
-        if (!plan.Check(file, refusal)) {
-            m_impl->lastError.Set(
-                DescribeRefusal(m_impl->tree, tableNodes, TableIndex(file, refusal.table), refusal));
-            return false;
-        }
-        if (!file.Create(path)) {
-            m_impl->lastError.Set(file.GetLastErrorText());
-            return false;
-        }
-        const bool saved = file.Save();
+try {
+    const kovra::detail::MemberScope scope;
+    if (!path) {
+        m_impl->lastError.Set("no file name");
+        return false;
+    }
+    // The whole content is built and checked before the file is touched, so a refusal
+    // leaves the old file as it was.
+    CzoTableFile file;
+    std::vector<KovraNodeHandle> tableNodes;
+    kovra::detail::WriteLibraryTree(m_impl->tree, GetRoot(), file, &tableNodes);
+    kovra::detail::TableTextPlan plan;
+    kovra::detail::ContentRefusal refusal;
+    if (!plan.Check(file, refusal)) {
+        m_impl->lastError.Set(DescribeRefusal(m_impl->tree, tableNodes, TableIndex(file, refusal.table), refusal));
+        return false;
+    }
+    if (!file.Create(path)) {
         m_impl->lastError.Set(file.GetLastErrorText());
-        file.Close(false);
-        return saved;
-    });
+        return false;
+    }
+    const bool saved = file.Save();
+    m_impl->lastError.Set(file.GetLastErrorText());
+    file.Close(false);
+    return saved;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
 }
 
 const char* CKovraTree::GetLastErrorText() const
@@ -111,18 +120,27 @@ const char* CKovraTree::GetLastErrorText() const
 }
 
 KovraNodeHandle CKovraTree::Insert(const CKovraTreeNode& item, KovraNodeHandle parent, KovraNodeHandle position)
-{
-    return kovra::detail::NoThrow<KovraNodeHandle>(0, [&] { return m_impl->tree.Insert(item, parent, position); });
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->tree.Insert(item, parent, position);
+} catch (...) {
+    return kovra::detail::Failure<KovraNodeHandle>(0);
 }
 
 void CKovraTree::SetNodeItem(KovraNodeHandle node, const CKovraTreeNode& item)
-{
-    kovra::detail::NoThrow([&] { m_impl->tree.SetNodeItem(node, item); });
+try {
+    const kovra::detail::MemberScope scope;
+    m_impl->tree.SetNodeItem(node, item);
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 CKovraTreeNode CKovraTree::GetNodeItem(KovraNodeHandle node) const
-{
-    return kovra::detail::NoThrow(CKovraTreeNode(), [&] { return m_impl->tree.GetNodeItem(node); });
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->tree.GetNodeItem(node);
+} catch (...) {
+    return kovra::detail::Failure(CKovraTreeNode());
 }
 
 void CKovraTree::Delete(KovraNodeHandle node)

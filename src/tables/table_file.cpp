@@ -198,40 +198,50 @@ CzoTableFile::CzoTableFile() : m_impl(std::make_unique<Impl>()) {}
 CzoTableFile::~CzoTableFile() = default;
 
 bool CzoTableFile::Open(const char* name, bool exclusive, bool readOnly)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (!name || m_impl->file || !kovra::platform::FileExists(name)) {
         m_impl->lastError.Set(!name ? "no file name" : m_impl->file ? "a file is open already" : "no such file");
         return false;
     }
-    const std::size_t tablesBefore = m_impl->tables.size();
-    const bool opened = kovra::detail::NoThrow(m_impl->lastError, false, [&] {
-        using kovra::platform::OpenMode;
-        using kovra::platform::Share;
-        m_impl->file = kovra::platform::TextFile::Open(name, readOnly ? OpenMode::Read : OpenMode::Update,
-                                                       exclusive ? Share::DenyWrite : Share::DenyNone);
-        if (!m_impl->file) {
-            m_impl->lastError.Set("the file cannot be opened");
-            return false;
+    // Until the whole file is read: when memory runs out part-way, the tables read so
+    // far go again and no file stays open, so the object is as it was.
+    struct Attempt {
+        Impl& impl;
+        std::size_t tablesBefore;
+        bool done = false;
+        ~Attempt()
+        {
+            if (!done) {
+                impl.file.reset();
+                impl.exclusive = true;
+                impl.readOnly = false;
+                impl.tables.resize(tablesBefore);
+                impl.index.Invalidate();
+            }
         }
-        m_impl->exclusive = exclusive;
-        m_impl->readOnly = readOnly;
-        m_impl->Read();
-        m_impl->lastError.Clear();
-        return true;
-    });
-    if (!opened) {
-        // Memory ran out part-way: the object goes back to how it was.
-        m_impl->file.reset();
-        m_impl->exclusive = true;
-        m_impl->readOnly = false;
-        m_impl->tables.resize(tablesBefore);
-        m_impl->index.Invalidate();
+    } attempt{*m_impl, m_impl->tables.size()};
+    using kovra::platform::OpenMode;
+    using kovra::platform::Share;
+    m_impl->file = kovra::platform::TextFile::Open(name, readOnly ? OpenMode::Read : OpenMode::Update,
+                                                   exclusive ? Share::DenyWrite : Share::DenyNone);
+    if (!m_impl->file) {
+        m_impl->lastError.Set("the file cannot be opened");
+        return false;
     }
-    return opened;
+    m_impl->exclusive = exclusive;
+    m_impl->readOnly = readOnly;
+    m_impl->Read();
+    attempt.done = true;
+    m_impl->lastError.Clear();
+    return true;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
 }
 
 bool CzoTableFile::Create(const char* name)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (!name) {
         m_impl->lastError.Set("no file name");
         return false;
@@ -239,30 +249,33 @@ bool CzoTableFile::Create(const char* name)
     if (m_impl->file) {
         Close(false);
     }
-    return kovra::detail::NoThrow(m_impl->lastError, false, [&] {
-        m_impl->file = kovra::platform::TextFile::Open(name, kovra::platform::OpenMode::Create,
-                                                       kovra::platform::Share::DenyWrite);
-        if (!m_impl->file) {
-            m_impl->lastError.Set("the file cannot be created");
-            return false;
-        }
-        m_impl->exclusive = true;
-        m_impl->readOnly = false;
-        m_impl->lastError.Clear();
-        return true;
-    });
+    m_impl->file = kovra::platform::TextFile::Open(name, kovra::platform::OpenMode::Create,
+                                                   kovra::platform::Share::DenyWrite);
+    if (!m_impl->file) {
+        m_impl->lastError.Set("the file cannot be created");
+        return false;
+    }
+    m_impl->exclusive = true;
+    m_impl->readOnly = false;
+    m_impl->lastError.Clear();
+    return true;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
 }
 
 bool CzoTableFile::Save()
-{
-    return kovra::detail::NoThrow(m_impl->lastError, false, [&] { return m_impl->Save(*this); });
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Save(*this);
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
 }
 
 void CzoTableFile::Close(bool save)
 {
     if (m_impl->file) {
         if (save) {
-            Save();
+            Save();  // gives false rather than throwing when called from here
         }
         m_impl->file.reset();
     }
@@ -276,20 +289,35 @@ bool CzoTableFile::IsExclusive() const { return m_impl->exclusive; }
 bool CzoTableFile::IsReadOnly() const { return m_impl->readOnly; }
 
 CzoTable* CzoTableFile::AddTableFront(const char* name)
-{
-    return kovra::detail::NoThrow<CzoTable*>(nullptr, [&] { return m_impl->AddTable(name, false); });
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->AddTable(name, false);
+} catch (...) {
+    return kovra::detail::Failure<CzoTable*>(nullptr);
 }
+
 bool CzoTableFile::AddTableFront(CzoTable* table)
-{
-    return kovra::detail::NoThrow(false, [&] { return m_impl->Adopt(table, false); });
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Adopt(table, false);
+} catch (...) {
+    return kovra::detail::Failure(false);
 }
+
 CzoTable* CzoTableFile::AddTableTail(const char* name)
-{
-    return kovra::detail::NoThrow<CzoTable*>(nullptr, [&] { return m_impl->AddTable(name, true); });
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->AddTable(name, true);
+} catch (...) {
+    return kovra::detail::Failure<CzoTable*>(nullptr);
 }
+
 bool CzoTableFile::AddTableTail(CzoTable* table)
-{
-    return kovra::detail::NoThrow(false, [&] { return m_impl->Adopt(table, true); });
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Adopt(table, true);
+} catch (...) {
+    return kovra::detail::Failure(false);
 }
 
 CzoTable* CzoTableFile::GetTable(int index) const
@@ -301,8 +329,11 @@ CzoTable* CzoTableFile::GetTable(int index) const
 }
 
 CzoTable* CzoTableFile::GetTable(const char* name) const
-{
-    return kovra::detail::NoThrow<CzoTable*>(nullptr, [&] { return m_impl->Find(name); });
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Find(name);
+} catch (...) {
+    return kovra::detail::Failure<CzoTable*>(nullptr);
 }
 
 int CzoTableFile::GetTableCount() const { return static_cast<int>(m_impl->tables.size()); }
