@@ -362,6 +362,72 @@ bool RunOnSmallStack(const std::function<bool()>& work)
     return started && call.result;
 }
 
+TEST(LibraryTreeFile, DeepTreesReadBackWithNamesThatFitTheLineLimit)
+{
+    // 600 levels, each with a file beside the category that goes deeper: past about
+    // 490 levels the position-based names would outgrow the TABLE line.
+    CKovraTree tree;
+    KovraNodeHandle node = tree.Insert(Category("root"), 0, TREE_LAST);
+    for (int level = 1; level <= 600; ++level) {
+        const std::string n = std::to_string(level);
+        tree.Insert(File(("f" + n + ".dwg").c_str(), ("File " + n).c_str(), ("E-" + n).c_str()), node, TREE_LAST);
+        node = tree.Insert(Category(("Level " + n).c_str()), node, TREE_LAST);
+    }
+    ASSERT_TRUE(tree.SaveTree("deep600.tbl")) << tree.GetLastErrorText();
+    CKovraTree reread;
+    ASSERT_TRUE(reread.CreateTree("deep600.tbl"));
+    EXPECT_EQ(Outline(reread, false), Outline(tree, false));
+}
+
+TEST(LibraryTreeFile, AThirtyThousandDeepChainSavesLinearlyAndReadsBack)
+{
+    const int depth = 30000;
+    CKovraTree tree;
+    KovraNodeHandle node = tree.Insert(Category("root"), 0, TREE_LAST);
+    for (int level = 1; level <= depth; ++level) {
+        node = tree.Insert(Category(("Level " + std::to_string(level)).c_str()), node, TREE_LAST);
+    }
+    tree.Insert(File("leaf.dwg", "Leaf", "E"), node, TREE_LAST);
+    ASSERT_TRUE(tree.SaveTree("chain.tbl")) << tree.GetLastErrorText();
+    // About 80 bytes a level; names growing with the depth made this 1.8 GB.
+    EXPECT_LT(ReadBytes("chain.tbl").size(), std::size_t{4} << 20);
+
+    CKovraTree reread;
+    ASSERT_TRUE(reread.CreateTree("chain.tbl"));
+    node = reread.GetRoot();
+    for (int level = 1; level <= depth; ++level) {
+        node = reread.GetFirstChild(node);
+        ASSERT_NE(node, 0u) << "level " << level;
+        ASSERT_EQ(reread.GetNextSibling(node), 0u);
+        ASSERT_STREQ(reread.GetNodeItem(node).GetDisplayName(), ("Level " + std::to_string(level)).c_str());
+    }
+    EXPECT_STREQ(reread.GetNodeItem(reread.GetFirstChild(node)).GetKey(), "leaf.dwg");
+}
+
+TEST(LibraryTreeFile, SaveRefusesItemsThatWouldNotReadBackAndKeepsTheOldFile)
+{
+    CKovraTree tree;
+    const KovraNodeHandle root = tree.Insert(Category("root"), 0, TREE_LAST);
+    const KovraNodeHandle pumps = tree.Insert(Category("Pumps"), root, TREE_LAST);
+    tree.Insert(File("p1.dwg", "Pump", "P-1"), pumps, TREE_LAST);
+    tree.Insert(File("p2.dwg", "Two\nlines", "P-2"), pumps, TREE_LAST);
+    const std::string old = "TABLE MASTER\r\nBEGIN\r\n\tFile, old.dwg, Old, O\r\nEND\r\n\r\n";
+    WriteBytes("refused.tbl", old);
+    EXPECT_FALSE(tree.SaveTree("refused.tbl"));
+    EXPECT_STREQ(tree.GetLastErrorText(),
+                 "category \"Pumps\" (table MASTER-1), item 2: the display name holds a line feed");
+    EXPECT_EQ(ReadBytes("refused.tbl"), old);
+
+    tree.SetNodeItem(tree.GetLastChild(pumps), File("end.dwg", "Two lines", "P-2"));
+    tree.Insert(File("k\x1A.dwg", "K", "K-1"), root, TREE_FIRST);
+    EXPECT_FALSE(tree.SaveTree("refused.tbl"));
+    EXPECT_STREQ(tree.GetLastErrorText(),
+                 "the root (table MASTER), item 1: the key holds a Ctrl-Z, which ends the file when read");
+    tree.Delete(tree.GetFirstChild(root));
+    ASSERT_TRUE(tree.SaveTree("refused.tbl"));
+    EXPECT_STREQ(tree.GetLastErrorText(), "");
+}
+
 TEST(LibraryTreeFile, SavesADeepChainWithoutDeepRecursion)
 {
     // Position-based names grow by two characters a level; once one would not fit the
