@@ -3,7 +3,8 @@
 
 // Drawing-library family: components with their rules, the defaults registry and
 // the library tree. Every text handed out stays owned by the object unless a comment
-// says otherwise. No member throws; failure is reported by the result alone.
+// says otherwise. No member throws; failure is reported by the result alone, also when
+// memory runs out, and the object stays usable.
 
 #include <cstdint>
 #include <memory>
@@ -144,15 +145,15 @@ class KOVRA_API CKovraTreeNode {
 public:
     // Type NODE_TYPE_NONE, no texts, data 0.
     CKovraTreeNode();
-    // The type and copies of the three texts (each may be null); data 0.
+    // The type and copies of the three texts (each may be null), data 0; an empty item when memory runs out.
     CKovraTreeNode(enumKovraNodeType type, const char* displayName, const char* key, const char* equipCode);
-    // A deep copy: the two items share no text.
+    // A deep copy: the two items share no text; an empty item when memory runs out.
     CKovraTreeNode(const CKovraTreeNode& other);
     // Takes the other item's texts; the other is left reset.
     CKovraTreeNode(CKovraTreeNode&& other) noexcept;
     // Frees the texts.
     virtual ~CKovraTreeNode();
-    // Deep copy; self-assignment changes nothing.
+    // Deep copy; self-assignment, or memory running out, changes nothing.
     CKovraTreeNode& operator=(const CKovraTreeNode& other);
     // Takes the other item's texts; the other is left reset.
     CKovraTreeNode& operator=(CKovraTreeNode&& other) noexcept;

@@ -3,7 +3,8 @@
 
 // Storage and condition family: tables, table files and the condition language.
 // Every text handed out stays owned by the object unless a comment says otherwise.
-// No member throws; failure is reported by the result alone.
+// No member throws; failure is reported by the result alone. Running out of memory is
+// such a failure: the member gives its failure result and its object stays usable.
 
 #include <cstdint>
 #include <memory>
