@@ -197,6 +197,37 @@ TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheItemBound)
     EXPECT_STREQ(tree.GetNodeItem(tree.GetFirstChild(late)).GetKey(), "late.dwg");
 }
 
+TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheTextBound)
+{
+    // Items of about 900 characters of texts: the 256 MiB of texts come long before
+    // the 1,000,000 items.
+    CKovraTree tree;
+    ASSERT_TRUE(tree.CreateTree(DataPath("expansion_texts.tbl").c_str()));
+    std::size_t items = 0;
+    std::size_t textBytes = 0;
+    for (KovraNodeHandle node = tree.GetFirstChild(tree.GetRoot()); node != 0;) {
+        const CKovraTreeNode item = tree.GetNodeItem(node);
+        ++items;
+        for (const char* text : {item.GetKey(), item.GetDisplayName(), item.GetEquipCode()}) {
+            textBytes += text ? std::strlen(text) : 0;
+        }
+        if (tree.GetFirstChild(node) != 0) {
+            node = tree.GetFirstChild(node);
+            continue;
+        }
+        while (node != 0 && tree.GetNextSibling(node) == 0) {
+            node = tree.GetParent(node);
+        }
+        if (node != 0) {
+            node = tree.GetNextSibling(node);
+        }
+    }
+    const std::size_t bound = std::size_t{256} << 20;
+    EXPECT_LT(items, std::size_t{1000000});
+    EXPECT_GE(textBytes, bound);
+    EXPECT_LE(textBytes, bound + 10 * 1000);  // the table being read when it was reached
+}
+
 TEST(LibraryTreeFile, SavesTablesDepthFirstWithGeneratedNames)
 {
     CKovraTree tree;
