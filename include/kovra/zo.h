@@ -37,6 +37,10 @@ KOVRA_API bool IsOperator(const char* text);
 // True when text is an operator of the given class; false for null or an unknown class.
 KOVRA_API bool IsOperatorOfClass(const char* text, int operatorClass);
 
+namespace kovra::detail {
+struct TableAccess;  // the library's own look at a table's rows
+}
+
 // A named table of text fields; rows and columns are 1-based and rows may be ragged.
 class KOVRA_API CzoTable {
 public:
@@ -78,6 +82,7 @@ public:
 
 private:
     friend class CzoTableFile;
+    friend struct kovra::detail::TableAccess;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -1,17 +1,22 @@
 #include "tables/table_text.h"
 
-#include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "foundation/fold.h"
 #include "foundation/trim.h"
 #include "platform/c_locale.h"
+#include "tables/table_impl.h"
 
 namespace kovra::detail {
+
+struct TableAccess {
+    static const std::vector<TableRow>& Rows(const CzoTable& table) { return table.m_impl->rows; }
+};
+
 namespace {
 
 constexpr char kCtrlZ = '\x1A';
@@ -27,26 +32,44 @@ const char* SkipWhiteSpace(const char* p)
 // What ends a line or the file when read, in a text of any kind; null when none does.
 const char* LineBreakFault(const char* text)
 {
-    if (std::strchr(text, kCtrlZ)) {
-        return "holds a Ctrl-Z, which ends the file when read";
-    }
-    if (std::strchr(text, '\r')) {
-        return "holds a carriage return";
-    }
-    if (std::strchr(text, '\n')) {
-        return "holds a line feed";
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+        case kCtrlZ:
+            return "holds a Ctrl-Z, which ends the file when read";
+        case '\r':
+            return "holds a carriage return";
+        case '\n':
+            return "holds a line feed";
+        default:
+            break;
+        }
     }
     return nullptr;
 }
 
-// Why a field cannot read back as itself; null when it can.
+// Why a field cannot read back as itself; null when it can. One pass: saves check
+// every field of a row that holds a quote.
 const char* FieldFault(const char* text)
 {
-    if (const char* fault = LineBreakFault(text)) {
-        return fault;
+    bool hasComma = false;
+    bool hasQuote = false;
+    for (const char* p = text; *p; ++p) {
+        switch (*p) {
+        case kCtrlZ:
+        case '\r':
+        case '\n':
+            return LineBreakFault(p);
+        case ',':
+            hasComma = true;
+            break;
+        case '"':
+            hasQuote = true;
+            break;
+        default:
+            break;
+        }
     }
-    const bool hasQuote = std::strchr(text, '"') != nullptr;
-    if (hasQuote && std::strchr(text, ',')) {
+    if (hasQuote && hasComma) {
         return "holds both a comma and a double quote";
     }
     if (hasQuote && *SkipWhiteSpace(text) == '"') {
@@ -100,39 +123,48 @@ const char* PlanName(const char* name, const std::unordered_map<std::string, int
     return nullptr;
 }
 
+// Whether a row text would read as END or a comment unless its first field is quoted.
+bool ReadsAsKeyword(const char* rowText)
+{
+    const std::string_view start(SkipWhiteSpace(rowText));
+    return start.substr(0, 2) == "//" || CompareFolded(start.substr(0, 3), "end") == 0;
+}
+
+// Checks the rows as Save writes them (AppendRowText), without joining them: a row's
+// line is its tab, its fields with ", " between them, quotes around a field holding a
+// comma, and quotes around the first field where the row would read as a keyword.
 bool CheckRows(const CzoTable& table, ContentRefusal& refusal)
 {
-    const int rows = table.GetRowCount();
-    const int widest = table.GetColCount();
-    std::string line;
-    for (int row = 1; row <= rows; ++row) {
-        const std::unique_ptr<char[]> text(table.GetRowData(row));
-        const char* first = table.GetField(row, 1);
-        line.assign(1, '\t');
-        line += text.get();
-        if (QuoteFirstFieldWhereNeeded(line, 1, first ? std::strlen(first) : 0) && first &&
-            std::strchr(first, '"')) {
-            refusal.row = row;
-            refusal.field = 1;
-            refusal.what = "would read as END or a comment unquoted and holds a double quote";
-            return false;
-        }
-        // Every field but the first follows a ", ", which bounds how many the row has.
-        const int fields = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(widest), line.size() / 2 + 1));
-        for (int col = 1; col <= fields; ++col) {
-            const char* field = table.GetField(row, col);
-            if (const char* fault = field ? FieldFault(field) : nullptr) {
-                refusal.row = row;
-                refusal.field = col;
-                refusal.what = fault;
-                return false;
+    const std::vector<TableRow>& rows = TableAccess::Rows(table);
+    const auto refuse = [&](std::size_t row, std::size_t field, std::string what) {
+        refusal.row = static_cast<int>(row) + 1;
+        refusal.field = static_cast<int>(field);
+        refusal.what = std::move(what);
+        return false;
+    };
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const TableRow& row = rows[r];
+        std::size_t line = 1 + (row.empty() ? 0 : 2 * (row.size() - 1));
+        for (std::size_t col = 0; col < row.size(); ++col) {
+            const char* text = row[col].Get();
+            if (!text) {
+                continue;
             }
+            if (const char* fault = FieldFault(text)) {
+                return refuse(r, col + 1, fault);
+            }
+            line += row[col].Length() + (std::strchr(text, ',') ? 2 : 0);
         }
-        if (line.size() > kMaxRowLineLength) {
-            refusal.row = row;
-            refusal.what = "makes a line of " + std::to_string(line.size()) +
-                           " characters, over the line limit of " + std::to_string(kMaxRowLineLength);
-            return false;
+        // A first field holding a comma is quoted already, so it cannot read as one.
+        const char* first = row.empty() ? nullptr : row[0].Get();
+        const bool quotedFirst = first && !std::strchr(first, ',') && ReadsAsKeyword(first);
+        if (quotedFirst && std::strchr(first, '"')) {
+            return refuse(r, 1, "would read as END or a comment unquoted and holds a double quote");
+        }
+        line += quotedFirst ? 2 : 0;
+        if (line > kMaxRowLineLength) {
+            return refuse(r, 0, "makes a line of " + std::to_string(line) + " characters, over the line limit of " +
+                                    std::to_string(kMaxRowLineLength));
         }
     }
     return true;
@@ -203,8 +235,7 @@ void TableTextPlan::AppendTableLine(const char* name, std::string& out)
 bool QuoteFirstFieldWhereNeeded(std::string& text, std::size_t rowStart, std::size_t firstFieldLength)
 {
     // A first field holding a comma is quoted already, so the row then begins with a quote.
-    const std::string_view start(SkipWhiteSpace(text.c_str() + rowStart));
-    const bool readAsKeyword = start.substr(0, 2) == "//" || CompareFolded(start.substr(0, 3), "end") == 0;
+    const bool readAsKeyword = ReadsAsKeyword(text.c_str() + rowStart);
     if (readAsKeyword) {
         text.insert(rowStart + firstFieldLength, 1, '"');
         text.insert(rowStart, 1, '"');
