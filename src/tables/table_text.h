@@ -10,7 +10,8 @@
 // an earlier table's name is written in double quotes, and so is a row's first field
 // when the row would read as END or a "//" comment. What the format cannot carry (a
 // line over the line limit, Ctrl-Z, CR or LF in a text, a field holding both a comma
-// and a double quote or beginning with one) is refused before anything is written.
+// and a double quote or beginning with one, a name beginning or ending with a double
+// quote) is refused before anything is written.
 
 #include <cstddef>
 #include <string>
@@ -31,7 +32,7 @@ struct ContentRefusal {
     int field = 0;      // 1-based; 0 for the name or the row as a whole
     std::string what;   // what is wrong, e.g. "holds a line feed"
 
-    // "table "T", row 3, field 2: holds a line feed".
+    // For the table file: table "T", row 3: field 2 holds a line feed.
     std::string Describe() const;
 };
 
