@@ -15,18 +15,19 @@ namespace kovra::detail {
 using LibraryTree = CHandleTree<CKovraTreeNode>;
 
 // How much one read builds before tables already expanded elsewhere stop being
-// expanded again: 1,000,000 items, or 256 MiB of item texts (keys, display names and
-// equipment codes together), whichever comes first. An item costs at most about 1 KiB
-// with its texts, and saving holds the tree and its tables at once, so the copies
-// alone stay below about 1 GiB for CreateTree and SaveTree whatever the file names.
+// expanded again: 1,000,000 items, or 256 MiB of what the items bring to a saved file
+// (their keys, display names and equipment codes, and twice the generated table name
+// of every category), whichever comes first. Saving holds the tree and its tables at
+// once, a few times those bytes, so the copies stay well below 2 GiB for CreateTree
+// and SaveTree whatever the file names.
 constexpr std::size_t kExpansionItems = 1000000;
-constexpr std::size_t kExpansionTextBytes = std::size_t{256} << 20;
+constexpr std::size_t kExpansionSavedBytes = std::size_t{256} << 20;
 
 // Appends the children of root read from the file's "MASTER" table, depth first, each
 // category's table read completely before the next row. A category naming a table
 // already being read on its own path from the root gets no children; so does one
 // naming a table already expanded elsewhere, once the tree holds kExpansionItems items
-// or kExpansionTextBytes of texts.
+// or kExpansionSavedBytes.
 void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle root);
 
 // Adds "MASTER" and one table per category below root to the file, depth first, the

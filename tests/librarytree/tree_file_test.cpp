@@ -197,10 +197,10 @@ TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheItemBound)
     EXPECT_STREQ(tree.GetNodeItem(tree.GetFirstChild(late)).GetKey(), "late.dwg");
 }
 
-TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheTextBound)
+TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheSavedBytesBound)
 {
-    // Items of about 900 characters of texts: the 256 MiB of texts come long before
-    // the 1,000,000 items.
+    // Items of about 900 characters of texts: the 256 MiB come long before the
+    // 1,000,000 items.
     CKovraTree tree;
     ASSERT_TRUE(tree.CreateTree(DataPath("expansion_texts.tbl").c_str()));
     std::size_t items = 0;
@@ -222,10 +222,31 @@ TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheTextBound)
             node = tree.GetNextSibling(node);
         }
     }
+    // The bound counts the generated table names of the categories too: twice about
+    // 20 characters for each of the fewer than 40,000 categories.
     const std::size_t bound = std::size_t{256} << 20;
     EXPECT_LT(items, std::size_t{1000000});
-    EXPECT_GE(textBytes, bound);
+    EXPECT_GE(textBytes, bound - 40000 * 40);
     EXPECT_LE(textBytes, bound + 10 * 1000);  // the table being read when it was reached
+}
+
+TEST(LibraryTreeFile, SharedTablesOfADeepTreeStopAtTheBytesTheirNamesWouldTake)
+{
+    // 400 tables, each naming the next one twice: a tree 400 levels deep whose
+    // categories would be saved with table names of up to 800 characters. The bound
+    // counts those names, so copying stops at a few hundred thousand items, not at a
+    // million (whose save would take over 1.5 GB).
+    std::string file = "TABLE MASTER\r\nBEGIN\r\n\tCategory, T0, Start\r\nEND\r\n\r\n";
+    for (int t = 0; t < 400; ++t) {
+        const std::string next = "\tCategory, T" + std::to_string(t + 1) + ", C\r\n";
+        file += "TABLE T" + std::to_string(t) + "\r\nBEGIN\r\n" + next + next + "END\r\n\r\n";
+    }
+    WriteBytes("binary.tbl", file);
+    CKovraTree tree;
+    ASSERT_TRUE(tree.CreateTree("binary.tbl"));
+    const std::size_t items = CountItems(tree);
+    EXPECT_GT(items, std::size_t{100000});
+    EXPECT_LT(items, std::size_t{400000});
 }
 
 TEST(LibraryTreeFile, SavesTablesDepthFirstWithGeneratedNames)
