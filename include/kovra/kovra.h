@@ -125,7 +125,7 @@ public:
     bool OpenDefault(const char* path);
     // Writes the registry as a defaults file; false (old file untouched) when it cannot be created or a rule would not read back as it is.
     bool SaveDefault(const char* path);
-    // Why the last OpenDefault or SaveDefault failed, naming the component, the rule and the reason; "" after a success.
+    // Why the last OpenDefault or SaveDefault failed, naming the component, the rule (counted from 1) and the reason; "" after a success.
     const char* GetLastErrorText() const;
 
 private:
@@ -207,7 +207,7 @@ public:
     bool CreateTree(const char* path);
     // Writes the first top-level node's tree as a library tree file; false (old file untouched) when it cannot be created or an item would not read back as it is.
     bool SaveTree(const char* path);
-    // Why the last CreateTree or SaveTree failed, naming the category, the item and the reason; "" after a success.
+    // Why the last CreateTree or SaveTree failed, naming the category, the item (counted from 1) and the reason; "" after a success.
     const char* GetLastErrorText() const;
     // Inserts a copy of item under parent at position; 0 when the parent or the sibling is not valid.
     KovraNodeHandle Insert(const CKovraTreeNode& item, KovraNodeHandle parent, KovraNodeHandle position);
