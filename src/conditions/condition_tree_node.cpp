@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
 #include "foundation/trim.h"
 #include "kovra/zo.h"
@@ -47,7 +48,8 @@ void CzoConditionTreeNode::Reset()
 }
 
 void CzoConditionTreeNode::SetValue(const char* text)
-{
+try {
+    const kovra::detail::MemberScope scope;
     Reset();
     if (!text) {
         return;
@@ -81,30 +83,41 @@ void CzoConditionTreeNode::SetValue(const char* text)
         return;
     }
     SetNumericValue(kovra::platform::ParseDouble(value));
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoConditionTreeNode::SetParam(const char* name)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (name) {
         AssignTrimmed(m_impl->param, name, std::strlen(name));
         m_impl->type |= NODE_PARAM;
     }
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoConditionTreeNode::SetStringValue(const char* text)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (text) {
         AssignTrimmed(m_impl->stringValue, text, std::strlen(text));
         m_impl->type |= NODE_STRING;
     }
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoConditionTreeNode::SetOperator(const char* text)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (text) {
         m_impl->operatorText.Assign(text);
         m_impl->type |= NODE_OPERATOR;
     }
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoConditionTreeNode::SetNumericValue(double value)

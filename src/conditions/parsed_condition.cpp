@@ -89,6 +89,7 @@ private:
 void ParsedCondition::Clear()
 {
     m_text = nullptr;
+    m_incomplete = false;
     m_nodes.clear();
     m_places.clear();
     m_parameters.clear();
@@ -104,10 +105,17 @@ void ParsedCondition::Parse(const char* text)
         return;
     }
     const std::size_t length = std::strlen(text);
-    if (length < std::numeric_limits<std::uint32_t>::max() - 1) {
-        ParseWith<std::uint32_t>(length);
-    } else {
-        ParseWith<std::uint64_t>(length);
+    try {
+        if (length < std::numeric_limits<std::uint32_t>::max() - 1) {
+            ParseWith<std::uint32_t>(length);
+        } else {
+            ParseWith<std::uint64_t>(length);
+        }
+    } catch (...) {
+        // Out of memory part-way: no half-made parse stays behind.
+        Clear();
+        m_incomplete = true;
+        throw;
     }
 }
 
