@@ -12,7 +12,9 @@ namespace kovra::detail {
 class RulePicker::RuleValues {
 public:
     RuleValues(RulePicker& picker, const PlannedRule& rule)
-        : m_picker(picker), m_rule(rule), m_spellings(&picker.m_spellingOf[rule.firstSpelling])
+        : m_picker(picker),
+          m_rule(rule),
+          m_spellings(picker.m_spellingOf.data() + rule.firstSpelling)
     {
     }
 
