@@ -166,6 +166,10 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
             }
         }
         line.trimmed = TrimmedWhiteSpace(seen);
+        // A line of white space is trimmed away up to its end, not up to the LF.
+        if (line.trimmed.data() > line.raw.data() + line.raw.size()) {
+            line.trimmed = line.raw.substr(line.raw.size());
+        }
         Classify(line, end.step, handler, fields);
         handler.Line(line);
         if (piece.lineEnd) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <mbctype.h>
+#endif
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -196,6 +200,21 @@ TEST(RowReader, RawPiecesAndWhatACtrlZLeavesUnread)
     EXPECT_EQ(pieces.ends, (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(source.Unread(), "\x1A tail\n");
 }
+
+#if defined(_WIN32)
+// Under a double-byte code page a lead byte at the end of a line takes the LF as its
+// trail byte, and the field keeps both, as when the line is trimmed as fgets gives it.
+TEST(RowReader, ALeadByteBeforeTheLineEndKeepsTheLineFeed)
+{
+    ASSERT_EQ(_setmbcp(932), 0);
+    const std::string bytes = "TABLE T\r\nBEGIN\r\n ab\x81\r\n  \r\n";
+    const std::vector<std::string> expected = {"1:0 Table [T] started", "2:0 Begin",
+                                               "3:1 Row ab\x81\n@1", "4:2 Row"};
+    EXPECT_EQ(FromBuffer(bytes).lines, expected);
+    EXPECT_EQ(FromFile(bytes).lines, expected);
+    _setmbcp(_MB_CP_ANSI);
+}
+#endif
 
 }  // namespace
 }  // namespace kovra::detail
