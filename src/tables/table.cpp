@@ -62,9 +62,10 @@ void CzoTable::AddRow(const char* rowText)
         AddRows(1);
         return;
     }
-    kovra::detail::SplitRow(rowText, m_impl->split);
+    const std::string_view text(rowText);
+    kovra::detail::SplitRow(text, m_impl->split);
     if (!m_impl->split.empty()) {
-        m_impl->AppendRow(m_impl->split.data(), m_impl->split.size());
+        m_impl->AppendRow(text, m_impl->split.data(), m_impl->split.size());
     }
 }
 

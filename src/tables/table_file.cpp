@@ -85,7 +85,7 @@ void CzoTableFile::Impl::Read()
         void Line(const kovra::detail::ReaderLine& line) override
         {
             if (line.kind == kovra::detail::LineKind::Row) {
-                table->m_impl->AppendRow(line.fields, line.fieldCount);
+                table->m_impl->AppendRow(line.trimmed, line.fields, line.fieldCount);
             }
         }
         Impl& file;

@@ -39,6 +39,10 @@ public:
     // arena cannot take it) in a block of its own.
     FieldRef Add(std::string_view text, bool creatingField);
 
+    // Stores the texts of a row split from line (fields view into it) as references in
+    // refs: the line goes into the arena once and the fields are cut from it in place.
+    void AddRow(std::string_view line, const RowField* fields, std::size_t count, FieldRef* refs);
+
     // The text of ref: null for kNoText.
     const char* Get(FieldRef ref) const
     {
@@ -121,8 +125,8 @@ struct CzoTable::Impl {
         return kovra::detail::TableRow(texts, fields.data() + span.first, span.count);
     }
 
-    // Appends a row of the fields' texts.
-    void AppendRow(const kovra::detail::RowField* fieldList, std::size_t count);
+    // Appends a row of the fields split from line.
+    void AppendRow(std::string_view line, const kovra::detail::RowField* fieldList, std::size_t count);
     void AppendEmptyRows(std::size_t count);
     // Gives the row (0-based) count fields, the new ones holding the empty text.
     void Widen(std::size_t row, std::size_t count);

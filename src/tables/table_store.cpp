@@ -34,6 +34,27 @@ FieldRef FieldTexts::Add(std::string_view text, bool creatingField)
     return kOwnBlock + number;
 }
 
+void FieldTexts::AddRow(std::string_view line, const RowField* fields, std::size_t count, FieldRef* refs)
+{
+    TextArena::Ref block = 0;
+    char* copy = m_arena.AddBlock(line, block);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view text = fields[i].text;
+        if (text.empty()) {
+            refs[i] = kEmptyText;
+        } else if (!copy) {
+            refs[i] = Add(text, true);
+        } else {
+            // A field is followed by a comma, white space, a quote or the line's end, never
+            // by another field, so its end can be marked where it stands.
+            const auto at = static_cast<std::size_t>(text.data() - line.data());
+            copy[at + text.size()] = '\0';
+            refs[i] = block + static_cast<FieldRef>(at);
+            m_arena.Keep(refs[i], text.size());
+        }
+    }
+}
+
 void FieldTexts::Release(FieldRef ref)
 {
     if (ref < kOwnBlock) {
@@ -56,12 +77,10 @@ void FieldTexts::Clear()
 using kovra::detail::FieldRef;
 using kovra::detail::RowSpan;
 
-void CzoTable::Impl::AppendRow(const kovra::detail::RowField* fieldList, std::size_t count)
+void CzoTable::Impl::AppendRow(std::string_view line, const kovra::detail::RowField* fieldList, std::size_t count)
 {
     const RowSpan span{NewSlots(count), static_cast<std::uint32_t>(count)};
-    for (std::size_t i = 0; i < count; ++i) {
-        fields[span.first + i] = texts.Add(fieldList[i].text, true);
-    }
+    texts.AddRow(line, fieldList, count, fields.data() + span.first);
     rows.push_back(span);
     CountWidth(span.count, true);
 }
@@ -124,7 +143,7 @@ std::uint32_t CzoTable::Impl::NewSlots(std::size_t count)
     if (count > std::numeric_limits<std::uint32_t>::max() - first) {
         throw std::bad_alloc();  // more fields than a span can reach
     }
-    fields.resize(first + count, kovra::detail::kEmptyText);
+    fields.resize(first + count, kovra::detail::kNoText);
     return static_cast<std::uint32_t>(first);
 }
 

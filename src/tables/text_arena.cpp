@@ -5,31 +5,6 @@
 
 namespace kovra::detail {
 
-bool TextArena::Add(std::string_view text, Ref& ref)
-{
-    const std::size_t need = text.size() + 1;
-    if (need > kMaxText + 1) {
-        return false;
-    }
-    // A chunk whose texts are all released is empty again.
-    if (!m_chunks.empty() && m_chunks[m_current].live == 0) {
-        m_chunks[m_current].used = 0;
-    }
-    if (m_chunks.empty() || m_chunks[m_current].size - m_chunks[m_current].used < need) {
-        if (!StartChunk(need)) {
-            return false;
-        }
-    }
-    Chunk& chunk = m_chunks[m_current];
-    char* at = chunk.bytes.get() + chunk.used;
-    std::memcpy(at, text.data(), text.size());
-    at[text.size()] = '\0';
-    ref = (m_current << kPlaceBits) | chunk.used;
-    chunk.used += static_cast<std::uint32_t>(need);
-    chunk.live += static_cast<std::uint32_t>(need);
-    return true;
-}
-
 void TextArena::Release(Ref ref, std::size_t length)
 {
     const std::uint32_t number = ref >> kPlaceBits;

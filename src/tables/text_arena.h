@@ -11,6 +11,7 @@
 // do not make the arena grow without end.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,43 @@ public:
 
     // Copies text in, zero-terminated. False, with nothing stored, when it is longer
     // than kMaxText or all 32,768 chunk numbers are in use.
-    bool Add(std::string_view text, Ref& ref);
+    bool Add(std::string_view text, Ref& ref)
+    {
+        const std::size_t need = text.size() + 1;
+        if (need > kMaxText + 1 || !MakeRoom(need)) {
+            return false;
+        }
+        Chunk& chunk = m_chunks[m_current];
+        char* at = chunk.bytes.get() + chunk.used;
+        std::memcpy(at, text.data(), text.size());
+        at[text.size()] = '\0';
+        ref = (m_current << kPlaceBits) | chunk.used;
+        chunk.used += static_cast<std::uint32_t>(need);
+        chunk.live += static_cast<std::uint32_t>(need);
+        return true;
+    }
+
+    // Copies text in whole, zero-terminated, as a block to cut texts from in place: the
+    // caller ends each cut text with a NUL written over the byte after it (a byte of no
+    // other text) and counts it with Keep; the rest of the block counts as released.
+    // Null when the arena cannot take it.
+    char* AddBlock(std::string_view text, Ref& ref)
+    {
+        const std::size_t need = text.size() + 1;
+        if (need > kMaxText + 1 || !MakeRoom(need)) {
+            return nullptr;
+        }
+        Chunk& chunk = m_chunks[m_current];
+        char* at = chunk.bytes.get() + chunk.used;
+        std::memcpy(at, text.data(), text.size());
+        at[text.size()] = '\0';
+        ref = (m_current << kPlaceBits) | chunk.used;
+        chunk.used += static_cast<std::uint32_t>(need);
+        return at;
+    }
+
+    // Counts the text of that length cut from a block at ref as used.
+    void Keep(Ref ref, std::size_t length) { m_chunks[ref >> kPlaceBits].live += static_cast<std::uint32_t>(length + 1); }
 
     // The zero-terminated text stored under ref.
     const char* Get(Ref ref) const { return m_chunks[ref >> kPlaceBits].bytes.get() + (ref & kPlaceMask); }
@@ -51,6 +88,20 @@ private:
         std::uint32_t live = 0;  // bytes of texts not yet released
     };
 
+    // Whether the current chunk has need bytes free, after starting a new one if not.
+    bool MakeRoom(std::size_t need)
+    {
+        if (!m_chunks.empty()) {
+            Chunk& chunk = m_chunks[m_current];
+            if (chunk.live == 0) {
+                chunk.used = 0;  // every text in it was released: it is empty again
+            }
+            if (chunk.size - chunk.used >= need) {
+                return true;
+            }
+        }
+        return StartChunk(need);
+    }
     bool StartChunk(std::size_t atLeast);
 
     std::vector<Chunk> m_chunks;
