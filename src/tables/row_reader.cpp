@@ -186,4 +186,17 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
     return end;
 }
 
+bool ReadTableFile(const char* path, ReaderHandler& handler)
+{
+    if (!path || !platform::FileExists(path)) {
+        return false;
+    }
+    const auto file = platform::TextFile::Open(path, platform::OpenMode::Read, platform::Share::DenyNone);
+    if (!file) {
+        return false;
+    }
+    FileLines lines(*file);
+    return !ReadTableLines(lines, handler).failed;
+}
+
 }  // namespace kovra::detail
