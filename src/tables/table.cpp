@@ -94,8 +94,7 @@ int CzoTable::GetRowCount() const { return static_cast<int>(m_impl->rows.size())
 
 int CzoTable::GetColCount() const
 {
-    const auto& widths = m_impl->rowsOfWidth;
-    return widths.empty() ? 0 : static_cast<int>(widths.rbegin()->first);
+    return static_cast<int>(m_impl->widest);
 }
 
 const char* CzoTable::GetField(int row, int col) const

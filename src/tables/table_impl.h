@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,8 +110,10 @@ struct CzoTable::Impl {
     // Slots of fields that no row uses any more; reclaimed once they are most of it.
     std::size_t unusedFields = 0;
     kovra::detail::FieldTexts texts;
-    // How many rows have each field count above 0: the largest key is the column count.
-    std::map<std::uint32_t, std::uint32_t> rowsOfWidth;
+    // How many rows have each field count (the index), and the largest count any row
+    // has: the column count.
+    std::vector<std::uint32_t> rowsOfWidth;
+    std::uint32_t widest = 0;
     // Reused by AddRow, so splitting a row text allocates nothing once it has grown.
     std::vector<kovra::detail::RowField> split;
     // The index of the table file holding this table, told of renames; null in no file.
@@ -141,6 +142,7 @@ struct CzoTable::Impl {
     }
 
 private:
+    void MakeRoomForRows(std::size_t count);
     std::uint32_t NewSlots(std::size_t count);
     void CountWidth(std::uint32_t width, bool added);
     void ReclaimUnusedFields();

@@ -81,12 +81,14 @@ void CzoTable::Impl::AppendRow(std::string_view line, const kovra::detail::RowFi
 {
     const RowSpan span{NewSlots(count), static_cast<std::uint32_t>(count)};
     texts.AddRow(line, fieldList, count, fields.data() + span.first);
+    MakeRoomForRows(1);
     rows.push_back(span);
     CountWidth(span.count, true);
 }
 
 void CzoTable::Impl::AppendEmptyRows(std::size_t count)
 {
+    MakeRoomForRows(count);
     rows.resize(rows.size() + count);
 }
 
@@ -134,6 +136,16 @@ void CzoTable::Impl::Clear()
     unusedFields = 0;
     texts.Clear();
     rowsOfWidth.clear();
+    widest = 0;
+}
+
+// Small tables are many: a first room for a few rows spares them most regrowths.
+void CzoTable::Impl::MakeRoomForRows(std::size_t count)
+{
+    constexpr std::size_t kFirstRows = 16;
+    if (rows.capacity() == 0) {
+        rows.reserve(std::max(kFirstRows, count));
+    }
 }
 
 // The first of count new slots at the end of the field array.
@@ -143,6 +155,10 @@ std::uint32_t CzoTable::Impl::NewSlots(std::size_t count)
     if (count > std::numeric_limits<std::uint32_t>::max() - first) {
         throw std::bad_alloc();  // more fields than a span can reach
     }
+    constexpr std::size_t kFirstFields = 32;
+    if (fields.capacity() == 0) {
+        fields.reserve(std::max(kFirstFields, count));
+    }
     fields.resize(first + count, kovra::detail::kNoText);
     return static_cast<std::uint32_t>(first);
 }
@@ -150,12 +166,20 @@ std::uint32_t CzoTable::Impl::NewSlots(std::size_t count)
 void CzoTable::Impl::CountWidth(std::uint32_t width, bool added)
 {
     if (width == 0) {
-        return;
+        return;  // rows without fields are not counted
     }
     if (added) {
+        if (width >= rowsOfWidth.size()) {
+            rowsOfWidth.resize(std::size_t(width) + 1);
+        }
         ++rowsOfWidth[width];
-    } else if (const auto it = rowsOfWidth.find(width); --it->second == 0) {
-        rowsOfWidth.erase(it);
+        widest = std::max(widest, width);
+        return;
+    }
+    --rowsOfWidth[width];
+    // The widest row gone, the next width some row has is the column count.
+    while (widest > 0 && rowsOfWidth[widest] == 0) {
+        --widest;
     }
 }
 
