@@ -98,9 +98,6 @@ void CzoTable::Impl::AppendEmptyRows(std::size_t count)
 void CzoTable::Impl::Widen(std::size_t row, std::size_t count)
 {
     RowSpan span = rows[row];
-    if (count > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::bad_alloc();
-    }
     if (span.first + span.count != fields.size() || span.count == 0) {
         // Not the last span of the array: the row moves to the end, where it can grow.
         const std::uint32_t first = NewSlots(span.count);
@@ -108,6 +105,7 @@ void CzoTable::Impl::Widen(std::size_t row, std::size_t count)
         unusedFields += span.count;
         span.first = first;
     }
+    RoomForSlots(count - span.count);
     fields.resize(span.first + count, kovra::detail::kEmptyText);
     CountWidth(span.count, false);
     span.count = static_cast<std::uint32_t>(count);
