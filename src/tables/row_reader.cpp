@@ -186,17 +186,24 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
     return end;
 }
 
-bool ReadTableFile(const char* path, ReaderHandler& handler)
+bool ReadTableFile(const char* path, ReaderHandler& handler, const char*& failure)
 {
+    // The reasons CzoTableFile::Open gives.
     if (!path || !platform::FileExists(path)) {
+        failure = !path ? "no file name" : "no such file";
         return false;
     }
     const auto file = platform::TextFile::Open(path, platform::OpenMode::Read, platform::Share::DenyNone);
     if (!file) {
+        failure = "the file cannot be opened";
         return false;
     }
     FileLines lines(*file);
-    return !ReadTableLines(lines, handler).failed;
+    if (ReadTableLines(lines, handler).failed) {
+        failure = "the file could not be read";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace kovra::detail

@@ -142,9 +142,9 @@ struct ReadEnd {
 ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler);
 
 // Reads the table file at path as CzoTableFile::Open(path, false, true) does (for
-// reading only, keeping nobody out) and hands every line to handler. False when the
-// file cannot be opened or reading it failed.
-bool ReadTableFile(const char* path, ReaderHandler& handler);
+// reading only, keeping nobody out) and hands every line to handler. False, with the
+// reason in failure, when the file cannot be opened or reading it failed.
+bool ReadTableFile(const char* path, ReaderHandler& handler, const char*& failure);
 
 }  // namespace kovra::detail
 

@@ -222,7 +222,9 @@ TEST(RowReader, AReadErrorEndsReadingAndIsReported)
     EXPECT_TRUE(end.failed);
     EXPECT_EQ(end.step, ReadEnd::Step::InBody);
     EXPECT_EQ(recorder.lines, (std::vector<std::string>{"1:0 Table [T] started", "2:0 Begin"}));
-    EXPECT_FALSE(ReadTableFile("no such file.tbl", recorder));
+    const char* failure = nullptr;
+    EXPECT_FALSE(ReadTableFile("no such file.tbl", recorder, failure));
+    EXPECT_STREQ(failure, "no such file");
 }
 
 #if defined(_WIN32)
