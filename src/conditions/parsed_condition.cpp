@@ -13,6 +13,18 @@
 
 namespace kovra::detail {
 
+namespace {
+
+// Moves the ends of the part [begin, end) of text inwards past white space.
+void TrimPart(const char* text, std::size_t& begin, std::size_t& end)
+{
+    const std::string_view kept = TrimmedWhiteSpace(std::string_view(text + begin, end - begin));
+    begin = static_cast<std::size_t>(kept.data() - text);
+    end = begin + kept.size();
+}
+
+}  // namespace
+
 // Which parameter a name belongs to, A-Z folded, while a parse registers them: a plain
 // look along the list for the few names conditions usually have, hashed slots
 // (indices + 1, 0 free, open addressing) once there are more.
@@ -187,7 +199,7 @@ void ParsedCondition::ParseWith(std::size_t length)
 void ParsedCondition::AddOperand(std::size_t begin, std::size_t end, std::string& scratch,
                                  NameIndex& names)
 {
-    TrimWhiteSpace(m_text, begin, end);
+    TrimPart(m_text, begin, end);
     if (begin == end) {
         return;
     }
@@ -207,7 +219,7 @@ void ParsedCondition::AddOperand(std::size_t begin, std::size_t end, std::string
         if (close) {  // unterminated: no kind applies
             std::size_t valueBegin = begin + 1;
             std::size_t valueEnd = static_cast<std::size_t>(close - m_text);
-            TrimWhiteSpace(m_text, valueBegin, valueEnd);
+            TrimPart(m_text, valueBegin, valueEnd);
             node.value = {valueBegin, valueEnd - valueBegin};
             node.type = *operand == '"' ? NODE_STRING : NODE_PARAM;
         }

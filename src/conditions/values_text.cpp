@@ -39,7 +39,7 @@ const char* FindName(const char* p, std::string_view name)
 }
 
 // The value that starts after the "=" at p.
-bool ReadValue(const char* values, const char* p, ParameterValue& value)
+bool ReadValue(const char* p, ParameterValue& value)
 {
     p = SkipSpace(p + 1);
     if (!*p) {
@@ -54,11 +54,9 @@ bool ReadValue(const char* values, const char* p, ParameterValue& value)
         if (!close) {
             return false;
         }
-        std::size_t begin = static_cast<std::size_t>(p + 1 - values);
-        std::size_t end = static_cast<std::size_t>(close - values);
-        TrimWhiteSpace(values, begin, end);
         value.kind = NODE_STRING;
-        value.text = std::string_view(values + begin, end - begin);
+        const auto length = static_cast<std::size_t>(close - p - 1);
+        value.text = TrimmedWhiteSpace(std::string_view(p + 1, length));
         return true;
     }
     const char* end = p;
@@ -112,7 +110,7 @@ bool FindParameterValue(const char* values, std::string_view name, ParameterValu
     while (p) {
         p = SkipSpace(p + name.size());
         if (*p == '=') {
-            return ReadValue(values, p, value);
+            return ReadValue(p, value);
         }
         p = FindName(p, name);
     }
@@ -169,7 +167,7 @@ bool ValuesSearch::Find(std::string_view name, ParameterValue& value)
             return FindParameterValue(m_values, name, value);
         }
     }
-    return ReadValue(m_values, SkipSpace(m_values + end), value);
+    return ReadValue(SkipSpace(m_values + end), value);
 }
 
 // A name followed by white space and "=" ends where the white space before that "="

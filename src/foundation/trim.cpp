@@ -2,96 +2,58 @@
 
 #include <cstring>
 
-#include "platform/c_locale.h"
-#include "platform/mbcs.h"
-
 namespace kovra::detail {
 namespace {
 
-struct InWhiteSpace {
-    bool operator()(char c) const { return platform::IsSpace(static_cast<unsigned char>(c)); }
-};
+using trim_steps::InWhiteSpace;
+using trim_steps::IsChar;
+using trim_steps::TrimmedLeading;
+using trim_steps::TrimmedTrailing;
 
-struct IsChar {
-    char wanted;
-    bool operator()(char c) const { return c == wanted; }
-};
-
-template <typename InRun>
-void TrimLeading(char* text, InRun inRun)
+// Puts what a trimming of the view over text left back into text.
+void Keep(char* text, std::string_view kept)
 {
-    if (!text || !*text || !inRun(*text)) {
-        return;
+    if (kept.data() != text) {
+        std::memmove(text, kept.data(), kept.size());
     }
-    const char* p = text;
-    while (*p && inRun(*p)) {
-        p = platform::NextCharacter(p);
-    }
-    std::memmove(text, p, std::strlen(p) + 1);
+    text[kept.size()] = '\0';
 }
 
-// Where the run of inRun characters that ends at last begins (last when there is
-// none), for the characters from first up to last.
-template <typename InRun>
-const char* TrailingRunStart(const char* first, const char* last, InRun inRun)
+template <typename Trim>
+void TrimInPlace(char* text, Trim trim)
 {
-    if constexpr (platform::kEveryByteIsACharacter) {
-        // No byte can be a trail byte, so the run is found from the end, without a walk
-        // from the start.
-        while (last > first && inRun(last[-1])) {
-            --last;
-        }
-        return last;
-    } else {
-        // Only a walk from the start tells lead bytes from trail bytes.
-        const char* runStart = nullptr;
-        for (const char* p = first; p < last; p = platform::NextCharacter(p)) {
-            if (!inRun(*p)) {
-                runStart = nullptr;
-            } else if (!runStart) {
-                runStart = p;
-            }
-        }
-        return runStart ? runStart : last;
+    if (text && *text) {
+        Keep(text, trim(std::string_view(text)));
     }
-}
-
-template <typename InRun>
-void TrimTrailing(char* text, InRun inRun)
-{
-    if (!text || !*text) {
-        return;
-    }
-    const char* end = text + std::strlen(text);
-    text[TrailingRunStart(text, end, inRun) - text] = '\0';
 }
 
 }  // namespace
 
-void TrimLeadingWhiteSpace(char* text) { TrimLeading(text, InWhiteSpace{}); }
-void TrimTrailingWhiteSpace(char* text) { TrimTrailing(text, InWhiteSpace{}); }
-void TrimLeadingChar(char* text, char c) { TrimLeading(text, IsChar{c}); }
-void TrimTrailingChar(char* text, char c) { TrimTrailing(text, IsChar{c}); }
-
-void TrimWhiteSpace(char* text)
+void TrimLeadingWhiteSpace(char* text)
 {
-    TrimLeadingWhiteSpace(text);
-    TrimTrailingWhiteSpace(text);
+    TrimInPlace(text, [](std::string_view t) { return TrimmedLeading(t, InWhiteSpace{}); });
 }
+
+void TrimTrailingWhiteSpace(char* text)
+{
+    TrimInPlace(text, [](std::string_view t) { return TrimmedTrailing(t, InWhiteSpace{}); });
+}
+
+void TrimLeadingChar(char* text, char c)
+{
+    TrimInPlace(text, [c](std::string_view t) { return TrimmedLeading(t, IsChar{c}); });
+}
+
+void TrimTrailingChar(char* text, char c)
+{
+    TrimInPlace(text, [c](std::string_view t) { return TrimmedTrailing(t, IsChar{c}); });
+}
+
+void TrimWhiteSpace(char* text) { TrimInPlace(text, TrimmedWhiteSpace); }
 
 void TrimChar(char* text, char c)
 {
-    TrimLeadingChar(text, c);
-    TrimTrailingChar(text, c);
-}
-
-void TrimWhiteSpace(const char* text, std::size_t& begin, std::size_t& end)
-{
-    while (begin < end && InWhiteSpace{}(text[begin])) {
-        ++begin;  // white space bytes are characters of their own
-    }
-    const char* last = TrailingRunStart(text + begin, text + end, InWhiteSpace{});
-    end = static_cast<std::size_t>(last - text);
+    TrimInPlace(text, [c](std::string_view t) { return TrimmedChar(t, c); });
 }
 
 }  // namespace kovra::detail
