@@ -48,10 +48,11 @@ struct TextSpan {
     std::size_t length = 0;
 };
 
-// Layout: one cache line of 64 bytes, with what evaluation reads first; the places
-// of the nodes' own texts are kept apart (GetPlace), and every text stays in the
-// condition text.
-struct alignas(64) ConditionNode {
+// Layout: 64 bytes, with what evaluation reads first; the places of the nodes' own
+// texts are kept apart (GetPlace), and every text stays in the condition text. Not
+// over-aligned: a registry keeps a node array per rule, and aligned blocks would cost
+// each of them padding and leave the heap in fragments.
+struct ConditionNode {
     std::uint8_t type = 0;         // NODE_* kind bits
     ConditionOperator op = ConditionOperator::And;  // operators only
     bool bracketed = false;        // operators: the part was wrapped in round brackets
