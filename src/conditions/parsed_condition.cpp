@@ -1,5 +1,6 @@
 #include "conditions/parsed_condition.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -158,6 +159,10 @@ void ParsedCondition::ParseWith(std::size_t length)
     }
     m_nodes.reserve(2 * splits + 1);
     m_places.reserve(2 * splits + 1);
+    // Every parameter operand starts with "[", and there is at most one operand more
+    // than splits.
+    m_parameters.reserve(std::min<std::size_t>(
+        splits + 1, static_cast<std::size_t>(std::count(m_text, m_text + length, '['))));
     std::size_t pendingCount = 0;
     pending[pendingCount++] = {kNoNode, false, 0, length};
     while (pendingCount > 0) {
