@@ -29,7 +29,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${KOVRA_BUILD_DIR} --config ${CONFIG} --prefix ${prefix})
 
 set(host_flags "-Wall -Wextra -Wpedantic -Werror")
-set(configure_args -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_STANDARD=14
+set(configure_args -G ${GENERATOR} -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_CXX_STANDARD=14 -DCMAKE_CXX_EXTENSIONS=OFF
   "-DCMAKE_CXX_FLAGS=${host_flags}")
 if(TOOLCHAIN)
   list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN})
