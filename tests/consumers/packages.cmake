@@ -1,4 +1,4 @@
-# Unpacks the packages of a package build into a scratch folder, as `dpkg -x` or an
+# Unpacks the packages of a package build into a scratch folder, as `dpkg -x`, tar or
 # unzip would, and uses them from there: the unpacked tool prints the version and
 # runs the demo on the sample files as the tool of the package build does, and the
 # example host builds against the unpacked development files with find_package and
@@ -50,6 +50,14 @@ else()
   set(prefix ${root}/usr)
   set(tool ${prefix}/bin/kovra)
   set(built_tool ${PACKAGE_BUILD_DIR}/tools/kovra/kovra)
+
+  # The .tar.gz holds the same files under one folder; its tool runs from there too.
+  file(GLOB archive ${PACKAGE_BUILD_DIR}/packages/*.tar.gz)
+  file(MAKE_DIRECTORY ${WORK_DIR}/archive)
+  run(${CMAKE_COMMAND} -E chdir ${WORK_DIR}/archive ${CMAKE_COMMAND} -E tar xf ${archive})
+  file(GLOB archive_tool ${WORK_DIR}/archive/*/bin/kovra)
+  run(${archive_tool} --version)
+  message(STATUS "${archive}: the unpacked kovra runs")
 endif()
 
 # The version the package build's kovra/version.h gives.
