@@ -120,6 +120,20 @@ void BM_Result(benchmark::State& state)
 }
 BENCHMARK(BM_Result);
 
+// The text is parsed on first need: the first Result after SetCondition pays for it.
+void BM_SetConditionThenFirstResult(benchmark::State& state)
+{
+    CzoCondition condition(kCondition);
+    condition.Result(kPickValues);
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        condition.SetCondition(kCondition);
+        benchmark::DoNotOptimize(condition.Result(kPickValues));
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_SetConditionThenFirstResult);
+
 #ifdef KOVRA_BENCH_MUPARSER
 // The peer: the two values found with strstr and read with strtod, then one
 // evaluation of the compiled expression.
