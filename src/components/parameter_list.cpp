@@ -10,11 +10,23 @@ namespace {
 void MergeInto(const CzoCondition& condition, std::vector<OwnedText>& names,
                std::unordered_set<std::string>& folded)
 {
+    // A name is listed in both or in neither, even when memory runs out between them.
     const int count = condition.GetParameterCount();
     for (int i = 0; i < count; ++i) {
         const char* name = condition.GetParameter(i);
-        if (name && folded.insert(FoldedKey(name)).second) {
-            names.emplace_back(name);
+        if (!name) {
+            continue;
+        }
+        std::string key = FoldedKey(name);
+        if (folded.count(key) != 0) {
+            continue;
+        }
+        names.emplace_back(name);
+        try {
+            folded.insert(std::move(key));
+        } catch (...) {
+            names.pop_back();
+            throw;
         }
     }
 }
