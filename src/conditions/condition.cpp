@@ -26,13 +26,15 @@ struct EvaluationScratch {
 }  // namespace
 
 // The text is parsed when something first reads the parse, not when it is set: a
-// registry holds many rules of which a host picks from few. Every reading goes through
-// Parsed(), so nothing sees a parse of an earlier text or none.
+// registry holds many rules of which a host picks from few, so a condition never read
+// keeps only its text (the parse's own state, about 130 bytes, is made with the first
+// parse). Every reading goes through Parsed(), so nothing sees a parse of an earlier
+// text or none. Once made, the parse stays where it is: the picks keep its address.
 struct CzoCondition::Impl {
     kovra::detail::OwnedText condition;
     kovra::detail::OwnedText testCondition;
-    kovra::detail::ParsedCondition parsed;  // places in `condition`; current unless parsePending
-    bool parsePending = false;
+    std::unique_ptr<kovra::detail::ParsedCondition> parsed;  // places in `condition`
+    bool parsePending = true;  // `parsed` is absent or of an earlier text
     kovra::detail::ConditionWatcher* watcher = nullptr;
     // Made by the first Result: the rules of a registry are mostly evaluated through
     // their component's picks, which keep their own.
@@ -43,10 +45,13 @@ struct CzoCondition::Impl {
     const kovra::detail::ParsedCondition& Parsed()
     {
         if (parsePending) {
-            parsed.Parse(condition.Get());
+            if (!parsed) {
+                parsed = std::make_unique<kovra::detail::ParsedCondition>();
+            }
+            parsed->Parse(condition.Get());
             parsePending = false;
         }
-        return parsed;
+        return *parsed;
     }
 };
 
@@ -78,7 +83,9 @@ try {
         impl.watcher->ConditionChanging();
     }
     impl.condition.Assign(text);
-    impl.parsed.Clear();  // its places were in the old text
+    if (impl.parsed) {
+        impl.parsed->Clear();  // its places were in the old text
+    }
     impl.parsePending = true;
 } catch (...) {
     kovra::detail::Failure();
