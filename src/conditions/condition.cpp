@@ -23,35 +23,41 @@ struct EvaluationScratch {
     std::vector<double> results;  // by node
 };
 
+// What reading a condition needs besides its text.
+struct ReadState {
+    kovra::detail::ParsedCondition parsed;  // places in the condition's text
+    kovra::detail::OwnedText testCondition;
+    // Made by the first Result: the rules of a registry are mostly evaluated through
+    // their component's picks, which keep their own.
+    std::unique_ptr<EvaluationScratch> scratch;
+};
+
 }  // namespace
 
 // The text is parsed when something first reads the parse, not when it is set: a
 // registry holds many rules of which a host picks from few, so a condition never read
-// keeps only its text (the parse's own state, about 130 bytes, is made with the first
-// parse). Every reading goes through Parsed(), so nothing sees a parse of an earlier
-// text or none. Once made, the parse stays where it is: the picks keep its address.
+// keeps only its text, and what reading needs (about 150 bytes before any node) is
+// made with the first parse. Every reading goes through Parsed(), so nothing sees a
+// parse of an earlier text or none. Once made, the parse stays where it is: the picks
+// keep its address.
 struct CzoCondition::Impl {
     kovra::detail::OwnedText condition;
-    kovra::detail::OwnedText testCondition;
-    std::unique_ptr<kovra::detail::ParsedCondition> parsed;  // places in `condition`
-    bool parsePending = true;  // `parsed` is absent or of an earlier text
+    std::unique_ptr<ReadState> read;
+    bool parsePending = true;  // `read` is absent or its parse of an earlier text
     kovra::detail::ConditionWatcher* watcher = nullptr;
-    // Made by the first Result: the rules of a registry are mostly evaluated through
-    // their component's picks, which keep their own.
-    std::unique_ptr<EvaluationScratch> scratch;
 
     // Memory running out leaves the parse pending (and incomplete meanwhile), so the
     // next reading tries again; the exception passes on.
     const kovra::detail::ParsedCondition& Parsed()
     {
         if (parsePending) {
-            if (!parsed) {
-                parsed = std::make_unique<kovra::detail::ParsedCondition>();
+            if (!read) {
+                read = std::make_unique<ReadState>();
             }
-            parsed->Parse(condition.Get());
+            read->parsed.Parse(condition.Get());
             parsePending = false;
         }
-        return *parsed;
+        return read->parsed;
     }
 };
 
@@ -83,8 +89,8 @@ try {
         impl.watcher->ConditionChanging();
     }
     impl.condition.Assign(text);
-    if (impl.parsed) {
-        impl.parsed->Clear();  // its places were in the old text
+    if (impl.read) {
+        impl.read->parsed.Clear();  // its places were in the old text
     }
     impl.parsePending = true;
 } catch (...) {
@@ -132,10 +138,11 @@ try {
     }
     // Every parameter is looked for before any is used: the first without a value
     // makes the result NO_RESULT.
-    if (!impl.scratch) {
-        impl.scratch = std::make_unique<EvaluationScratch>();
+    std::unique_ptr<EvaluationScratch>& made = impl.read->scratch;
+    if (!made) {
+        made = std::make_unique<EvaluationScratch>();
     }
-    EvaluationScratch& scratch = *impl.scratch;
+    EvaluationScratch& scratch = *made;
     scratch.search.Reset(values);
     if (!scratch.values.FindAll(parsed, scratch.search)) {
         return NO_RESULT;
@@ -148,12 +155,14 @@ try {
 const char* CzoCondition::GetTestCondition()
 try {
     const kovra::detail::MemberScope scope;
-    m_impl->testCondition.Reset();
+    const kovra::detail::ParsedCondition& parsed = m_impl->Parsed();
+    kovra::detail::OwnedText& rendered = m_impl->read->testCondition;
+    rendered.Reset();
     std::string text;
-    if (kovra::detail::RenderCondition(m_impl->Parsed(), text)) {
-        m_impl->testCondition.Assign(text.data(), text.size());
+    if (kovra::detail::RenderCondition(parsed, text)) {
+        rendered.Assign(text.data(), text.size());
     }
-    return m_impl->testCondition.Get();
+    return rendered.Get();
 } catch (...) {
     return kovra::detail::Failure(static_cast<const char*>(nullptr));
 }
