@@ -81,7 +81,7 @@ try {
         position = rules.begin();
     } else if (after) {
         position = FindRule(rules, after);
-        if (position == rules.end()) {
+        if (static_cast<std::size_t>(at) == rules.size()) {
             return nullptr;
         }
         ++position;
@@ -95,7 +95,11 @@ try {
     if (rules.size() == rules.capacity()) {
         rules.reserve(rules.empty() ? 4 : 2 * rules.size());
     }
-    m_impl->parameters.Add(inserted->GetCondition());
+    if (static_cast<std::size_t>(at) == rules.size()) {
+        m_impl->parameters.AddLast(inserted->GetCondition());
+    } else {
+        m_impl->parameters.Merge(inserted->GetCondition());
+    }
     rules.insert(rules.begin() + at, std::move(rule));
     m_impl->picker.RulesChanged();
     return inserted;
@@ -116,7 +120,7 @@ try {
     }
     // The list follows the remaining rules in rule order, not the old order of arrival.
     // It is built aside, so that running out of memory leaves rules and list as they were.
-    kovra::detail::ParameterList parameters;
+    kovra::detail::ParameterList parameters(rules);
     for (auto rule = rules.begin(); rule != rules.end(); ++rule) {
         if (rule != found) {
             parameters.Merge((*rule)->GetCondition());

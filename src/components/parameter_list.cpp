@@ -36,13 +36,14 @@ void MergeInto(const CzoCondition& condition, std::vector<OwnedText>& names,
 ParameterList& ParameterList::operator=(ParameterList&& other) noexcept
 {
     StopWatching();
-    m_waiting = std::move(other.m_waiting);
     m_names = std::move(other.m_names);
     m_folded = std::move(other.m_folded);
-    for (CzoCondition* condition : m_waiting) {
-        ConditionInternals::SetWatcher(*condition, this);
-    }
     return *this;
+}
+
+CzoCondition& ParameterList::Waiting(std::size_t nth) const
+{
+    return m_rules[m_rules.size() - m_waiting + nth]->GetCondition();
 }
 
 void ParameterList::Merge(const CzoCondition& condition)
@@ -51,35 +52,28 @@ void ParameterList::Merge(const CzoCondition& condition)
     MergeInto(condition, m_names, m_folded);
 }
 
-void ParameterList::Add(CzoCondition& condition)
+void ParameterList::AddLast(CzoCondition& condition) noexcept
 {
-    m_waiting.push_back(&condition);
+    ++m_waiting;
     ConditionInternals::SetWatcher(condition, this);
 }
 
-// A condition partly taken in when memory ran out stays first in the wait; taking it
-// in again adds only the names still missing, in the same order.
+// A rule partly taken in when memory ran out stays the first waiting; taking it in
+// again adds only the names still missing, in the same order.
 void ParameterList::TakeInWaiting() const
 {
-    std::size_t done = 0;
-    try {
-        for (; done < m_waiting.size(); ++done) {
-            MergeInto(*m_waiting[done], m_names, m_folded);
-            ConditionInternals::SetWatcher(*m_waiting[done], nullptr);
-        }
-    } catch (...) {
-        m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<std::ptrdiff_t>(done));
-        throw;
+    for (; m_waiting > 0; --m_waiting) {
+        CzoCondition& condition = Waiting(0);
+        MergeInto(condition, m_names, m_folded);
+        ConditionInternals::SetWatcher(condition, nullptr);
     }
-    m_waiting.clear();
 }
 
 void ParameterList::StopWatching() noexcept
 {
-    for (CzoCondition* condition : m_waiting) {
-        ConditionInternals::SetWatcher(*condition, nullptr);
+    for (; m_waiting > 0; --m_waiting) {
+        ConditionInternals::SetWatcher(Waiting(0), nullptr);
     }
-    m_waiting.clear();
 }
 
 void ParameterList::Clear() noexcept

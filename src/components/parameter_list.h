@@ -4,42 +4,46 @@
 // The distinct parameter names a component's rules use, in order of first arrival.
 // Names equal under A-Z folding count once, spelled as the first of them arrived.
 //
-// A condition added is taken in when the list is first read, so that reading a
-// registry parses no condition: until then the list keeps the conditions in order of
-// arrival and watches each, so that one whose text is about to be replaced is taken in
-// first, with the names it had when it arrived.
+// A rule appended at the end of the rules is taken in when the list is first read, so
+// that reading a registry parses no condition: until then the waiting rules are the
+// last ones (their order of arrival), and the list watches their conditions, so that
+// one whose text is about to be replaced is taken in first, with the names it had when
+// it arrived. A rule inserted anywhere else is taken in at once, after those waiting.
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "conditions/condition_internals.h"
 #include "foundation/owned_text.h"
-
-class CzoCondition;
+#include "kovra/kovra.h"
 
 namespace kovra::detail {
 
 class ParameterList final : public ConditionWatcher {
 public:
-    ParameterList() = default;
+    using Rules = std::vector<std::unique_ptr<CKovraComponentItem>>;
+
+    // The list of the component whose rules these are; they must outlive it.
+    explicit ParameterList(const Rules& rules) : m_rules(rules) {}
     ParameterList(const ParameterList&) = delete;
     ParameterList& operator=(const ParameterList&) = delete;
-    ParameterList(ParameterList&&) = delete;
-    // Stops watching what this list waited for; the other's waiting conditions come along.
+    // Takes the other's names; the other has no rules waiting. Stops watching this one's.
     ParameterList& operator=(ParameterList&& other) noexcept;
     ~ParameterList() = default;
 
-    // Appends every name of the condition that the list does not hold yet, now.
+    // Appends every name of the condition that the list does not hold yet, now, after
+    // those of the rules waiting.
     void Merge(const CzoCondition& condition);
-    // The same, once the list is read; the condition must outlive the list or Clear.
-    // Memory for the wait is reserved here (may throw, nothing changed then).
-    void Add(CzoCondition& condition);
-    // Forgets every name and every waiting condition; they must still be alive.
+    // The rule about to be appended at the end of the rules waits, to be taken in
+    // when the list is read.
+    void AddLast(CzoCondition& condition) noexcept;
+    // Forgets every name and every waiting rule; the rules must still be there.
     void Clear() noexcept;
 
-    // These take in what waits first: memory running out throws, and the list is left
-    // with what it took in so far, the rest still waiting.
+    // These take in the rules waiting first: memory running out throws, and the list
+    // is left with what it took in so far, the rest still waiting.
     int Count() const;
     // The name at a 0-based position; null when out of range.
     const char* Get(int index) const;
@@ -51,9 +55,11 @@ public:
 private:
     void TakeInWaiting() const;
     void StopWatching() noexcept;
+    CzoCondition& Waiting(std::size_t nth) const;  // 0: the first to arrive
 
+    const Rules& m_rules;
     // Mutable: reading takes in what waits, as a lookup builds its index on first use.
-    mutable std::vector<CzoCondition*> m_waiting;  // in order of arrival
+    mutable std::size_t m_waiting = 0;  // the last rules
     mutable std::vector<OwnedText> m_names;
     mutable std::unordered_set<std::string> m_folded;
 };
