@@ -81,7 +81,7 @@ try {
         position = rules.begin();
     } else if (after) {
         position = FindRule(rules, after);
-        if (static_cast<std::size_t>(at) == rules.size()) {
+        if (position == rules.end()) {
             return nullptr;
         }
         ++position;
