@@ -162,11 +162,15 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Whether output holds a line with the place (e.g. "x.tbl:8:2: ") and the fragment.
-bool HasFinding(const std::string& output, const std::string& place, const std::string& fragment)
+// Whether output holds a line with the place (e.g. "x.tbl:8:2: error: "), the fragment
+// and, when given, ending in the name of the check ("[bare-word]").
+bool HasFinding(const std::string& output, const std::string& place, const std::string& fragment,
+                const std::string& check = "")
 {
+    const std::string name = check.empty() ? std::string() : " [" + check + "]";
     for (const std::string& line : Lines(output)) {
-        if (line.find(place) != std::string::npos && line.find(fragment) != std::string::npos) {
+        if (line.find(place) != std::string::npos && line.find(fragment) != std::string::npos &&
+            line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0) {
             return true;
         }
     }
@@ -347,33 +351,34 @@ TEST(Check, ReportsWhatTheReaderPassesOver)
     struct Expected {
         const char* place;
         const char* fragment;
+        const char* check;
     };
     const Expected expected[] = {
-        {"reader.tbl:1:1: ", "text outside a table"},
-        {"reader.tbl:4:1: table A: ", "text between TABLE and BEGIN"},
-        {"reader.tbl:5:1: table A: ", "a second TABLE line before BEGIN"},
-        {"reader.tbl:8:2: table A, column 1: ", "never closed: the reader drops the whole row"},
-        {"reader.tbl:9:10: table A, row 2, column 2: ", "drops this field and the rest of the row"},
-        {"reader.tbl:10:5: table A, row 3, column 1: ", "text after the closing quote is dropped"},
-        {"reader.tbl:11:2: table A: ", "begins with END"},
-        {"reader.tbl:15:1: table a: ", "already used by the table on line 3"},
-        {"reader.tbl:20:1: ", "a TABLE line without a name"},
-        {"reader.tbl:25:1000: ", "longer than 999 characters"},
-        {"reader.tbl:26:1000: ", "exactly 999 characters"},
-        {"reader.tbl:27:5: ", "a NUL byte"},
-        {"reader.tbl:29:1: ", "text outside a table"},
-        {"reader.tbl:29:5: ", "a Ctrl-Z byte ends the file"},
+        {"reader.tbl:1:1: error: ", "text outside a table", "unread-text"},
+        {"reader.tbl:4:1: error: table A: ", "text between TABLE and BEGIN", "unread-text"},
+        {"reader.tbl:5:1: error: table A: ", "a second TABLE line before BEGIN", "second-table-line"},
+        {"reader.tbl:8:2: error: table A, column 1: ", "never closed: the reader drops the whole row", "unclosed-quote"},
+        {"reader.tbl:9:10: error: table A, row 2, column 2: ", "drops this field and the rest of the row", "unclosed-quote"},
+        {"reader.tbl:10:5: error: table A, row 3, column 1: ", "text after the closing quote is dropped", "text-after-quote"},
+        {"reader.tbl:11:2: error: table A: ", "begins with END", "end-in-row"},
+        {"reader.tbl:15:1: error: table a: ", "already used by the table on line 3", "duplicate-table"},
+        {"reader.tbl:20:1: error: ", "a TABLE line without a name", "unnamed-table"},
+        {"reader.tbl:25:1000: error: ", "longer than 999 characters", "long-line"},
+        {"reader.tbl:26:1000: error: ", "exactly 999 characters", "long-line"},
+        {"reader.tbl:27:5: error: ", "a NUL byte", "nul-byte"},
+        {"reader.tbl:29:1: error: ", "text outside a table", "unread-text"},
+        {"reader.tbl:29:5: error: ", "a Ctrl-Z byte ends the file", "ctrl-z"},
     };
     for (const Expected& e : expected) {
-        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment)) << e.place << e.fragment << "\n" << run.out;
+        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment, e.check)) << e.place << e.fragment << "\n" << run.out;
     }
     // Lines inside a table the reader skipped are not reported one by one.
     for (const char* quiet : {"reader.tbl:2:", "reader.tbl:12:", "reader.tbl:16:", "reader.tbl:17:"}) {
         EXPECT_FALSE(HasFinding(run.out, quiet, "")) << quiet;
     }
     // Each finding shows its line with a caret under the place.
-    EXPECT_NE(run.out.find("reader.tbl:9:10: table A, row 2, column 2: a quote that is never closed: "
-                           "the reader drops this field and the rest of the row\n"
+    EXPECT_NE(run.out.find("reader.tbl:9:10: error: table A, row 2, column 2: a quote that is never closed: "
+                           "the reader drops this field and the rest of the row [unclosed-quote]\n"
                            "    \ta2.dwg, \"open\n"
                            "    \t        ^\n"),
               std::string::npos) << run.out;
@@ -387,34 +392,35 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
     struct Expected {
         const char* place;
         const char* fragment;
+        const char* check;
     };
     const Expected expected[] = {
-        {"conditions.tbl:3:16: table RULES, row 1, column 2: ", "\"==\" has no right operand"},
-        {"conditions.tbl:4:19: table RULES, row 2, column 2: ", "a string without its closing quote"},
-        {"conditions.tbl:5:15: table RULES, row 3, column 2: ", "the operator \">\" inside a parameter name"},
-        {"conditions.tbl:6:19: table RULES, row 4, column 2: ", "the bare word Gate reads as the number 0"},
-        {"conditions.tbl:7:16: table RULES, row 5, column 2: ", "\"> =\" is not the operator \">=\""},
-        {"conditions.tbl:8:24: table RULES, row 6, column 2: ", "the operator \"&&\" inside a string"},
-        {"conditions.tbl:9:11: table RULES, row 7, column 2: ", "the operator \">\" inside a parameter name"},
-        {"conditions.tbl:10:9: table RULES, row 8, column 2: ", "a \"(\" that is never closed"},
-        {"conditions.tbl:11:19: table RULES, row 9, column 2: ", "written BLANK, in capitals"},
-        {"conditions.tbl:12:19: table RULES, row 10, column 2: ", "only the number at the start of 12kg"},
-        {"conditions.tbl:13:13: table RULES, row 11, column 2: ", "a parameter without its closing \"]\""},
-        {"conditions.tbl:14:20: table RULES, row 12, column 2: ", "a \")\" without a matching \"(\""},
-        {"conditions.tbl:15:9: table RULES, row 13, column 2: ", "a parameter without a name"},
-        {"conditions.tbl:16:19: table RULES, row 14, column 2: ", "the text after the closing quote is ignored"},
-        {"conditions.tbl:23:2: table REACH, row 3, column 1: ", "never be reached: rule 2 (line 22) always holds"},
-        {"conditions.tbl:29:10: table MIXED, row 2, column 2: ", "[Type] is compared with a number here and with a string in rule 1 (line 28)"},
-        {"conditions.tbl:31:10: table MIXED, row 4, column 2: ", "[size] is listed as SIZE (rule 3)"},
-        {"conditions.tbl:32:2: table MIXED, row 5, column 1: ", "a rule without a drawing file"},
-        {"conditions.tbl:33:22: table MIXED, row 6, column 3: ", "fields after the second are ignored"},
-        {"conditions.tbl:40:21: table GROUPING, row 2, column 2: ", "reads as (A || B) && C"},
-        {"conditions.tbl:43:10: table GROUPING, row 5, column 2: ", "a single \"=\" is not an operator; write \"==\""},
-        {"conditions.tbl:44:10: table GROUPING, row 6, column 2: ", "there is no \"!\" (not) operator"},
-        {"conditions.tbl:45:18: table GROUPING, row 7, column 2: ", "a comparison of a comparison"},
+        {"conditions.tbl:3:16: error: table RULES, row 1, column 2: ", "\"==\" has no right operand", "missing-operand"},
+        {"conditions.tbl:4:19: error: table RULES, row 2, column 2: ", "a string without its closing quote", "unclosed"},
+        {"conditions.tbl:5:15: error: table RULES, row 3, column 2: ", "the operator \">\" inside a parameter name", "operator-inside"},
+        {"conditions.tbl:6:19: error: table RULES, row 4, column 2: ", "the bare word Gate reads as the number 0", "bare-word"},
+        {"conditions.tbl:7:16: error: table RULES, row 5, column 2: ", "\"> =\" is not the operator \">=\"", "split-operator"},
+        {"conditions.tbl:8:24: error: table RULES, row 6, column 2: ", "the operator \"&&\" inside a string", "operator-inside"},
+        {"conditions.tbl:9:11: error: table RULES, row 7, column 2: ", "the operator \">\" inside a parameter name", "operator-inside"},
+        {"conditions.tbl:10:9: error: table RULES, row 8, column 2: ", "a \"(\" that is never closed", "unclosed"},
+        {"conditions.tbl:11:19: error: table RULES, row 9, column 2: ", "written BLANK, in capitals", "bare-word"},
+        {"conditions.tbl:12:19: warning: table RULES, row 10, column 2: ", "only the number at the start of 12kg", "number-with-text"},
+        {"conditions.tbl:13:13: error: table RULES, row 11, column 2: ", "a parameter without its closing \"]\"", "unclosed"},
+        {"conditions.tbl:14:20: error: table RULES, row 12, column 2: ", "a \")\" without a matching \"(\"", "unopened-bracket"},
+        {"conditions.tbl:15:9: error: table RULES, row 13, column 2: ", "a parameter without a name", "empty-parameter"},
+        {"conditions.tbl:16:19: error: table RULES, row 14, column 2: ", "the text after the closing quote is ignored", "text-after-operand"},
+        {"conditions.tbl:23:2: warning: table REACH, row 3, column 1: ", "never be reached: rule 2 (line 22) always holds", "unreachable"},
+        {"conditions.tbl:29:10: warning: table MIXED, row 2, column 2: ", "[Type] is compared with a number here and with a string in rule 1 (line 28)", "mixed-types"},
+        {"conditions.tbl:31:10: error: table MIXED, row 4, column 2: ", "[size] is listed as SIZE (rule 3)", "letter-case"},
+        {"conditions.tbl:32:2: warning: table MIXED, row 5, column 1: ", "a rule without a drawing file", "no-drawing"},
+        {"conditions.tbl:33:22: warning: table MIXED, row 6, column 3: ", "fields after the second are ignored", "extra-fields"},
+        {"conditions.tbl:40:21: warning: table GROUPING, row 2, column 2: ", "reads as (A || B) && C", "grouping"},
+        {"conditions.tbl:43:10: error: table GROUPING, row 5, column 2: ", "a single \"=\" is not an operator; write \"==\"", "no-such-operator"},
+        {"conditions.tbl:44:10: error: table GROUPING, row 6, column 2: ", "there is no \"!\" (not) operator", "no-such-operator"},
+        {"conditions.tbl:45:18: warning: table GROUPING, row 7, column 2: ", "a comparison of a comparison", "grouping"},
     };
     for (const Expected& e : expected) {
-        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment)) << e.place << e.fragment << "\n" << run.out;
+        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment, e.check)) << e.place << e.fragment << "\n" << run.out;
     }
     // One finding for one mistake: the split operands of "> =" or of an operator inside a
     // string are not reported again, and a consistent parameter is not reported at all.
@@ -436,17 +442,18 @@ TEST(Check, ReportsCategoriesOfALibraryTree)
     struct Expected {
         const char* place;
         const char* fragment;
+        const char* check;
     };
     const Expected expected[] = {
-        {"tree.tbl:4:12: table MASTER, row 2, column 2: ", "no table named MISSING"},
-        {"tree.tbl:5:2: table MASTER, row 3, column 1: ", "unknown row kind \"Folder\""},
-        {"tree.tbl:18:12: table B, row 1, column 2: ", "a cycle: MASTER > A > B > A"},
-        {"tree.tbl:19:12: table B, row 2, column 2: ", "a cycle: MASTER > A > B > MASTER"},
-        {"tree.tbl:23:1: table ORPHAN: ", "no category reached from MASTER"},
-        {"tree.tbl:31:2: table A2, row 2, column 1: ", "a File row without a drawing file"},
+        {"tree.tbl:4:12: error: table MASTER, row 2, column 2: ", "no table named MISSING", "missing-table"},
+        {"tree.tbl:5:2: error: table MASTER, row 3, column 1: ", "unknown row kind \"Folder\"", "unknown-kind"},
+        {"tree.tbl:18:12: error: table B, row 1, column 2: ", "a cycle: MASTER > A > B > A", "cycle"},
+        {"tree.tbl:19:12: error: table B, row 2, column 2: ", "a cycle: MASTER > A > B > MASTER", "cycle"},
+        {"tree.tbl:23:1: warning: table ORPHAN: ", "no category reached from MASTER", "unreached-table"},
+        {"tree.tbl:31:2: error: table A2, row 2, column 1: ", "a File row without a drawing file", "file-without-drawing"},
     };
     for (const Expected& e : expected) {
-        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment)) << e.place << e.fragment << "\n" << run.out;
+        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment, e.check)) << e.place << e.fragment << "\n" << run.out;
     }
     EXPECT_NE(run.out.find("6 problems found (library tree file)"), std::string::npos) << run.out;
 }

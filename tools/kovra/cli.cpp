@@ -18,6 +18,18 @@ bool ParsedArgs::Has(const char* flag) const
     return false;
 }
 
+std::string ParsedArgs::Value(const char* prefix, const std::string& fallback) const
+{
+    const std::string p = prefix;
+    std::string value = fallback;
+    for (const std::string& f : flags) {
+        if (f.compare(0, p.size(), p) == 0) {
+            value = f.substr(p.size());
+        }
+    }
+    return value;
+}
+
 bool ParseArgs(const Command& command, const std::vector<std::string>& args,
                const std::vector<std::string>& known, ParsedArgs& out)
 {
@@ -33,7 +45,8 @@ bool ParseArgs(const Command& command, const std::vector<std::string>& args,
         }
         bool isKnown = false;
         for (const std::string& k : known) {
-            isKnown = isKnown || k == arg;
+            const bool takesValue = !k.empty() && k.back() == '=';
+            isKnown = isKnown || k == arg || (takesValue && arg.compare(0, k.size(), k) == 0);
         }
         if (!isKnown) {
             UsageError(command, "unknown option " + arg);

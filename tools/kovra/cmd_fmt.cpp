@@ -10,6 +10,7 @@
 #include "kovra/zo.h"
 #include "source_lines.h"
 #include "table_scan.h"
+#include "temporary_file.h"
 
 namespace kovra_tool {
 
@@ -81,40 +82,6 @@ std::string FirstDifference(const std::vector<TableText>& written, const std::ve
     return readBack.size() > written.size() ? "the file would read back with more tables" : std::string();
 }
 
-// Removes the temporary file unless it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(fs::path path) : m_path(std::move(path)) {}
-    ~TemporaryFile()
-    {
-        if (!m_kept) {
-            std::error_code ignored;
-            fs::remove(m_path, ignored);
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const fs::path& Path() const { return m_path; }
-    void Keep() { m_kept = true; }
-
-private:
-    fs::path m_path;
-    bool m_kept = false;
-};
-
-// A name beside target that no file has yet.
-fs::path FreeNameBeside(const fs::path& target)
-{
-    for (int n = 0;; ++n) {
-        fs::path candidate = target;
-        candidate += ".kovra-fmt-" + std::to_string(n) + ".tmp";
-        std::error_code error;
-        if (!fs::exists(candidate, error) && !error) {
-            return candidate;
-        }
-    }
-}
-
 // Writes the tables through the library into path; false when it cannot be created.
 bool WriteTables(const std::vector<TableText>& tables, const fs::path& path)
 {
@@ -174,7 +141,7 @@ int RunFmt(const std::vector<std::string>& args)
     if (error) {
         return Fail(kExitUsage, path + ": cannot be resolved");
     }
-    TemporaryFile temporary(FreeNameBeside(target));
+    TemporaryFile temporary(FreeNameBeside(target, "kovra-fmt"));
     std::string after;
     CzoTableFile reread;
     if (!WriteTables(tables, temporary.Path()) || !ReadWholeFile(temporary.Path().string(), after) ||

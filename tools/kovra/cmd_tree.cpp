@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands.h"
+#include "json_text.h"
 #include "kovra/kovra.h"
 
 namespace kovra_tool {
@@ -21,45 +22,6 @@ const char* TypeName(enumKovraNodeType type)
         break;
     }
     return "none";
-}
-
-// A JSON string: quotes, backslashes and control characters escaped, and every byte
-// from 0x7F up written as \u00XX, that is read as Latin-1, so the output is ASCII.
-std::string JsonString(const char* text)
-{
-    if (!text) {
-        return "null";
-    }
-    std::string out = "\"";
-    for (const char* p = text; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c >= 0x7F) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
 }
 
 std::string Text(const char* text)

@@ -1,5 +1,7 @@
 #include "source_lines.h"
 
+#include "utf8_text.h"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -83,9 +85,25 @@ bool StartsWithKeyword(const std::string& text, const char* keyword)
     return true;
 }
 
+Encoding DetectEncoding(const std::string& bytes)
+{
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        return Encoding::Utf8Bom;
+    }
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) {
+        return Encoding::Utf16;
+    }
+    // Without a mark, ASCII text in UTF-16 has a NUL beside each of its first bytes.
+    const bool nulEvery2 = bytes.size() >= 4 && ((bytes[1] == '\0' && bytes[3] == '\0' && bytes[0] && bytes[2]) ||
+                                                 (bytes[0] == '\0' && bytes[2] == '\0' && bytes[1] && bytes[3]));
+    return nulEvery2 ? Encoding::Utf16 : Encoding::Plain;
+}
+
 SourceFile SplitSource(const std::string& bytes)
 {
     SourceFile file;
+    file.encoding = DetectEncoding(bytes);
+    file.utf8 = IsUtf8(bytes);
     PhysicalLine current;
     current.number = 1;
     std::size_t i = 0;

@@ -34,13 +34,21 @@ struct ReaderLine {
     std::string trimmed;         // the piece without white space at its ends
 };
 
+// How the file's text is encoded, as far as its first bytes tell.
+enum class Encoding { Plain, Utf8Bom, Utf16 };
+
 struct SourceFile {
     std::vector<PhysicalLine> lines;
+    Encoding encoding = Encoding::Plain;
+    bool utf8 = false;             // the bytes are UTF-8 text (plain ASCII is)
     std::vector<ReaderLine> readerLines;
     int ctrlZLine = 0;             // the line holding a Ctrl-Z that ends the file; 0 when none
     std::size_t ctrlZOffset = 0;
     bool textAfterCtrlZ = false;   // anything but white space follows the Ctrl-Z
 };
+
+// What the first bytes of a file say of its encoding.
+Encoding DetectEncoding(const std::string& bytes);
 
 // Splits the bytes of a file into its physical and reader lines.
 SourceFile SplitSource(const std::string& bytes);

@@ -6,7 +6,9 @@
 // to find the lines whose content the reader passes over.
 
 #include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "findings.h"
@@ -18,12 +20,15 @@ namespace kovra_tool {
 struct FieldPlace {
     std::size_t begin = 0;
     std::size_t end = 0;
+    bool quoted = false;
+    std::size_t dropped = 0;  // where text after the closing quote starts; 0 when none
 };
 
 struct RowPlace {
     int line = 0;
     std::size_t column = 0;  // where the row text starts
     std::vector<FieldPlace> fields;
+    bool absorbed = false;   // read into the table only because its END is missing
 };
 
 struct TablePlace {
@@ -37,14 +42,32 @@ struct TableScan {
     std::vector<TablePlace> tables;
     // Content the reader passes over (every finding here is lost on reading).
     std::vector<Finding> findings;
-    // Comment lines: read as nothing, so a rewrite would drop them.
+    // Comment lines: read as nothing; fmt keeps them where they stand.
     std::vector<Finding> comments;
+    // "// kovra: ignore NAME..." comments: the line they silence and the names.
+    struct Ignore {
+        int line = 0;
+        std::vector<std::string> checks;
+    };
+    std::vector<Ignore> ignores;
+    // Tables the file means to have but the reader does not create, with the reason.
+    std::vector<std::pair<std::string, std::string>> lostTables;
 
     // The table of that name, A-Z folded; null when none.
     const TablePlace* Find(const std::string& name) const;
+    // The position of each table by its folded name.
+    std::map<std::string, std::size_t> byName;
 };
 
 TableScan ScanTables(const SourceFile& source);
+
+// Drops the findings that an ignore comment silences, and those on rows read only
+// because an END is missing (the missing END explains them); adds a finding for each
+// ignore comment that names no known check.
+void ApplyIgnores(const TableScan& scan, std::vector<Finding>& findings);
+
+// Why a table of that name is not in the file as read, or "" when nothing tells.
+std::string WhyNoTable(const TableScan& scan, const std::string& name);
 
 }  // namespace kovra_tool
 
