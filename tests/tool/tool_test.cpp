@@ -81,16 +81,23 @@ struct Outcome {
 #ifdef _WIN32
 // Starts the program directly, without cmd.exe, whose own quoting rules would swallow
 // an argument with an odd number of quotes; its streams go to the two files.
-int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile)
+int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
+                 const char* inFile = nullptr)
 {
     std::fflush(stdout);
     std::fflush(stderr);
+    const int savedIn = _dup(0);
     const int savedOut = _dup(1);
     const int savedErr = _dup(2);
     const int out = _open(outFile, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
     const int err = _open(errFile, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int in = inFile ? _open(inFile, _O_RDONLY | _O_BINARY) : -1;
     _dup2(out, 1);
     _dup2(err, 2);
+    if (in >= 0) {
+        _dup2(in, 0);
+        _close(in);
+    }
     _close(out);
     _close(err);
     std::vector<std::string> quoted;
@@ -104,20 +111,23 @@ int RunCapturing(const std::vector<std::string>& args, const char* outFile, cons
     }
     argv.push_back(nullptr);
     const intptr_t status = _spawnv(_P_WAIT, g_kovra.c_str(), argv.data());
+    _dup2(savedIn, 0);
     _dup2(savedOut, 1);
     _dup2(savedErr, 2);
+    _close(savedIn);
     _close(savedOut);
     _close(savedErr);
     return static_cast<int>(status);
 }
 #else
-int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile)
+int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
+                 const char* inFile = nullptr)
 {
     std::string command = Quote(g_kovra);
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
     }
-    command += std::string(" > ") + outFile + " 2> " + errFile;
+    command += std::string(" > ") + outFile + " 2> " + errFile + " < " + (inFile ? inFile : "/dev/null");
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -128,6 +138,20 @@ Outcome Kovra(const std::vector<std::string>& args)
 {
     Outcome run;
     run.status = RunCapturing(args, "kovra.out", "kovra.err");
+    run.out = ReadPrinted("kovra.out");
+    run.err = ReadPrinted("kovra.err");
+    return run;
+}
+
+// Runs kovra with the bytes as its standard input.
+Outcome KovraWithInput(const std::vector<std::string>& args, const std::string& input)
+{
+    {
+        std::ofstream in("kovra.in", std::ios::binary | std::ios::trunc);
+        in << input;
+    }
+    Outcome run;
+    run.status = RunCapturing(args, "kovra.out", "kovra.err", "kovra.in");
     run.out = ReadPrinted("kovra.out");
     run.err = ReadPrinted("kovra.err");
     return run;
@@ -280,6 +304,12 @@ TEST(Pick, ExplainShowsEveryRuleTriedUpToTheMatch)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
         "PUMP with Type=\"Gear\", Material=\"SS316\"\n"
+        "values received:\n"
+        "  Type = \"Gear\"\n"
+        "  Size: no value: Size is not in the values text (names are matched with their letter case)\n"
+        "  Material = \"SS316\"\n"
+        "warning: Size is not in the values text (names are matched with their letter case), so rule 2 "
+        "(line 4) cannot be evaluated and is passed over\n"
         "rule 1 (line 3): [Type] == BLANK\n"
         "    does not hold\n"
         "rule 2 (line 4): [Type] == \"Centrifugal\" && [Size] <= 4.00\n"
@@ -327,6 +357,87 @@ TEST(Pick, ExplainNamesWhyAValueIsUnusable)
         EXPECT_EQ(run.status, 1) << c.values;
         EXPECT_TRUE(HasFinding(run.out, "cannot be evaluated: ", c.reason)) << c.values << "\n" << run.out;
         EXPECT_NE(run.out.find("no rule holds"), std::string::npos) << run.out;
+    }
+}
+
+TEST(Pick, WarnsWhenTheValuesCannotBeUsed)
+{
+    // Each values text falls back to a later rule without a word from the library.
+    struct Case {
+        std::vector<std::string> values;
+        const char* picked;
+        std::vector<const char*> warnings;
+    };
+    const Case cases[] = {
+        // The shell has dropped the quotes of Type="Centrifugal".
+        {{"Type=Centrifugal", "Size=3", "Material=\"SS316\""}, "pump-other.dwg",
+         {"Type=Centrifugal: the bare word Centrifugal reads as the number 0; a string needs double quotes: "
+          "Type=\"Centrifugal\""}},
+        {{"Type:\"Centrifugal\"", "Size=3", "Material=\"SS316\""}, "pump-other.dwg",
+         {"\"Type:\"Centrifugal\"\" assigns nothing: a value is given as NAME=VALUE",
+          "Type is in the values text but never followed by \"=\", so rule 1 (line 3) cannot be evaluated"}},
+        {{"Tpye=\"Centrifugal\"", "Size=3", "Material=\"SS316\""}, "pump-other.dwg",
+         {"Tpye is not a parameter of PUMP (did you mean Type?)",
+          "Type is not in the values text (names are matched with their letter case), so rule 1 (line 3) "
+          "cannot be evaluated and is passed over"}},
+        {{"type=\"Centrifugal\"", "Size=3", "Material=\"SS316\""}, "pump-other.dwg",
+         {"type is not a parameter of PUMP (did you mean Type?)", "Type is not in the values text"}},
+        {{"Type=\"Centrifugal\"", "Size=3kg"}, "pump-small.dwg", {"Size=3kg: only the number at its start is read"}},
+        // The drawing field swallowed the condition: the "file" is the rest of the row.
+        {{"A=1"}, "x.dwg; [A] == 1",
+         {"A is not a parameter of SWALLOWED", "rule 1 (line 3) holds a condition in its drawing field"}},
+        // Nothing to warn of: a parameter only a later rule needs may be left out.
+        {{"Type=\"Centrifugal\"", "Size=3"}, "pump-small.dwg", {}},
+    };
+    for (const Case& c : cases) {
+        const bool swallowed = std::string(c.picked).find(';') != std::string::npos;
+        std::vector<std::string> args = {"pick", Data(swallowed ? "mistakes.tbl" : "defaults.tbl"),
+                                         swallowed ? "SWALLOWED" : "PUMP"};
+        args.insert(args.end(), c.values.begin(), c.values.end());
+        Outcome run = Kovra(args);
+        EXPECT_EQ(run.status, 0) << c.values[0] << run.err;
+        EXPECT_EQ(run.out, std::string(c.picked) + "\n");
+        EXPECT_EQ(Lines(run.err).size(), c.warnings.size()) << run.err;
+        for (const char* warning : c.warnings) {
+            EXPECT_TRUE(HasFinding(run.err, "kovra: warning: ", warning)) << warning << "\n" << run.err;
+        }
+        // --strict makes a warning a failure; the drawing is still printed.
+        args.insert(args.begin() + 1, "--strict");
+        Outcome strict = Kovra(args);
+        EXPECT_EQ(strict.status, c.warnings.empty() ? 0 : 1) << c.values[0];
+        EXPECT_EQ(strict.out, run.out);
+        // --explain shows the warnings too, and what each parameter received.
+        args[1] = "--explain";
+        Outcome explain = Kovra(args);
+        EXPECT_NE(explain.out.find("values received:\n"), std::string::npos) << explain.out;
+        for (const char* warning : c.warnings) {
+            EXPECT_TRUE(HasFinding(explain.out, "warning: ", warning)) << warning << "\n" << explain.out;
+        }
+    }
+    Outcome bare = Kovra({"pick", "--explain", Data("defaults.tbl"), "PUMP", "Type=Centrifugal", "Size=3"});
+    EXPECT_NE(bare.out.find("values received:\n  Type = 0   (the bare word Centrifugal)\n  Size = 3\n"
+                            "  Material: no value: "), std::string::npos) << bare.out;
+}
+
+TEST(Pick, NamesWhyAComponentIsMissing)
+{
+    struct Case {
+        const char* file;
+        const char* component;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"defaults.tbl", "VALVES", "no component named VALVES (did you mean VALVE?)"},
+        {"defaults.tbl", "PMUP", "no component named PMUP (did you mean PUMP?)"},
+        {"bom.tbl", "PUMP", "no component named PUMP (the file begins with a UTF-8 byte-order mark, so the "
+                            "reader does not see its first TABLE line)"},
+        {"mistakes.tbl", "AFTER", "no component named AFTER (table NOEND has no END, so line "},
+        {"utf16.tbl", "PUMP", "no component named PUMP (the file is UTF-16 text"},
+    };
+    for (const Case& c : cases) {
+        Outcome run = Kovra({"pick", Data(c.file), c.component, "Type=\"Gear\""});
+        EXPECT_EQ(run.status, 2) << c.component;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
 
@@ -433,6 +544,117 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
     EXPECT_NE(run.out.find("    \td.dwg, [Type] == Gate\n    \t                 ^\n"), std::string::npos) << run.out;
     // A word that is no plain word is not offered as a string to quote.
     EXPECT_FALSE(HasFinding(run.out, "conditions.tbl:44:", "a string needs double quotes")) << run.out;
+}
+
+TEST(Check, ReportsTheMistakesPeopleMake)
+{
+    struct Expected {
+        const char* place;
+        const char* fragment;
+        const char* check;
+    };
+    const Expected expected[] = {
+        {"mistakes.tbl:3:9: error: table SWALLOWED, row 1, column 1: ", "the drawing field holds a condition "
+         "(a \";\" or a missing comma before it?): this rule has no condition, so it always holds, and the host "
+         "gets \"x.dwg; [A] == 1\" as the file name", "condition-in-drawing"},
+        {"mistakes.tbl:8:16: error: table PUMP, row 1, column 1: ", "the drawing field holds a condition",
+         "condition-in-drawing"},
+        {"mistakes.tbl:11:10: warning: table PUMP, row 4, column 2: ",
+         "[Tpye] is used by this rule only, [Type] by 9 rules: is it misspelt?", "misspelt-parameter"},
+        {"mistakes.tbl:12:10: warning: table PUMP, row 5, column 2: ",
+         "the same condition as rule 2 (line 9): this rule can never be reached", "repeated-condition"},
+        {"mistakes.tbl:13:32: warning: table PUMP, row 6, column 2: ",
+         "this can never hold: [Size] > 10 and [Size] < 5 exclude each other", "impossible-condition"},
+        {"mistakes.tbl:14:48: warning: ", "[Type] == \"A\" and [Type] == \"B\" exclude each other",
+         "impossible-condition"},
+        {"mistakes.tbl:16:24: error: ", "\"and\" is not an operator here; write \"&&\"", "no-such-operator"},
+        {"mistakes.tbl:17:17: error: ", "\"<>\" is not an operator here; write \"!=\"", "no-such-operator"},
+        {"mistakes.tbl:18:21: error: ", "'Screw' reads as the number 0: strings take double quotes: \"Screw\"",
+         "single-quotes"},
+        {"mistakes.tbl:19:12: error: ", "a condition that begins with a double quote is read as a quoted field: "
+         "the reader keeps only Screw and drops the rest; write the parameter first, as [Type] == \"Screw\"",
+         "quoted-condition"},
+        {"mistakes.tbl:22:2: warning: ", "\"bare-wrod\" is not the name of a check, so the comment silences "
+         "nothing (did you mean bare-word?)", "unknown-ignore"},
+        {"mistakes.tbl:23:21: error: ", "the bare word Gate reads as the number 0", "bare-word"},
+        // Columns count characters: "Größe" is seven bytes but five characters.
+        {"mistakes.tbl:24:39: error: ", "\"> =\" is not the operator \">=\"", "split-operator"},
+        {"mistakes.tbl:25:32: warning: ", "[Size] > 3 and [Size] < 2 exclude each other", "impossible-condition"},
+        {"mistakes.tbl:31:1: error: table NOEND: ", "no END before this TABLE line: the reader takes it and the "
+         "lines up to the next END as rows of NOEND, so there is no table AFTER", "missing-end"},
+        {"mistakes.tbl:36:1: error: table LAST: ", "the table has no END", "missing-end"},
+    };
+    Outcome run = Kovra({"check", Data("mistakes.tbl")});
+    EXPECT_EQ(run.status, 1);
+    for (const Expected& e : expected) {
+        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment, e.check)) << e.place << e.fragment << "\n" << run.out;
+    }
+    // One finding a mistake: not the rules the swallowed condition shadows, not the pieces
+    // "and" or a quoted condition leave, not the rows of a table read for want of its END,
+    // not a range that some value meets, nor a finding an ignore comment silences.
+    EXPECT_NE(run.out.find("mistakes.tbl: 16 problems found (defaults file)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("    \tp14.dwg, [Type] == \"Größe\" && [Size] > = 2\n"
+                           "    \t                                     ^\n"), std::string::npos) << run.out;
+
+    struct Whole {
+        const char* file;
+        const char* finding;
+    };
+    const Whole wholes[] = {
+        {"bom.tbl", "bom.tbl:1:1: error: a UTF-8 byte-order mark: the reader takes its three bytes as text, so "
+                    "this line is no TABLE line and table PUMP is not read up to its END; save the file without "
+                    "it (kovra fmt --drop-bom) [encoding]\n"},
+        {"utf16.tbl", "utf16.tbl: error: the file is UTF-16 text"},
+        {"../../librarytree/data/expansion.tbl", "expansion.tbl:90:12: error: table L6, row 3, column 2: the tree "
+                    "is cut here: at 1000035 items the library stops expanding tables it has already expanded "
+                    "elsewhere, so this category comes out empty (and 33 more after it) [expansion-bound]\n"},
+    };
+    for (const Whole& w : wholes) {
+        Outcome one = Kovra({"check", Data(w.file)});
+        EXPECT_EQ(one.status, 1) << w.file;
+        EXPECT_NE(one.out.find(w.finding), std::string::npos) << one.out;
+        EXPECT_NE(one.out.find(": 1 problem found"), std::string::npos) << one.out;
+    }
+}
+
+TEST(Check, ReadsSeveralFilesAndStandardInput)
+{
+    Outcome two = Kovra({"check", Data("formatted.tbl"), Data("bom.tbl"), "no-such-file.tbl"});
+    EXPECT_EQ(two.status, 2);  // an unreadable file outweighs findings
+    EXPECT_NE(two.out.find("formatted.tbl: no problems found (defaults file, 1 table)\n"), std::string::npos);
+    EXPECT_NE(two.out.find("bom.tbl: 1 problem found (defaults file)\n"), std::string::npos);
+    EXPECT_NE(two.err.find("kovra: no-such-file.tbl: no such file"), std::string::npos) << two.err;
+
+    const std::vector<std::string> viaStdin = {"check", "-"};
+    Outcome piped = KovraWithInput(viaStdin, ReadBytes(g_data / "mistakes.tbl"));
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_TRUE(HasFinding(piped.out, "<stdin>:13:32: warning: ", "[Size] > 10", "impossible-condition")) << piped.out;
+    EXPECT_NE(piped.out.find("<stdin>: 16 problems found"), std::string::npos) << piped.out;
+}
+
+TEST(Check, WritesJsonAndSarif)
+{
+    Outcome json = Kovra({"check", "--format=json", Data("formatted.tbl"), Data("bom.tbl")});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.out.find("\"kind\": \"defaults file\",\n      \"tables\": 1,\n      \"findings\": []"),
+              std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("{\"line\": 1, \"column\": 1, \"severity\": \"error\", \"check\": \"encoding\", "
+                            "\"table\": null, \"row\": 0, \"field\": 0, \"message\": \"a UTF-8 byte-order mark: "),
+              std::string::npos) << json.out;
+
+    Outcome sarif = Kovra({"check", "--format=sarif", Data("mistakes.tbl")});
+    EXPECT_EQ(sarif.status, 1);
+    for (const char* part : {"\"version\": \"2.1.0\"", "\"name\": \"kovra\"",
+                             "{\"id\": \"bare-word\", \"shortDescription\": {\"text\": ",
+                             "\"columnKind\": \"unicodeCodePoints\"",
+                             "{\"ruleId\": \"split-operator\", \"level\": \"error\", \"message\": {\"text\": "
+                             "\"table PUMP, row 15, column 2: \\\"> =\\\" is not the operator",
+                             "\"region\": {\"startLine\": 24, \"startColumn\": 39}"}) {
+        EXPECT_NE(sarif.out.find(part), std::string::npos) << part << "\n" << sarif.out;
+    }
+    Outcome bad = Kovra({"check", "--format=xml", Data("formatted.tbl")});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--format is text, json or sarif, not xml"), std::string::npos) << bad.err;
 }
 
 TEST(Check, ReportsCategoriesOfALibraryTree)

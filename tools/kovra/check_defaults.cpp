@@ -131,6 +131,8 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
     std::map<std::string, std::string> firstSpelling;
     std::map<std::string, RuleSite> conditions;  // grouped rendering -> first rule with it
     std::optional<RuleSite> alwaysHolds;
+    // The rule that always holds swallowed its condition: that finding explains the rest.
+    bool swallowedAlwaysHolds = false;
     int ruleNumber = 0;
     for (int r = 1; r <= table.GetRowCount() && static_cast<std::size_t>(r) <= place.rows.size(); ++r) {
         const char* file = table.GetField(r, 1);
@@ -140,7 +142,7 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
             continue;
         }
         const RuleSite site{&place, &place.rows[static_cast<std::size_t>(r - 1)], r, ++ruleNumber};
-        if (alwaysHolds) {
+        if (alwaysHolds && !swallowedAlwaysHolds) {
             findings.push_back(site.At(1, 0, "this rule can never be reached: " + alwaysHolds->Name() +
                 " always holds", "unreachable"));
         }
@@ -175,6 +177,7 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
         CzoCondition parsed(condition.c_str());
         if (!alwaysHolds && parsed.GetParameterCount() == 0 && Holds(parsed.Result(""))) {
             alwaysHolds = site;
+            swallowedAlwaysHolds = file && *file && ConditionInDrawing(file) != std::string::npos;
         }
         const ConditionOutline outline = OutlineCondition(condition);
         RecordUses(outline, site, uses, findings);

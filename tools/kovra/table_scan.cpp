@@ -273,7 +273,7 @@ TableScan ScanTables(const SourceFile& source)
             }
             if (!absorbing && StartsWithKeyword(line, "TABLE")) {
                 const std::string name = TableName(line);
-                finding(table.name, "table " + table.name + " has no END before this line: the reader "
+                finding(table.name, "no END before this TABLE line: the reader "
                     "takes it and the lines up to the next END as rows of " + table.name +
                     ", so there is no table " + name, "missing-end");
                 scan.lostTables.emplace_back(name, "table " + table.name + " has no END, so line " +
@@ -296,8 +296,8 @@ TableScan ScanTables(const SourceFile& source)
     }
     if (state == State::InBody && !absorbing) {
         const TablePlace& last = scan.tables.back();
-        scan.findings.push_back({last.line, last.column, last.name, 0, 0, "table " + last.name +
-            " has no END: the reader takes every line to the end of the file as its rows", "missing-end"});
+        scan.findings.push_back({last.line, last.column, last.name, 0, 0,
+            "the table has no END: the reader takes every line to the end of the file as its rows", "missing-end"});
     }
     ReportLineCuts(source, scan.findings);
     SortFindings(scan.findings);
