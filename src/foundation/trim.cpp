@@ -18,36 +18,31 @@ struct IsChar {
 };
 
 template <typename InRun>
-void TrimLeading(char* text, InRun inRun)
+std::string_view TrimmedLeading(std::string_view text, InRun inRun)
 {
-    if (!text || !*text || !inRun(*text)) {
-        return;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end && inRun(*p)) {
+        p = platform::NextCharacter(p, end);
     }
-    const char* p = text;
-    while (*p && inRun(*p)) {
-        p = platform::NextCharacter(p);
-    }
-    std::memmove(text, p, std::strlen(p) + 1);
+    return std::string_view(p, static_cast<std::size_t>(end - p));
 }
 
 template <typename InRun>
-void TrimTrailing(char* text, InRun inRun)
+std::string_view TrimmedTrailing(std::string_view text, InRun inRun)
 {
-    if (!text || !*text) {
-        return;
-    }
+    const char* const begin = text.data();
+    const char* end = begin + text.size();
     if constexpr (platform::kEveryByteIsACharacter) {
         // No byte can be a trail byte, so the run is found from the end, without a walk
         // from the start.
-        char* end = text + std::strlen(text);
-        while (end > text && inRun(end[-1])) {
+        while (end > begin && inRun(end[-1])) {
             --end;
         }
-        *end = '\0';
     } else {
         // Only a walk from the start tells lead bytes from trail bytes.
-        char* runStart = nullptr;
-        for (char* p = text; *p; p = const_cast<char*>(platform::NextCharacter(p))) {
+        const char* runStart = nullptr;
+        for (const char* p = begin; p < end; p = platform::NextCharacter(p, end)) {
             if (!inRun(*p)) {
                 runStart = nullptr;
             } else if (!runStart) {
@@ -55,28 +50,66 @@ void TrimTrailing(char* text, InRun inRun)
             }
         }
         if (runStart) {
-            *runStart = '\0';
+            end = runStart;
         }
+    }
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+// Puts what a trimming of the view over text left back into text.
+void Keep(char* text, std::string_view kept)
+{
+    if (kept.data() != text) {
+        std::memmove(text, kept.data(), kept.size());
+    }
+    text[kept.size()] = '\0';
+}
+
+template <typename Trim>
+void TrimInPlace(char* text, Trim trim)
+{
+    if (text && *text) {
+        Keep(text, trim(std::string_view(text)));
     }
 }
 
 }  // namespace
 
-void TrimLeadingWhiteSpace(char* text) { TrimLeading(text, InWhiteSpace{}); }
-void TrimTrailingWhiteSpace(char* text) { TrimTrailing(text, InWhiteSpace{}); }
-void TrimLeadingChar(char* text, char c) { TrimLeading(text, IsChar{c}); }
-void TrimTrailingChar(char* text, char c) { TrimTrailing(text, IsChar{c}); }
-
-void TrimWhiteSpace(char* text)
+std::string_view TrimmedWhiteSpace(std::string_view text)
 {
-    TrimLeadingWhiteSpace(text);
-    TrimTrailingWhiteSpace(text);
+    return TrimmedTrailing(TrimmedLeading(text, InWhiteSpace{}), InWhiteSpace{});
 }
+
+std::string_view TrimmedChar(std::string_view text, char c)
+{
+    return TrimmedTrailing(TrimmedLeading(text, IsChar{c}), IsChar{c});
+}
+
+void TrimLeadingWhiteSpace(char* text)
+{
+    TrimInPlace(text, [](std::string_view t) { return TrimmedLeading(t, InWhiteSpace{}); });
+}
+
+void TrimTrailingWhiteSpace(char* text)
+{
+    TrimInPlace(text, [](std::string_view t) { return TrimmedTrailing(t, InWhiteSpace{}); });
+}
+
+void TrimLeadingChar(char* text, char c)
+{
+    TrimInPlace(text, [c](std::string_view t) { return TrimmedLeading(t, IsChar{c}); });
+}
+
+void TrimTrailingChar(char* text, char c)
+{
+    TrimInPlace(text, [c](std::string_view t) { return TrimmedTrailing(t, IsChar{c}); });
+}
+
+void TrimWhiteSpace(char* text) { TrimInPlace(text, TrimmedWhiteSpace); }
 
 void TrimChar(char* text, char c)
 {
-    TrimLeadingChar(text, c);
-    TrimTrailingChar(text, c);
+    TrimInPlace(text, [c](std::string_view t) { return TrimmedChar(t, c); });
 }
 
 }  // namespace kovra::detail

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_line.h"
+
 namespace kovra::platform {
 
 // What the open is for, as the C runtime modes "rt", "r+t" and "w+t".
@@ -23,9 +25,6 @@ enum class Share {
     DenyWrite,  // others may read but not write; fails while another open can write
     DenyNone,   // no restriction
 };
-
-// Characters one line read may deliver, as fgets into a 1000-byte buffer.
-constexpr int kMaxLineLength = 999;
 
 // Whether something of that name exists (_access with mode 0).
 bool FileExists(const char* path);
@@ -45,7 +44,12 @@ public:
     // read as LF, at most 999 characters (the LF included when it fits), a Ctrl-Z byte
     // ending the file. The line is cut at its first NUL byte, as a C string would be.
     // False at the end of the file.
-    virtual bool ReadLine(std::string& line) = 0;
+    bool ReadLine(std::string& line);
+
+    // The same line without its line end and not cut at a NUL byte, so that a reader
+    // knows where every line stands; its text is valid until the next read. False at
+    // the end of the file.
+    virtual bool ReadRawLine(TextLine& line) = 0;
 
     // Rewinds and cuts the file to length 0, ready for Append. False when the file
     // cannot be written; a read-only open keeps its content.

@@ -6,60 +6,14 @@
 
 #include "foundation/fold.h"
 #include "foundation/owned_text.h"
-#include "foundation/trim.h"
 #include "kovra/zo.h"
 #include "platform/c_locale.h"
 #include "platform/number.h"
+#include "tables/row_reader.h"
 #include "tables/table_impl.h"
 
 using kovra::detail::OwnedText;
 using kovra::detail::TableRow;
-
-namespace {
-
-// The start of the element after the one ending at p: past the next comma, then past
-// white space. Whatever stands between a closing quote and the comma is dropped.
-const char* GoToNextElement(const char* p)
-{
-    while (*p && *p != ',') {
-        ++p;
-    }
-    if (*p == ',') {
-        ++p;
-    }
-    while (*p && kovra::platform::IsSpace(static_cast<unsigned char>(*p))) {
-        ++p;
-    }
-    return p;
-}
-
-// Cuts the next element off the row text at cursor into element (untrimmed, kept whole
-// however long). False at the end of the text or at a quote that never closes.
-bool GetNextElement(const char*& cursor, std::string& element)
-{
-    const char* p = cursor;
-    if (!p || !*p) {
-        return false;
-    }
-    const char* end;
-    if (*p == '"') {
-        end = std::strchr(p + 1, '"');
-        if (!end) {
-            return false;
-        }
-        element.assign(p + 1, end);
-    } else {
-        end = std::strchr(p, ',');
-        if (!end) {
-            end = p + std::strlen(p);
-        }
-        element.assign(p, end);
-    }
-    cursor = GoToNextElement(end);
-    return true;
-}
-
-}  // namespace
 
 namespace kovra::detail {
 
@@ -109,18 +63,10 @@ void CzoTable::AddRow(const char* rowText)
         AddRows(1);
         return;
     }
-    // One field more than the row text has commas is the most it can give: room for
-    // them all at once, rather than growing the row field by field.
-    TableRow row;
-    row.reserve(1 + static_cast<std::size_t>(std::count(rowText, rowText + std::strlen(rowText), ',')));
-    std::string element;
-    const char* cursor = rowText;
-    while (GetNextElement(cursor, element)) {
-        kovra::detail::TrimWhiteSpace(element.data());
-        row.emplace_back().Assign(element.c_str(), std::strlen(element.c_str()));
-    }
-    if (!row.empty()) {
-        m_impl->rows.push_back(std::move(row));
+    std::vector<kovra::detail::RowField> fields;
+    kovra::detail::SplitRow(rowText, fields);
+    if (!fields.empty()) {
+        m_impl->AppendRow(fields.data(), fields.size());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/name_index.h"
 #include "foundation/owned_text.h"
 #include "kovra/zo.h"
+#include "tables/row_reader.h"
 
 namespace kovra::detail {
 
@@ -26,6 +27,16 @@ struct CzoTable::Impl {
     std::vector<kovra::detail::TableRow> rows;
     // The index of the table file holding this table, told of renames; null in no file.
     kovra::detail::NameWatcher* watcher = nullptr;
+
+    // Appends a row of the fields' texts.
+    void AppendRow(const kovra::detail::RowField* fields, std::size_t count)
+    {
+        kovra::detail::TableRow& row = rows.emplace_back();
+        row.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            row[i].Assign(fields[i].text.data(), fields[i].text.size());
+        }
+    }
 
     void NameChanged()
     {
