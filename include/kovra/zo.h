@@ -174,6 +174,10 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+namespace kovra::detail {
+struct ConditionInternals;
+}
+
 // One condition of the condition language, parsed once when its text is set.
 class KOVRA_API CzoCondition {
 public:
@@ -203,6 +207,7 @@ public:
     const char* GetTestCondition();
 
 private:
+    friend struct kovra::detail::ConditionInternals;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

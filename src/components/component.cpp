@@ -7,27 +7,11 @@ namespace {
 
 using Rules = std::vector<std::unique_ptr<CKovraComponentItem>>;
 
-// A rule applies when its condition evaluates to anything but false or "cannot tell".
-bool Matches(CKovraComponentItem& rule, const char* values)
-{
-    const double result = rule.GetCondition().Result(values);
-    return result != 0.0 && result != NO_RESULT;
-}
-
-CKovraComponentItem* FirstMatch(const Rules& rules, const char* values)
-{
-    for (const auto& rule : rules) {
-        if (Matches(*rule, values)) {
-            return rule.get();
-        }
-    }
-    return nullptr;
-}
-
 // The first rule that applies, reporting 0 (a rule applies), 1 (no values) or 2 (none applies).
-CKovraComponentItem* Select(const Rules& rules, const char* values, int* status)
+CKovraComponentItem* Select(kovra::detail::RulePicker& picker, const Rules& rules, const char* values,
+                            int* status)
 {
-    CKovraComponentItem* rule = values ? FirstMatch(rules, values) : nullptr;
+    CKovraComponentItem* rule = values ? picker.FirstMatch(rules, values) : nullptr;
     if (status) {
         *status = !values ? 1 : (rule ? 0 : 2);
     }
@@ -150,18 +134,18 @@ CKovraComponentItem* CKovraComponent::GetItemByCondition(const char* text) const
 
 CKovraComponentItem* CKovraComponent::GetItemByResult(const char* values)
 {
-    return values ? FirstMatch(m_impl->rules, values) : nullptr;
+    return values ? m_impl->picker.FirstMatch(m_impl->rules, values) : nullptr;
 }
 
 const char* CKovraComponent::GetFile(const char* values, int* status)
 {
-    CKovraComponentItem* rule = Select(m_impl->rules, values, status);
+    CKovraComponentItem* rule = Select(m_impl->picker, m_impl->rules, values, status);
     return rule ? rule->GetFile() : nullptr;
 }
 
 const char* CKovraComponent::GetCondition(const char* values, int* status)
 {
-    CKovraComponentItem* rule = Select(m_impl->rules, values, status);
+    CKovraComponentItem* rule = Select(m_impl->picker, m_impl->rules, values, status);
     return rule ? rule->GetCondition().GetCondition() : nullptr;
 }
 

@@ -1,119 +1,116 @@
 #include "conditions/condition_evaluation.h"
 
-#include <cstring>
-#include <vector>
-
 #include "foundation/fold.h"
+#include "kovra/zo.h"
 
 namespace kovra::detail {
 namespace {
 
 double Truth(bool holds) { return holds ? 1.0 : 0.0; }
 
-double LeafResult(const CzoConditionTreeNode& leaf)
+// A node as the evaluation sees it: a parameter leaf carries its value's kind too.
+struct Operand {
+    int type;
+    double number;
+    std::string_view text;
+};
+
+Operand OperandOf(const ParsedCondition& parsed, const ConditionNode& node,
+                  const ParameterValue* values)
 {
-    const int type = leaf.GetType();
-    if (type & NODE_NUMERIC) {
-        return leaf.GetNumericValue();
+    if (node.type & NODE_PARAM) {
+        const ParameterValue& value = values[node.parameter];
+        return {node.type | value.kind, value.number, value.text};
     }
-    return (type & NODE_STRING) ? 1.0 : NO_RESULT;
+    return {node.type, node.number, parsed.TextOf(node.value)};
+}
+
+double LeafResult(const Operand& leaf)
+{
+    if (leaf.type & NODE_NUMERIC) {
+        return leaf.number;
+    }
+    return (leaf.type & NODE_STRING) ? 1.0 : NO_RESULT;
 }
 
 // The blank value and string rules, which look at the operands' kinds only. False when
 // the numeric rule decides.
-bool DecideByKinds(const char* op, const CzoConditionTreeNode& left,
-                   const CzoConditionTreeNode& right, double& result)
+bool DecideByKinds(ConditionOperator op, const Operand& left, const Operand& right, double& result)
 {
-    const bool leftBlank = (left.GetType() & NODE_BLANK) != 0;
-    const bool rightBlank = (right.GetType() & NODE_BLANK) != 0;
+    const bool leftBlank = (left.type & NODE_BLANK) != 0;
+    const bool rightBlank = (right.type & NODE_BLANK) != 0;
     if (leftBlank || rightBlank) {
-        if (leftBlank && rightBlank) {
-            result = Truth(std::strcmp(op, "==") == 0);
-        } else {
-            result = Truth(std::strcmp(op, "!=") == 0);
-        }
+        const ConditionOperator holding =
+            leftBlank && rightBlank ? ConditionOperator::Equal : ConditionOperator::NotEqual;
+        result = Truth(op == holding);
         return true;
     }
-    if (!(left.GetType() & NODE_STRING) || !(right.GetType() & NODE_STRING)) {
+    if (!(left.type & NODE_STRING) || !(right.type & NODE_STRING)) {
         return false;
     }
-    const int c = CompareFolded(left.GetStringValue(), right.GetStringValue());
-    const struct {
-        const char* op;
-        bool holds;
-    } rules[] = {{"==", c == 0}, {"!=", c != 0}, {">", c > 0},  {">=", c >= 0},
-                 {"<", c < 0},   {"<=", c <= 0}, {"&&", true}, {"||", true}};
-    for (const auto& rule : rules) {
-        if (std::strcmp(op, rule.op) == 0) {
-            result = Truth(rule.holds);
-            return true;
-        }
+    const int c = CompareFolded(left.text, right.text);
+    switch (op) {
+    case ConditionOperator::Equal: result = Truth(c == 0); break;
+    case ConditionOperator::NotEqual: result = Truth(c != 0); break;
+    case ConditionOperator::Greater: result = Truth(c > 0); break;
+    case ConditionOperator::GreaterOrEqual: result = Truth(c >= 0); break;
+    case ConditionOperator::Less: result = Truth(c < 0); break;
+    case ConditionOperator::LessOrEqual: result = Truth(c <= 0); break;
+    case ConditionOperator::And:
+    case ConditionOperator::Or: result = 1.0; break;
     }
-    return false;
+    return true;
 }
 
-double NumericRule(const char* op, double l, double r)
+double NumericRule(ConditionOperator op, double l, double r)
 {
     if (l == NO_RESULT || r == NO_RESULT) {
         return NO_RESULT;
     }
-    const struct {
-        const char* op;
-        bool holds;
-    } rules[] = {{"==", l == r},           {"!=", l != r},          {">", l > r},
-                 {">=", l >= r},           {"<", l < r},            {"<=", l <= r},
-                 {"&&", l != 0 && r != 0}, {"||", l != 0 || r != 0}};
-    for (const auto& rule : rules) {
-        if (std::strcmp(op, rule.op) == 0) {
-            return Truth(rule.holds);
-        }
+    switch (op) {
+    case ConditionOperator::Equal: return Truth(l == r);
+    case ConditionOperator::NotEqual: return Truth(l != r);
+    case ConditionOperator::Greater: return Truth(l > r);
+    case ConditionOperator::GreaterOrEqual: return Truth(l >= r);
+    case ConditionOperator::Less: return Truth(l < r);
+    case ConditionOperator::LessOrEqual: return Truth(l <= r);
+    case ConditionOperator::And: return Truth(l != 0 && r != 0);
+    case ConditionOperator::Or: return Truth(l != 0 || r != 0);
     }
     return NO_RESULT;
 }
 
 }  // namespace
 
-double EvaluateConditionTree(const ConditionTree& tree)
+double EvaluateCondition(const ParsedCondition& parsed, const ParameterValue* values,
+                         std::vector<double>& results)
 {
-    const ConditionNodes& nodes = tree.GetNodes();
-    if (!tree.GetRoot()) {
+    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
+    if (nodes.empty()) {
         return NO_RESULT;
     }
-    // Post-order: an operator whose operands are still to be evaluated stays on the
-    // stack below them; their results are collected on a second stack.
-    struct Frame {
-        NodeHandle node;
-        bool operandsDone;
-    };
-    std::vector<Frame> frames{{tree.GetRoot(), false}};
-    std::vector<double> results;
-    while (!frames.empty()) {
-        const Frame frame = frames.back();
-        frames.pop_back();
-        const CzoConditionTreeNode& node = *tree.GetNode(frame.node);
-        if (!(node.GetType() & NODE_OPERATOR)) {
-            results.push_back(LeafResult(node));
-            continue;
-        }
-        if (frame.operandsDone) {
-            const double r = results.back();
-            results.pop_back();
-            results.back() = NumericRule(node.GetOperator(), results.back(), r);
-            continue;
-        }
-        const NodeHandle left = nodes.GetFirstChild(frame.node);
-        const NodeHandle right = nodes.GetNextSibling(left);
-        double decided = NO_RESULT;
-        if (left && right &&
-            !DecideByKinds(node.GetOperator(), *tree.GetNode(left), *tree.GetNode(right), decided)) {
-            frames.push_back({frame.node, true});
-            frames.push_back({right, false});
-            frames.push_back({left, false});
-            continue;
-        }
-        results.push_back(decided);
+    if (results.size() < nodes.size()) {
+        results.resize(nodes.size());
     }
-    return results.back();
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        const ConditionNode& node = nodes[i];
+        if (!(node.type & NODE_OPERATOR)) {
+            results[i] = LeafResult(OperandOf(parsed, node, values));
+            continue;
+        }
+        if (node.left == kNoNode || node.right == kNoNode) {
+            results[i] = NO_RESULT;
+            continue;
+        }
+        double decided = NO_RESULT;
+        if (DecideByKinds(node.op, OperandOf(parsed, nodes[node.left], values),
+                          OperandOf(parsed, nodes[node.right], values), decided)) {
+            results[i] = decided;
+        } else {
+            results[i] = NumericRule(node.op, results[node.left], results[node.right]);
+        }
+    }
+    return results[0];
 }
 
 }  // namespace kovra::detail

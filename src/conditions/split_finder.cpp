@@ -1,42 +1,14 @@
 #include "conditions/split_finder.h"
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
 
+#include "conditions/operators.h"
 #include "kovra/zo.h"
 #include "platform/c_locale.h"
 #include "platform/mbcs.h"
 
 namespace kovra::detail {
 namespace {
-
-struct OperatorTable {
-    const char* const* entries;
-    std::size_t count;
-};
-
-OperatorTable TableOf(int operatorClass)
-{
-    if (operatorClass == OPERATOR_LOGICAL) {
-        return {LOGICAL_OPERATORS, std::size(LOGICAL_OPERATORS)};
-    }
-    return {COMPARISON_OPERATORS, std::size(COMPARISON_OPERATORS)};
-}
-
-// The first table entry that starts at text[at] and ends at or before end; null if none.
-const char* OperatorAt(const char* text, std::size_t at, std::size_t end, int operatorClass)
-{
-    const OperatorTable table = TableOf(operatorClass);
-    for (std::size_t i = 0; i < table.count; ++i) {
-        const char* entry = table.entries[i];
-        const std::size_t length = std::strlen(entry);
-        if (end - at >= length && std::memcmp(text + at, entry, length) == 0) {
-            return entry;
-        }
-    }
-    return nullptr;
-}
 
 bool IsSpaceAt(const char* text, std::size_t i)
 {
@@ -82,7 +54,8 @@ void SplitFinder::BuildOccurrences(int operatorClass, Occurrences& out) const
     out.groupStart.assign(static_cast<std::size_t>(m_maxDepth - m_minDepth) + 2, 0);
     std::vector<std::size_t> found;
     for (std::size_t i = 0; i < m_length; ++i) {
-        if (OperatorAt(m_text, i, m_length, operatorClass)) {
+        ConditionOperator op;
+        if (OperatorAt(m_text, i, m_length, operatorClass, op)) {
             found.push_back(i);
             ++out.groupStart[static_cast<std::size_t>(m_depth[i] - m_minDepth) + 1];
         }
@@ -97,8 +70,9 @@ void SplitFinder::BuildOccurrences(int operatorClass, Occurrences& out) const
     }
 }
 
-void SplitFinder::TrimBrackets(std::size_t& s, std::size_t& e)
+bool SplitFinder::TrimBrackets(std::size_t& s, std::size_t& e)
 {
+    bool unwrapped = false;
     for (;;) {
         while (s < e && IsSpaceAt(m_text, s)) {
             ++s;
@@ -107,9 +81,10 @@ void SplitFinder::TrimBrackets(std::size_t& s, std::size_t& e)
         if (e - s >= 2 && m_text[s] == '(' && m_text[e - 1] == ')' && IsBalanced(s + 1, e - 1)) {
             ++s;
             --e;
+            unwrapped = true;
             continue;
         }
-        return;
+        return unwrapped;
     }
 }
 
@@ -151,14 +126,15 @@ bool SplitFinder::IsLeadByteStartingCharacter(std::size_t i, std::size_t s)
     return (i - runStart) % 2 == 0;
 }
 
-bool SplitFinder::FindSplit(std::size_t s, std::size_t e, std::size_t& at, const char*& op) const
+bool SplitFinder::FindSplit(std::size_t s, std::size_t e, std::size_t& at,
+                            ConditionOperator& op) const
 {
     return FindInClass(OPERATOR_LOGICAL, s, e, at, op) ||
            FindInClass(OPERATOR_COMPARISON, s, e, at, op);
 }
 
 bool SplitFinder::FindInClass(int operatorClass, std::size_t s, std::size_t e, std::size_t& at,
-                              const char*& op) const
+                              ConditionOperator& op) const
 {
     if (s >= e) {
         return false;
@@ -178,9 +154,8 @@ bool SplitFinder::FindInClass(int operatorClass, std::size_t s, std::size_t e, s
             return false;
         }
         // Only an operator at e - 1 can fail to fit, and then the one before it fits.
-        if (const char* found = OperatorAt(m_text, p, e, operatorClass)) {
+        if (OperatorAt(m_text, p, e, operatorClass, op)) {
             at = p;
-            op = found;
             return true;
         }
     }

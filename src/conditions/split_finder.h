@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "conditions/operators.h"
+
 namespace kovra::detail {
 
 class SplitFinder {
@@ -25,11 +27,12 @@ public:
 
     // Shrinks [s, e) as bracket trimming does: white space at both ends, then a pair
     // of round brackets that encloses the part with a balanced inside, repeatedly.
-    void TrimBrackets(std::size_t& s, std::size_t& e);
+    // True when a pair of brackets was taken away.
+    bool TrimBrackets(std::size_t& s, std::size_t& e);
 
     // The split of [s, e): true with the operator's position and table text, or false
     // when no operator qualifies.
-    bool FindSplit(std::size_t s, std::size_t e, std::size_t& at, const char*& op) const;
+    bool FindSplit(std::size_t s, std::size_t e, std::size_t& at, ConditionOperator& op) const;
 
 private:
     // Operator positions of one class, grouped by depth and sorted within a group.
@@ -46,7 +49,7 @@ private:
     bool IsLeadByteStartingCharacter(std::size_t i, std::size_t s);
     void BuildOccurrences(int operatorClass, Occurrences& out) const;
     bool FindInClass(int operatorClass, std::size_t s, std::size_t e, std::size_t& at,
-                     const char*& op) const;
+                     ConditionOperator& op) const;
 
     const char* m_text;
     std::size_t m_length;

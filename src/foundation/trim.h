@@ -7,9 +7,14 @@
 
 #include <string_view>
 
+#include <cstddef>
+
 namespace kovra::detail {
 
 void TrimWhiteSpace(char* text);
+// The same trimming for the part [begin, end) of a text, which stays unchanged: the
+// part's ends move inwards instead.
+void TrimWhiteSpace(const char* text, std::size_t& begin, std::size_t& end);
 void TrimChar(char* text, char c);
 void TrimLeadingWhiteSpace(char* text);
 void TrimTrailingWhiteSpace(char* text);
