@@ -1,10 +1,9 @@
 #ifndef KOVRA_TOOL_CONDITION_OUTLINE_H
 #define KOVRA_TOOL_CONDITION_OUTLINE_H
 
-// A condition split the way the library's parser splits it, with the place of every
-// operator and operand in the condition text. The library parses conditions into a
-// tree it does not show; this outline exists to point at places. Each operand is
-// classified by the library's own CzoConditionTreeNode.
+// A condition as the library's parser splits it, with the place of every operator and
+// operand in the condition text: the library's own parse, copied out of its internal
+// node array, so that findings can point at places.
 
 #include <cstddef>
 #include <string>
