@@ -2,72 +2,37 @@
 
 #include <cstdlib>
 
+#include "conditions/values_text.h"
+#include "kovra/zo.h"
 #include "source_lines.h"
 
 namespace kovra_tool {
 
-namespace {
-
-// The value text from p up to where the library stops reading it.
-std::string ValueAt(const std::string& values, std::size_t p)
-{
-    if (values[p] == '"') {
-        return values.substr(p, values.find('"', p + 1) + 1 - p);
-    }
-    std::size_t end = p;
-    while (end < values.size() && !IsWhiteSpace(values[end]) && values[end] != ',' && values[end] != ';') {
-        ++end;
-    }
-    return values.substr(p, end - p);
-}
-
-}  // namespace
-
 ReceivedValue FindValue(const std::string& values, const std::string& name)
 {
-    if (name.empty()) {
+    using kovra::detail::ValueLookup;
+    kovra::detail::ParameterValue value;
+    std::string_view written;
+    switch (kovra::detail::LookUpParameterValue(values.c_str(), name, value, written)) {
+    case ValueLookup::EmptyName:
         return {ValueProblem::EmptyName, ""};
-    }
-    std::size_t at = values.find(name);
-    if (at == std::string::npos) {
+    case ValueLookup::NotFound:
         return {ValueProblem::NotFound, ""};
-    }
-    std::size_t p = 0;
-    for (;;) {
-        p = at + name.size();
-        while (p < values.size() && IsWhiteSpace(values[p])) {
-            ++p;
-        }
-        if (p < values.size() && values[p] == '=') {
-            break;
-        }
-        at = values.find(name, p);
-        if (at == std::string::npos) {
-            return {ValueProblem::NoAssignment, ""};
-        }
-    }
-    ++p;
-    while (p < values.size() && IsWhiteSpace(values[p])) {
-        ++p;
-    }
-    if (p == values.size()) {
+    case ValueLookup::NoAssignment:
+        return {ValueProblem::NoAssignment, ""};
+    case ValueLookup::EmptyValue:
         return {ValueProblem::EmptyValue, ""};
+    case ValueLookup::UnterminatedString:
+        return {ValueProblem::UnterminatedString, std::string(written)};
+    case ValueLookup::Found:
+        break;
     }
-    if (values.compare(p, 5, "BLANK") == 0) {
-        return {ValueProblem::None, "BLANK"};
+    const std::string text(written);
+    if (value.kind != NODE_NUMERIC) {
+        return {ValueProblem::None, text};
     }
-    if (values[p] == '"') {
-        if (values.find('"', p + 1) == std::string::npos) {
-            return {ValueProblem::UnterminatedString, values.substr(p)};
-        }
-        return {ValueProblem::None, ValueAt(values, p)};
-    }
-    const char c = values[p];
-    if (IsWhiteSpace(c) || c == ',' || c == ';') {
-        return {ValueProblem::EmptyValue, ""};
-    }
-    // Numbers are read in the C locale, as the library reads them; the tool runs in it.
-    const std::string text = ValueAt(values, p);
+    // How much of the text makes the number: the tool runs in the C locale, in which
+    // the library reads numbers.
     char* end = nullptr;
     std::strtod(text.c_str(), &end);
     const std::size_t read = static_cast<std::size_t>(end - text.c_str());
@@ -118,11 +83,7 @@ std::vector<Assignment> SplitAssignments(const std::string& values)
         if (c == '"') {
             quoted = !quoted;
         }
-        if (quoted && i < values.size()) {
-            piece += c;
-            continue;
-        }
-        if (c != ',' && c != ';') {
+        if ((quoted && i < values.size()) || (c != ',' && c != ';')) {
             piece += c;
             continue;
         }

@@ -1,9 +1,9 @@
 #ifndef KOVRA_TOOL_VALUES_TEXT_H
 #define KOVRA_TOOL_VALUES_TEXT_H
 
-// What a parameter gets from a values text, and why it gets nothing. The library only
-// says that a condition cannot be evaluated; this search follows the library's rules
-// for finding a parameter's value so that `pick` can name the parameter and the reason.
+// What a parameter gets from a values text, and why it gets nothing, as the library's
+// own search answers, so that `pick` can name the parameter and the reason; and the
+// assignments of a values text as a person wrote them, to find names no rule asks for.
 
 #include <string>
 #include <vector>
