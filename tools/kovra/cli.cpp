@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "foundation/fold.h"
 #include "source_lines.h"
 
 #include <cstdio>
@@ -102,18 +103,12 @@ bool LoadInputFile(const std::string& path, std::string& bytes)
 
 std::string Folded(const std::string& text)
 {
-    std::string out = text;
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
+    return kovra::detail::FoldedKey(text);
 }
 
 bool EqualFolded(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && Folded(a) == Folded(b);
+    return kovra::detail::CompareFolded(a, b) == 0;
 }
 
 }  // namespace kovra_tool

@@ -45,8 +45,8 @@ bool CheckFile(const std::string& name, FileReport& report)
         return false;
     }
     report.shown = input.shown;
-    report.source = SplitSource(input.bytes);
-    const TableScan scan = ScanTables(report.source);
+    TableScan scan;
+    ScanFile(input.bytes, report.source, scan);
     if (report.source.encoding != Encoding::Utf16) {
         WarnIfReadDifferently(input.shown, file, scan);
     }

@@ -160,8 +160,10 @@ int RunFmt(const std::vector<std::string>& args)
         std::printf("%s: would be reformatted\n", path.c_str());
         return kExitNo;
     }
-    const SourceFile source = SplitSource(before);
-    const std::vector<Finding> losses = Losses(ScanTables(source));
+    SourceFile source;
+    TableScan scan;
+    ScanFile(before, source, scan);
+    const std::vector<Finding> losses = Losses(scan);
     if ((!losses.empty() || !readsBackTheSame) && !parsed.Has("--force")) {
         PrintFindings(path, source, losses);
         if (!readsBackTheSame) {

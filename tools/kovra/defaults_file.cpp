@@ -40,8 +40,7 @@ bool LoadDefaults(const std::string& name, DefaultsFile& out)
         Fail(kExitUsage, out.path + ": cannot be opened as a defaults file");
         return false;
     }
-    out.source = SplitSource(out.input.bytes);
-    out.scan = ScanTables(out.source);
+    ScanFile(out.input.bytes, out.source, out.scan);
     return true;
 }
 

@@ -1,9 +1,9 @@
 #ifndef KOVRA_TOOL_TABLE_SCAN_H
 #define KOVRA_TOOL_TABLE_SCAN_H
 
-// Follows a table file's lines through the reader's states (looking for TABLE, for
-// BEGIN, reading a body) to learn where each table and row stands in the file, and
-// to find the lines whose content the reader passes over.
+// Reads a table file with the library's own line and row reader, to learn where each
+// table and row stands in the file and to find the lines whose content the reader
+// passes over.
 
 #include <cstddef>
 #include <map>
@@ -59,7 +59,8 @@ struct TableScan {
     std::map<std::string, std::size_t> byName;
 };
 
-TableScan ScanTables(const SourceFile& source);
+// Reads the bytes of a file: its lines into source, its tables into the scan.
+void ScanFile(const std::string& bytes, SourceFile& source, TableScan& scan);
 
 // Drops the findings that an ignore comment silences, and those on rows read only
 // because an END is missing (the missing END explains them); adds a finding for each
