@@ -234,7 +234,7 @@ TEST(Program, VersionHelpAndUsageErrors)
         {{"check", "--verbose", Data("defaults.tbl")}, "unknown option --verbose"},
         {{"test", Data("defaults.tbl")}, "usage: kovra test"},
         {{"tree", "--xml", Data("tree.tbl")}, "unknown option --xml"},
-        {{"fmt", "a.tbl", "b.tbl"}, "usage: kovra fmt"},
+        {{"fmt", "--diff", "a.tbl"}, "--diff goes with --check"},
     };
     for (const Bad& b : bad) {
         Outcome run = Kovra(b.args);
@@ -818,7 +818,8 @@ TEST(Fmt, RefusesToLoseContentAndKeepsEveryByte)
     };
     const Case cases[] = {
         {"reader.tbl", "text outside a table"},
-        {"commented.tbl", "a comment"},
+        {"bom.tbl", "a UTF-8 byte-order mark"},
+        {"utf16.tbl", "not rewritten: kovra reads and writes 8-bit text only"},
         {"roundtrip.tbl", "would not read back as it is: table T, row 1 and the rows after it would be lost"},
     };
     for (const Case& c : cases) {
@@ -834,12 +835,101 @@ TEST(Fmt, RefusesToLoseContentAndKeepsEveryByte)
     }
 }
 
-TEST(Fmt, ForceRewritesAFileThatLosesContent)
+TEST(Fmt, ForceRewritesAFileThatLosesContentAndDropBomKeepsIt)
 {
-    const fs::path copy = Copy("commented.tbl");
-    Outcome run = Kovra({"fmt", "--force", copy.string()});
+    const fs::path forced = Copy("bom.tbl");
+    Outcome run = Kovra({"fmt", "--force", forced.string()});
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(ReadBytes(copy), "TABLE T\r\nBEGIN\r\n\ta, b\r\nEND\r\n\r\n");
+    EXPECT_EQ(ReadBytes(forced), "TABLE VALVE\r\nBEGIN\r\n\tvalve.dwg\r\nEND\r\n\r\n");
+
+    const fs::path dropped = Copy("bom.tbl");
+    Outcome drop = Kovra({"fmt", "--drop-bom", dropped.string()});
+    EXPECT_EQ(drop.status, 0) << drop.out;
+    EXPECT_EQ(ReadBytes(dropped), ReadBytes(g_data / "bom.tbl").substr(3));
+}
+
+TEST(Fmt, KeepsCommentsWhereTheyStand)
+{
+    const fs::path copy = Copy("comments.tbl");
+    Outcome diff = Kovra({"fmt", "--check", "--diff", copy.string()});
+    EXPECT_EQ(diff.status, 1);
+    EXPECT_NE(diff.out.find("--- " + copy.string() + "\n+++ " + copy.string() + " (formatted)\n"
+                            "(lines shown removed and added alike differ in their line ends: kovra writes CR LF)\n"
+                            "@@ -1,11 +1,12 @@\n-// the pumps of unit 3\n-TABLE PUMP   \n"), std::string::npos)
+        << diff.out;
+    EXPECT_NE(diff.out.find("+END\n+\n+// at the end\n"), std::string::npos) << diff.out;
+
+    Outcome run = Kovra({"fmt", copy.string()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadBytes(copy),
+        "// the pumps of unit 3\r\n"
+        "TABLE PUMP\r\n"
+        "// between TABLE and BEGIN\r\n"
+        "BEGIN\r\n"
+        "   // before the first rule\r\n"
+        "\tpump-a.dwg, [Type] == \"A\"\r\n"
+        "\t// kovra: ignore bare-word\r\n"
+        "\tpump-b.dwg, [Type] == B\r\n"
+        "\t// before END\r\n"
+        "END\r\n"
+        "\r\n"
+        "// at the end\r\n");
+    // The ignore comment still silences its line.
+    Outcome check = Kovra({"check", copy.string()});
+    EXPECT_EQ(check.status, 0) << check.out;
+}
+
+TEST(Fmt, CheckPassesExactlyWhenFmtChangesNothing)
+{
+    // Each file: whether it is formatted; --check must say so, and fmt must then leave
+    // it byte for byte (or, refusing, untouched) exactly when --check passed.
+    struct Case {
+        const char* name;
+        bool formatted;
+    };
+    const Case cases[] = {
+        {"formatted.tbl", true},
+        {"messy.tbl", false},
+        {"comments.tbl", false},
+        {"commented.tbl", false},
+        {"reader.tbl", false},
+        {"bom.tbl", false},
+        // What the library saves counts as formatted, trailing empty fields and all.
+        {"../../components/data/defaults_saved.tbl", true},
+        {"../../librarytree/data/library_saved.tbl", true},
+        {"../../librarytree/data/saved_order.tbl", true},
+    };
+    for (const Case& c : cases) {
+        const fs::path source = g_data / c.name;
+        const fs::path folder = fs::path("scratch") / "Fmt.Agrees";
+        fs::create_directories(folder);
+        const fs::path copy = folder / source.filename();
+        fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
+        Outcome check = Kovra({"fmt", "--check", copy.string()});
+        EXPECT_EQ(check.status, c.formatted ? 0 : 1) << c.name << "\n" << check.out;
+        Outcome run = Kovra({"fmt", copy.string()});
+        const bool unchanged = ReadBytes(copy) == ReadBytes(source);
+        EXPECT_EQ(unchanged, c.formatted || run.status == 1) << c.name << "\n" << run.out;
+        if (run.status == 0) {
+            EXPECT_EQ(Kovra({"fmt", "--check", copy.string()}).status, 0) << c.name;
+        }
+    }
+}
+
+TEST(Fmt, ReadsStandardInputAndSeveralFiles)
+{
+    Outcome piped = KovraWithInput({"fmt", "-"}, ReadBytes(g_data / "messy.tbl"));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, ReadPrinted(g_data / "messy.formatted.tbl"));
+    EXPECT_EQ(piped.err, "");
+
+    const fs::path messy = Copy("messy.tbl");
+    const fs::path formatted = messy.parent_path() / "formatted.tbl";
+    fs::copy_file(g_data / "formatted.tbl", formatted);
+    Outcome both = Kovra({"fmt", "--check", formatted.string(), messy.string()});
+    EXPECT_EQ(both.status, 1);
+    EXPECT_NE(both.out.find("formatted.tbl: already formatted\n"), std::string::npos) << both.out;
+    EXPECT_NE(both.out.find("messy.tbl: would be reformatted\n"), std::string::npos) << both.out;
 }
 
 TEST(Fmt, FormattedFilesAndTheSamplesAreLeftAsTheyAre)

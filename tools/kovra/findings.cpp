@@ -26,7 +26,7 @@ std::string Shown(const std::string& text, std::size_t begin, std::size_t end)
     return out;
 }
 
-void PrintLineWithCaret(const std::string& text, std::size_t byteColumn, bool utf8)
+void PrintLineWithCaret(const std::string& text, std::size_t byteColumn, bool utf8, std::FILE* stream)
 {
     const std::vector<std::size_t> starts = CharacterStarts(text, utf8);
     const std::size_t count = starts.size() - 1;
@@ -50,7 +50,7 @@ void PrintLineWithCaret(const std::string& text, std::size_t byteColumn, bool ut
     for (std::size_t i = std::max(end, begin); i < column; ++i) {
         caret += ' ';
     }
-    std::printf("    %s\n    %s^\n", shown.c_str(), caret.c_str());
+    std::fprintf(stream, "    %s\n    %s^\n", shown.c_str(), caret.c_str());
 }
 
 }  // namespace
@@ -84,22 +84,22 @@ void SortFindings(std::vector<Finding>& findings)
 }
 
 void PrintFindings(const std::string& path, const SourceFile& source,
-                   const std::vector<Finding>& findings)
+                   const std::vector<Finding>& findings, std::FILE* stream)
 {
     for (const Finding& f : findings) {
         const char* severity = SeverityWord(f.GetSeverity());
         if (f.line == 0) {
-            std::printf("%s: %s: %s%s [%s]\n", path.c_str(), severity, f.Place().c_str(),
+            std::fprintf(stream, "%s: %s: %s%s [%s]\n", path.c_str(), severity, f.Place().c_str(),
                         f.message.c_str(), f.check);
             continue;
         }
         const std::size_t index = static_cast<std::size_t>(f.line - 1);
         const std::string& text = index < source.lines.size() ? source.lines[index].text : std::string();
-        std::printf("%s:%d:%zu: %s: %s%s [%s]\n", path.c_str(), f.line,
+        std::fprintf(stream, "%s:%d:%zu: %s: %s%s [%s]\n", path.c_str(), f.line,
                     ShownColumn(text, f.column, source.utf8), severity, f.Place().c_str(),
                     f.message.c_str(), f.check);
         if (index < source.lines.size()) {
-            PrintLineWithCaret(text, f.column, source.utf8);
+            PrintLineWithCaret(text, f.column, source.utf8, stream);
         }
     }
 }

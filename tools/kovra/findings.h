@@ -4,6 +4,7 @@
 // What `kovra check` reports: a place in the file and what a person should know about it.
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ void SortFindings(std::vector<Finding>& findings);
 // Prints each finding as "path:line:column: error: table T, row R, column C: message
 // [check]", followed by the line and a caret under the column.
 void PrintFindings(const std::string& path, const SourceFile& source,
-                   const std::vector<Finding>& findings);
+                   const std::vector<Finding>& findings, std::FILE* stream = stdout);
 
 }  // namespace kovra_tool
 

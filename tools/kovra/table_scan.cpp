@@ -112,6 +112,7 @@ public:
             break;
         case LineKind::End:
             m_absorbing = false;
+            m_scan.tables.back().endLine = line.number;
             if (!EqualFolded(trimmed, "END")) {
                 finding(m_scan.tables.back().name, "this row begins with END, so the reader ends the table "
                     "here; the lines after it up to the next END are not read", "end-in-row");
@@ -123,6 +124,8 @@ public:
             OnRow(line, trimmed, column, finding);
             break;
         case LineKind::Begin:
+            m_scan.tables.back().beginLine = line.number;
+            break;
         case LineKind::Comment:
             break;
         }

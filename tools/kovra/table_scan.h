@@ -36,6 +36,8 @@ struct TablePlace {
     int line = 0;
     std::size_t column = 0;  // where the TABLE line starts
     std::vector<RowPlace> rows;
+    int beginLine = 0;       // its BEGIN line; 0 when none
+    int endLine = 0;         // the line that ended it; 0 when none did
 };
 
 struct TableScan {
