@@ -727,6 +727,30 @@ TEST(Test, PassingCasesGiveStatusZeroAndMalformedLinesStatusTwo)
     EXPECT_NE(bad.err.find("bad.cases:2: a case is COMPONENT | VALUES | EXPECTED"), std::string::npos) << bad.err;
 }
 
+TEST(Test, WritesJunitAndReadsCasesFromStandardInput)
+{
+    const fs::path folder = Copy("pump.cases").parent_path();
+    const std::string report = (folder / "report.xml").string();
+    Outcome run = Kovra({"test", "--junit", report, Data("defaults.tbl"), Data("pump.cases")});
+    EXPECT_EQ(run.status, 1);
+    const std::string xml = ReadBytes(report);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"5\" failures=\"2\">\n", 0),
+              0u) << xml;
+    EXPECT_NE(xml.find("pump.cases:3: Type=&quot;Centrifugal&quot;, Size=3\"/>\n"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("pump.cases:4: Type=&quot;Centrifugal&quot;, Size=9\">\n      <failure message=\"expected "
+                       "pump-small.dwg, picked pump-large.dwg (rule 3, line 5)\"/>\n    </testcase>\n"),
+              std::string::npos) << xml;
+    Outcome equals = Kovra({"test", "--junit=" + report, Data("defaults.tbl"), Data("pass.cases")});
+    EXPECT_EQ(equals.status, 0);
+    EXPECT_NE(ReadBytes(report).find("<testsuites tests=\"5\" failures=\"0\">"), std::string::npos);
+
+    // A byte-order mark, as Notepad writes one, is no part of the component's name.
+    Outcome piped = KovraWithInput({"test", Data("defaults.tbl"), "-"},
+                                   "\xEF\xBB\xBFPUMP | Type=\"Centrifugal\", Size=3 | pump-small.dwg\r\n");
+    EXPECT_EQ(piped.status, 0) << piped.out;
+    EXPECT_NE(piped.out.find("1 case, 0 failed"), std::string::npos) << piped.out;
+}
+
 // --- tree ---------------------------------------------------------------------------
 
 TEST(Tree, PrintsTheTreeIndented)
