@@ -300,6 +300,7 @@ TEST(Pick, NoMatchAndNoFileGiveStatusOne)
 
 TEST(Pick, ExplainShowsEveryRuleTriedUpToTheMatch)
 {
+    // Size is missing, but rule 2 could not hold for a Gear anyway: no warning.
     Outcome run = Kovra({"pick", "--explain", Data("defaults.tbl"), "PUMP", "Type=\"Gear\", Material=\"SS316\""});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
@@ -308,8 +309,6 @@ TEST(Pick, ExplainShowsEveryRuleTriedUpToTheMatch)
         "  Type = \"Gear\"\n"
         "  Size: no value: Size is not in the values text (names are matched with their letter case)\n"
         "  Material = \"SS316\"\n"
-        "warning: Size is not in the values text (names are matched with their letter case), so rule 2 "
-        "(line 4) cannot be evaluated and is passed over\n"
         "rule 1 (line 3): [Type] == BLANK\n"
         "    does not hold\n"
         "rule 2 (line 4): [Type] == \"Centrifugal\" && [Size] <= 4.00\n"

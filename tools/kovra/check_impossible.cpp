@@ -109,23 +109,6 @@ bool Meet(const Range& a, const Range& b)
     return lowIn && highIn;
 }
 
-// The comparisons joined by "&&" below index, in the order of the text.
-void Conjuncts(const ConditionOutline& outline, int index, std::vector<int>& out)
-{
-    std::vector<int> stack{index};
-    while (!stack.empty()) {
-        const int i = stack.back();
-        stack.pop_back();
-        const OutlineNode& node = outline.nodes[static_cast<std::size_t>(i)];
-        if (node.isOperator && node.op == "&&" && node.left >= 0 && node.right >= 0) {
-            stack.push_back(node.right);
-            stack.push_back(node.left);
-        } else {
-            out.push_back(i);
-        }
-    }
-}
-
 }  // namespace
 
 bool ComparedOperands(const ConditionOutline& outline, const OutlineNode& node, const OutlineNode*& param,
@@ -151,8 +134,7 @@ std::vector<ConditionFinding> FindImpossible(const ConditionOutline& outline)
         if (isConjunct[i] || !node.isOperator || node.op != "&&") {
             continue;
         }
-        std::vector<int> conjuncts;
-        Conjuncts(outline, static_cast<int>(i), conjuncts);
+        const std::vector<int> conjuncts = AndedParts(outline, static_cast<int>(i));
         std::vector<Range> ranges;
         for (int c : conjuncts) {
             Range range;

@@ -87,6 +87,31 @@ std::string RuleName(const DefaultsFile& defaults, const CKovraComponent& compon
     return name;
 }
 
+// Whether a rule that could not be evaluated for want of the missing values could have
+// held: not when one of its parts joined by "&&" that needs none of them is false.
+bool CouldHold(CzoCondition& condition, const std::string& values, const std::set<std::string>& missing)
+{
+    const std::string text = condition.GetCondition() ? condition.GetCondition() : "";
+    const ConditionOutline outline = OutlineCondition(text);
+    if (outline.root < 0) {
+        return true;
+    }
+    for (int part : AndedParts(outline, outline.root)) {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+        Extent(outline, part, begin, end);
+        CzoCondition piece(text.substr(begin, end - begin).c_str());
+        bool needsMissing = false;
+        for (int p = 0; p < piece.GetParameterCount(); ++p) {
+            needsMissing = needsMissing || missing.count(piece.GetParameter(p)) != 0;
+        }
+        if (!needsMissing && piece.Result(values.c_str()) == 0.0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 Trial TryRules(const DefaultsFile& defaults, CKovraComponent& component, const std::string& values)
 {
     Trial trial;
@@ -130,11 +155,19 @@ Trial TryRules(const DefaultsFile& defaults, CKovraComponent& component, const s
         if (result != NO_RESULT) {
             continue;
         }
+        std::set<std::string> missing;
         for (int p = 0; p < condition.GetParameterCount(); ++p) {
             const std::string name = condition.GetParameter(p);
-            const ReceivedValue value = FindValue(values, name);
-            if (IsMissing(value.problem) && named.insert(name).second) {
-                trial.warnings.push_back(DescribeValueProblem(value, name) + ", so " +
+            if (IsMissing(FindValue(values, name).problem)) {
+                missing.insert(name);
+            }
+        }
+        if (!CouldHold(condition, values, missing)) {
+            continue;  // it would not have held whatever the missing values
+        }
+        for (const std::string& name : missing) {
+            if (named.insert(name).second) {
+                trial.warnings.push_back(DescribeValueProblem(FindValue(values, name), name) + ", so " +
                     RuleName(defaults, component, i) + " cannot be evaluated and is passed over");
             }
         }

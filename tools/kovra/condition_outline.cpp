@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <utility>
 
 #include "conditions/operators.h"
@@ -52,6 +53,43 @@ ConditionOutline OutlineCondition(const std::string& condition)
     }
     outline.root = index(parsed.GetRoot());
     return outline;
+}
+
+std::vector<int> AndedParts(const ConditionOutline& outline, int index)
+{
+    std::vector<int> parts;
+    std::vector<int> stack{index};
+    while (!stack.empty()) {
+        const int i = stack.back();
+        stack.pop_back();
+        const OutlineNode& node = outline.nodes[static_cast<std::size_t>(i)];
+        if (node.isOperator && node.op == "&&" && node.left >= 0 && node.right >= 0) {
+            stack.push_back(node.right);
+            stack.push_back(node.left);
+        } else {
+            parts.push_back(i);
+        }
+    }
+    return parts;
+}
+
+void Extent(const ConditionOutline& outline, int index, std::size_t& begin, std::size_t& end)
+{
+    begin = std::string::npos;
+    end = 0;
+    std::vector<int> stack{index};
+    while (!stack.empty()) {
+        const OutlineNode& node = outline.nodes[static_cast<std::size_t>(stack.back())];
+        stack.pop_back();
+        const std::size_t length = node.isOperator ? node.op.size() : node.text.size();
+        begin = std::min(begin, node.at);
+        end = std::max(end, node.at + length);
+        for (int child : {node.left, node.right}) {
+            if (node.isOperator && child >= 0) {
+                stack.push_back(child);
+            }
+        }
+    }
 }
 
 std::string RenderCondition(const ConditionOutline& outline)
