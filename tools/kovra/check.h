@@ -23,7 +23,7 @@ struct ConditionFinding {
 };
 
 // What a person would want to know about one condition, in the order of the text.
-std::vector<ConditionFinding> CheckCondition(const std::string& condition);
+std::vector<ConditionFinding> CheckCondition(const std::string& condition, const ConditionOutline& outline);
 
 // Comparisons joined by "&&" that no value meets at once.
 std::vector<ConditionFinding> FindImpossible(const ConditionOutline& outline);

@@ -206,6 +206,9 @@ Problem GroupingProblem(const ConditionOutline& outline, const OutlineNode& node
 void FindForeignOperators(const std::string& text, std::vector<TextFinding>& out)
 {
     auto wordAt = [&](std::size_t i, const char* word) {
+        if ((text[i] | 0x20) != word[0]) {
+            return false;
+        }
         const std::size_t length = std::strlen(word);
         const bool before = i == 0 || IsWhiteSpace(text[i - 1]) || text[i - 1] == ')' || text[i - 1] == ']' ||
                             text[i - 1] == '"';
@@ -252,7 +255,7 @@ void FindForeignOperators(const std::string& text, std::vector<TextFinding>& out
 
 }  // namespace
 
-std::vector<ConditionFinding> CheckCondition(const std::string& condition)
+std::vector<ConditionFinding> CheckCondition(const std::string& condition, const ConditionOutline& outline)
 {
     std::vector<TextFinding> seen;
     FindSplitOperators(condition, seen);
@@ -267,7 +270,6 @@ std::vector<ConditionFinding> CheckCondition(const std::string& condition)
         return std::any_of(seen.begin(), seen.end(),
             [at](const TextFinding& f) { return at >= f.begin && at < f.end; });
     };
-    const ConditionOutline outline = OutlineCondition(condition);
     for (const OutlineNode& node : outline.nodes) {
         Problem problem;
         if (node.isOperator && (node.left < 0 || node.right < 0)) {

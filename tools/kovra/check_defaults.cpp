@@ -159,6 +159,7 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
             findings.push_back(site.At(3, 0, "fields after the second are ignored (a comma in the condition?)",
                                        "extra-fields"));
         }
+        const ConditionOutline outline = OutlineCondition(condition);
         const bool quotedCondition = site.row->fields.size() >= 2 && site.row->fields[1].quoted;
         bool sound = true;
         if (quotedCondition && site.row->fields[1].dropped > 0) {
@@ -169,7 +170,7 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
                 "as [Type] == \"" + condition + "\"", "quoted-condition"));
             sound = false;
         } else {
-            for (const ConditionFinding& f : CheckCondition(condition)) {
+            for (const ConditionFinding& f : CheckCondition(condition, outline)) {
                 findings.push_back(site.At(2, f.at, f.message, f.check));
                 sound = false;
             }
@@ -179,7 +180,6 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
             alwaysHolds = site;
             swallowedAlwaysHolds = file && *file && ConditionInDrawing(file) != std::string::npos;
         }
-        const ConditionOutline outline = OutlineCondition(condition);
         RecordUses(outline, site, uses, findings);
         for (const ConditionFinding& f : FindImpossible(outline)) {
             findings.push_back(site.At(2, f.at, f.message, f.check));
