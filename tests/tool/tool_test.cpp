@@ -806,6 +806,13 @@ TEST(Tree, PrintsEscapedJson)
         "}\n");
 }
 
+TEST(Tree, ReadsStandardInput)
+{
+    Outcome run = KovraWithInput({"tree", "-"}, ReadBytes(g_data / "json.tbl"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("category \"<stdin>\" key MASTER\n  file ", 0), 0u) << run.out;
+}
+
 TEST(Tree, AFileWithoutMasterIsNoTree)
 {
     Outcome run = Kovra({"tree", Data("defaults.tbl")});
