@@ -122,8 +122,14 @@ void FindMisspelledParameters(const std::map<std::string, std::vector<std::pair<
     }
 }
 
+// How far the check of a file has come, in rows.
+struct Done {
+    std::size_t rows = 0;
+    std::size_t of = 0;
+};
+
 void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<Finding>& findings,
-                    std::set<std::pair<int, std::size_t>>& explained)
+                    std::set<std::pair<int, std::size_t>>& explained, Done& done)
 {
     std::map<std::string, Use> uses;
     std::map<std::string, std::pair<std::string, int>> spellings;  // folded -> first spelling, rule
@@ -135,6 +141,7 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
     bool swallowedAlwaysHolds = false;
     int ruleNumber = 0;
     for (int r = 1; r <= table.GetRowCount() && static_cast<std::size_t>(r) <= place.rows.size(); ++r) {
+        ReportProgress("checking", ++done.rows, done.of);
         const char* file = table.GetField(r, 1);
         const char* text = table.GetField(r, 2);
         const std::string condition = text ? text : "";
@@ -222,12 +229,15 @@ void CheckDefaults(const CzoTableFile& file, const TableScan& scan, std::vector<
 {
     // Places of reader findings that a finding on the rule explains better.
     std::set<std::pair<int, std::size_t>> explained;
+    Done done;
+    for (const TablePlace& place : scan.tables) {
+        done.of += place.rows.size();
+    }
     for (int i = 0; i < file.GetTableCount(); ++i) {
         const CzoTable* table = file.GetTable(i);
-        ReportProgress("checking", static_cast<std::size_t>(i), static_cast<std::size_t>(file.GetTableCount()));
         const TablePlace* place = scan.Find(table->GetName());
         if (place) {
-            CheckComponent(*table, *place, findings, explained);
+            CheckComponent(*table, *place, findings, explained, done);
         }
     }
     findings.erase(std::remove_if(findings.begin(), findings.end(), [&](const Finding& f) {

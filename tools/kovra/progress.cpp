@@ -19,7 +19,7 @@ namespace {
 ProgressScope* g_active = nullptr;
 
 // The clock is asked once every this many calls.
-constexpr std::size_t kCallsPerLook = 4096;
+constexpr std::size_t kCallsPerLook = 1024;
 
 }  // namespace
 

@@ -51,13 +51,17 @@ class ScanHandler final : public kovra::detail::ReaderHandler {
     using LineKind = kovra::detail::LineKind;
 
 public:
-    ScanHandler(SourceFile& source, TableScan& scan) : m_source(source), m_scan(scan) {}
+    ScanHandler(SourceFile& source, TableScan& scan, std::size_t size)
+        : m_source(source), m_scan(scan), m_size(size)
+    {
+    }
 
     bool StartTable(std::string_view name) override { return !m_scan.Find(std::string(name)); }
 
     void Line(const ReaderLine& line) override
     {
-        ReportProgress("reading", m_source.lines.size(), 0);
+        m_read += line.raw.size() + (line.lineEnd ? 1 : 0);
+        ReportProgress("reading", m_read, m_size);
         AddToPhysicalLine(line);
         const std::string trimmed(line.trimmed);
         const std::size_t column = line.Column(line.trimmed);
@@ -275,6 +279,8 @@ private:
 
     SourceFile& m_source;
     TableScan& m_scan;
+    std::size_t m_size;      // of the file, and how much of it has been read, for progress
+    std::size_t m_read = 0;
     // Lines of a table the reader did not take up to its END, reported once at its start.
     bool m_inUnreadTable = false;
     // Inside a table whose END is missing: the lines up to the next END are its rows.
@@ -301,7 +307,7 @@ void ScanFile(const std::string& bytes, SourceFile& source, TableScan& scan)
             "tables here; save the file as UTF-8 or ANSI", "encoding"});
         return;
     }
-    ScanHandler handler(source, scan);
+    ScanHandler handler(source, scan, bytes.size());
     kovra::detail::BufferLines lines(bytes);
     const kovra::detail::ReadEnd end = kovra::detail::ReadTableLines(lines, handler);
     handler.Finish(end, lines.Unread());
