@@ -176,7 +176,9 @@ std::string Compose(const std::string& written, const std::vector<TableText>& ta
         const TablePlace& place = scan.tables[t];
         commentsBefore(place.line);
         out.append(lines[next++]);                                  // TABLE
-        commentsBefore(place.beginLine);
+        if (place.beginLine > 0) {
+            commentsBefore(place.beginLine);
+        }
         out.append(lines[next++]);                                  // BEGIN
         for (std::size_t r = 0; r < tables[t].rows.size(); ++r) {
             const RowPlace& row = place.rows[r];
@@ -200,19 +202,22 @@ std::string Compose(const std::string& written, const std::vector<TableText>& ta
     return out;
 }
 
-// Whether the scan lines up with the tables the library read, row for row, so that
-// comments can be put back beside the rows they stood by.
-bool SameTables(const std::vector<TableText>& tables, const TableScan& scan)
+// Whether the scan lines up with the tables the library read and wrote, row for row and
+// a line a row, so that comments can be put back beside the rows they stood by.
+bool SameTables(const std::vector<TableText>& tables, const TableScan& scan, const std::string& written)
 {
     if (tables.size() != scan.tables.size()) {
         return false;
     }
+    std::size_t lines = 0;
     for (std::size_t t = 0; t < tables.size(); ++t) {
         if (tables[t].rows.size() != scan.tables[t].rows.size()) {
             return false;
         }
+        lines += tables[t].rows.size() + 4;  // TABLE, BEGIN, the rows, END, an empty line
     }
-    return true;
+    return static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')) == lines &&
+           (written.empty() || written.back() == '\n');
 }
 
 struct Options {
@@ -279,7 +284,7 @@ int FormatFile(const std::string& name, const Options& options)
     reread.Close(false);
 
     std::vector<Finding> losses = scan.findings;
-    const bool commentsKept = SameTables(tables, scan);
+    const bool commentsKept = SameTables(tables, scan, written);
     if (!commentsKept) {
         losses.insert(losses.end(), scan.comments.begin(), scan.comments.end());
         SortFindings(losses);
