@@ -176,9 +176,8 @@ std::string Compose(const std::string& written, const std::vector<TableText>& ta
         const TablePlace& place = scan.tables[t];
         commentsBefore(place.line);
         out.append(lines[next++]);                                  // TABLE
-        if (place.beginLine > 0) {
-            commentsBefore(place.beginLine);
-        }
+        // Without a BEGIN the table is the file's last: every comment left follows its TABLE.
+        commentsBefore(place.beginLine);
         out.append(lines[next++]);                                  // BEGIN
         for (std::size_t r = 0; r < tables[t].rows.size(); ++r) {
             const RowPlace& row = place.rows[r];
