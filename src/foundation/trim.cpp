@@ -2,59 +2,13 @@
 
 #include <cstring>
 
-#include "platform/c_locale.h"
-#include "platform/mbcs.h"
-
 namespace kovra::detail {
 namespace {
 
-struct InWhiteSpace {
-    bool operator()(char c) const { return platform::IsSpace(static_cast<unsigned char>(c)); }
-};
-
-struct IsChar {
-    char wanted;
-    bool operator()(char c) const { return c == wanted; }
-};
-
-template <typename InRun>
-std::string_view TrimmedLeading(std::string_view text, InRun inRun)
-{
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    while (p < end && inRun(*p)) {
-        p = platform::NextCharacter(p, end);
-    }
-    return std::string_view(p, static_cast<std::size_t>(end - p));
-}
-
-template <typename InRun>
-std::string_view TrimmedTrailing(std::string_view text, InRun inRun)
-{
-    const char* const begin = text.data();
-    const char* end = begin + text.size();
-    if constexpr (platform::kEveryByteIsACharacter) {
-        // No byte can be a trail byte, so the run is found from the end, without a walk
-        // from the start.
-        while (end > begin && inRun(end[-1])) {
-            --end;
-        }
-    } else {
-        // Only a walk from the start tells lead bytes from trail bytes.
-        const char* runStart = nullptr;
-        for (const char* p = begin; p < end; p = platform::NextCharacter(p, end)) {
-            if (!inRun(*p)) {
-                runStart = nullptr;
-            } else if (!runStart) {
-                runStart = p;
-            }
-        }
-        if (runStart) {
-            end = runStart;
-        }
-    }
-    return std::string_view(begin, static_cast<std::size_t>(end - begin));
-}
+using trim_steps::InWhiteSpace;
+using trim_steps::IsChar;
+using trim_steps::TrimmedLeading;
+using trim_steps::TrimmedTrailing;
 
 // Puts what a trimming of the view over text left back into text.
 void Keep(char* text, std::string_view kept)
@@ -74,16 +28,6 @@ void TrimInPlace(char* text, Trim trim)
 }
 
 }  // namespace
-
-std::string_view TrimmedWhiteSpace(std::string_view text)
-{
-    return TrimmedTrailing(TrimmedLeading(text, InWhiteSpace{}), InWhiteSpace{});
-}
-
-std::string_view TrimmedChar(std::string_view text, char c)
-{
-    return TrimmedTrailing(TrimmedLeading(text, IsChar{c}), IsChar{c});
-}
 
 void TrimLeadingWhiteSpace(char* text)
 {

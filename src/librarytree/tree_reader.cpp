@@ -72,7 +72,10 @@ void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle roo
     if (!master) {
         return;
     }
-    const std::size_t bound = ExpansionBound(RowsInFile(file));
+    const std::size_t rows = RowsInFile(file);
+    const std::size_t bound = ExpansionBound(rows);
+    // Mostly every row is an item: room for them all at once, rather than growing.
+    tree.Reserve(tree.Size() + rows);
     std::unordered_set<const CzoTable*> onPath;
     std::unordered_set<const CzoTable*> expanded;
     // An explicit stack: the file decides how deep categories nest.

@@ -1,6 +1,8 @@
 #include "platform/text_line.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/text_file.h"
 
@@ -9,16 +11,37 @@ namespace {
 
 constexpr char kCtrlZ = 0x1A;
 
+// How many of the first size bytes a text stream passes on as they are: up to the
+// first LF, CR or Ctrl-Z. Eight bytes are looked at a time, as lines are mostly plain.
+std::size_t PlainRunLength(const char* bytes, std::size_t size)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    // Whether a byte of word equals c (the classic test for a zero byte, after xor).
+    const auto holds = [](std::uint64_t word, unsigned char c) {
+        const std::uint64_t x = word ^ (kOnes * c);
+        return ((x - kOnes) & ~x & kHighBits) != 0;
+    };
+    std::size_t n = 0;
+    for (; n + 8 <= size; n += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + n, sizeof word);
+        if (holds(word, '\n') || holds(word, '\r') || holds(word, kCtrlZ)) {
+            break;
+        }
+    }
+    while (n < size && bytes[n] != '\n' && bytes[n] != '\r' && bytes[n] != kCtrlZ) {
+        ++n;
+    }
+    return n;
+}
+
 }  // namespace
 
 bool TakeTextLine(std::string_view& bytes, TextLine& line)
 {
     const std::size_t room = std::min<std::size_t>(bytes.size(), kMaxLineLength);
-    std::size_t n = 0;
-    // Only LF, CR and Ctrl-Z are not passed on as they are.
-    while (n < room && bytes[n] != '\n' && bytes[n] != '\r' && bytes[n] != kCtrlZ) {
-        ++n;
-    }
+    std::size_t n = PlainRunLength(bytes.data(), room);
     std::size_t used = n;
     bool lineEnd = false;
     for (; n < room; ++n, ++used) {

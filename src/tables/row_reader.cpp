@@ -1,6 +1,5 @@
 #include "tables/row_reader.h"
 
-#include <cstring>
 #include <string>
 
 #include "foundation/fold.h"
@@ -14,17 +13,22 @@ namespace {
 
 using Step = ReadEnd::Step;
 
-// Whether the line begins with the keyword, A-Z folded.
+// Whether the line begins with the keyword (given in capitals), A-Z folded. The first
+// byte rules out most lines before the comparison.
 bool StartsWithKeyword(std::string_view line, std::string_view keyword)
 {
-    return line.size() >= keyword.size() && CompareFolded(line.substr(0, keyword.size()), keyword) == 0;
+    return line.size() >= keyword.size() && FoldByte(static_cast<unsigned char>(line[0])) ==
+                                                FoldByte(static_cast<unsigned char>(keyword[0])) &&
+           CompareFolded(line.substr(0, keyword.size()), keyword) == 0;
 }
 
-// The end of the part of text from p on that holds no c (or text's end).
+// The first c from p on, or end. A plain loop: fields are short.
 const char* Find(const char* p, const char* end, char c)
 {
-    const void* found = std::memchr(p, c, static_cast<std::size_t>(end - p));
-    return found ? static_cast<const char*>(found) : end;
+    while (p < end && *p != c) {
+        ++p;
+    }
+    return p;
 }
 
 std::string_view Between(const char* begin, const char* end)
@@ -98,11 +102,12 @@ std::string_view SplitRow(std::string_view text, std::vector<RowField>& fields)
     const char* p = text.data();
     const char* const end = p + text.size();
     while (p < end) {
-        RowField field;
+        RowField& field = fields.emplace_back();
         const char* stop;  // where the element ends: at a comma or the end of the text
         if (*p == '"') {
             const char* close = Find(p + 1, end, '"');
             if (close == end) {
+                fields.pop_back();
                 return Between(p, end);
             }
             field.text = TrimmedWhiteSpace(Between(p + 1, close));
@@ -113,7 +118,6 @@ std::string_view SplitRow(std::string_view text, std::vector<RowField>& fields)
             stop = Find(p, end, ',');
             field.text = TrimmedWhiteSpace(Between(p, stop));
         }
-        fields.push_back(field);
         // The next element starts past the comma and the white space after it.
         p = stop < end ? stop + 1 : end;
         while (p < end && platform::IsSpace(static_cast<unsigned char>(*p))) {
@@ -180,6 +184,19 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
         }
     }
     return end;
+}
+
+bool ReadTableFile(const char* path, ReaderHandler& handler)
+{
+    if (!path || !platform::FileExists(path)) {
+        return false;
+    }
+    const auto file = platform::TextFile::Open(path, platform::OpenMode::Read, platform::Share::DenyNone);
+    if (!file) {
+        return false;
+    }
+    FileLines lines(*file);
+    return !ReadTableLines(lines, handler).failed;
 }
 
 }  // namespace kovra::detail

@@ -147,6 +147,11 @@ struct ReadEnd {
 // Reads every line of source, handing each to handler.
 ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler);
 
+// Reads the table file at path as CzoTableFile::Open(path, false, true) does (for
+// reading only, keeping nobody out) and hands every line to handler. False when the
+// file cannot be opened or reading it failed.
+bool ReadTableFile(const char* path, ReaderHandler& handler);
+
 }  // namespace kovra::detail
 
 #endif

@@ -12,7 +12,6 @@
 #include "tables/row_reader.h"
 #include "tables/table_impl.h"
 
-using kovra::detail::OwnedText;
 using kovra::detail::TableRow;
 
 namespace kovra::detail {
@@ -63,30 +62,30 @@ void CzoTable::AddRow(const char* rowText)
         AddRows(1);
         return;
     }
-    std::vector<kovra::detail::RowField> fields;
-    kovra::detail::SplitRow(rowText, fields);
-    if (!fields.empty()) {
-        m_impl->AppendRow(fields.data(), fields.size());
+    const std::string_view text(rowText);
+    kovra::detail::SplitRow(text, m_impl->split);
+    if (!m_impl->split.empty()) {
+        m_impl->AppendRow(text, m_impl->split.data(), m_impl->split.size());
     }
 }
 
 void CzoTable::AddRows(int count)
 {
     if (count > 0) {
-        m_impl->rows.resize(m_impl->rows.size() + static_cast<std::size_t>(count));
+        m_impl->AppendEmptyRows(static_cast<std::size_t>(count));
     }
 }
 
 void CzoTable::DeleteRow(int row)
 {
     if (row >= 1 && row <= GetRowCount()) {
-        m_impl->rows.erase(m_impl->rows.begin() + (row - 1));
+        m_impl->Erase(static_cast<std::size_t>(row - 1));
     }
 }
 
 void CzoTable::DeleteTable()
 {
-    m_impl->rows.clear();
+    m_impl->Clear();
     m_impl->name.Reset();
     m_impl->NameChanged();
 }
@@ -95,11 +94,7 @@ int CzoTable::GetRowCount() const { return static_cast<int>(m_impl->rows.size())
 
 int CzoTable::GetColCount() const
 {
-    std::size_t widest = 0;
-    for (const TableRow& row : m_impl->rows) {
-        widest = std::max(widest, row.size());
-    }
-    return static_cast<int>(widest);
+    return static_cast<int>(m_impl->widest);
 }
 
 const char* CzoTable::GetField(int row, int col) const
@@ -107,11 +102,11 @@ const char* CzoTable::GetField(int row, int col) const
     if (row < 1 || row > GetRowCount() || col < 1) {
         return nullptr;
     }
-    const TableRow& fields = m_impl->rows[static_cast<std::size_t>(row - 1)];
-    if (static_cast<std::size_t>(col) > fields.size()) {
+    const kovra::detail::RowSpan span = m_impl->rows[static_cast<std::size_t>(row - 1)];
+    if (static_cast<std::uint32_t>(col) > span.count) {
         return nullptr;
     }
-    return fields[static_cast<std::size_t>(col - 1)].Get();
+    return m_impl->texts.Get(m_impl->fields[span.first + static_cast<std::uint32_t>(col - 1)]);
 }
 
 void CzoTable::SetField(int row, int col, const char* text)
@@ -122,11 +117,17 @@ void CzoTable::SetField(int row, int col, const char* text)
     if (row > GetRowCount()) {
         AddRows(row - GetRowCount());
     }
-    TableRow& fields = m_impl->rows[static_cast<std::size_t>(row - 1)];
-    while (fields.size() < static_cast<std::size_t>(col)) {
-        fields.emplace_back("");
+    const auto index = static_cast<std::size_t>(row - 1);
+    const bool creating = static_cast<std::uint32_t>(col) > m_impl->rows[index].count;
+    if (creating) {
+        m_impl->Widen(index, static_cast<std::size_t>(col));
     }
-    fields[static_cast<std::size_t>(col - 1)].Assign(text);
+    kovra::detail::FieldRef& field = m_impl->fields[m_impl->rows[index].first + static_cast<std::uint32_t>(col - 1)];
+    // The copy comes first: text may be the field's own.
+    const kovra::detail::FieldRef copy =
+        text ? m_impl->texts.Add(text, creating) : kovra::detail::kNoText;
+    m_impl->texts.Release(field);
+    field = copy;
 }
 
 char* CzoTable::GetRowData(int row) const
@@ -135,7 +136,7 @@ char* CzoTable::GetRowData(int row) const
         return nullptr;
     }
     std::string text;
-    kovra::detail::AppendRowText(m_impl->rows[static_cast<std::size_t>(row - 1)], text);
+    kovra::detail::AppendRowText(m_impl->Row(static_cast<std::size_t>(row - 1)), text);
     return kovra::detail::DuplicateText(text.c_str(), text.size());
 }
 
@@ -148,7 +149,7 @@ void CzoTable::Sort(int flags, int col)
     const bool ascending = (flags & SORT_ASCENDING) != 0;
 
     struct Keyed {
-        std::size_t row;
+        kovra::detail::RowSpan row;
         std::string_view text;
         int number;
     };
@@ -156,7 +157,7 @@ void CzoTable::Sort(int flags, int col)
     order.reserve(m_impl->rows.size());
     for (int r = 1; r <= GetRowCount(); ++r) {
         const char* field = GetField(r, col);
-        Keyed keyed{static_cast<std::size_t>(r - 1), {}, 0};
+        Keyed keyed{m_impl->rows[static_cast<std::size_t>(r - 1)], {}, 0};
         if (byText) {
             keyed.text = field ? field : "";
         } else {
@@ -175,11 +176,7 @@ void CzoTable::Sort(int flags, int col)
         const int c = compare(a, b);
         return ascending ? c < 0 : c > 0;
     });
-
-    std::vector<TableRow> sorted;
-    sorted.reserve(order.size());
-    for (const Keyed& keyed : order) {
-        sorted.push_back(std::move(m_impl->rows[keyed.row]));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        m_impl->rows[i] = order[i].row;
     }
-    m_impl->rows = std::move(sorted);
 }

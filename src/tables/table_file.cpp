@@ -85,7 +85,7 @@ void CzoTableFile::Impl::Read()
         void Line(const kovra::detail::ReaderLine& line) override
         {
             if (line.kind == kovra::detail::LineKind::Row) {
-                table->m_impl->AppendRow(line.fields, line.fieldCount);
+                table->m_impl->AppendRow(line.trimmed, line.fields, line.fieldCount);
             }
         }
         Impl& file;
@@ -126,9 +126,10 @@ bool CzoTableFile::Impl::Save()
         text += "TABLE ";
         text += name;
         text += "\nBEGIN\n";
-        for (const kovra::detail::TableRow& row : table->m_impl->rows) {
+        const CzoTable::Impl& rows = *table->m_impl;
+        for (std::size_t row = 0; row < rows.RowCount(); ++row) {
             text += '\t';
-            kovra::detail::AppendRowText(row, text);
+            kovra::detail::AppendRowText(rows.Row(row), text);
             text += '\n';
             if (!writePiece(kPieceSize)) {
                 return false;
