@@ -74,6 +74,7 @@ CKovraComponentItem* CKovraComponent::InsertItem(const char* file, const char* c
     auto rule = std::make_unique<CKovraComponentItem>(file, condition);
     CKovraComponentItem* inserted = rule.get();
     rules.insert(position, std::move(rule));
+    m_impl->picker.RulesChanged();
     m_impl->parameters.Merge(inserted->GetCondition());
     return inserted;
 }
@@ -89,6 +90,7 @@ void CKovraComponent::DeleteItem(CKovraComponentItem* item)
         return;
     }
     rules.erase(found);
+    m_impl->picker.RulesChanged();
     // The list follows the remaining rules in rule order, not the old order of arrival.
     m_impl->parameters.Clear();
     for (const auto& rule : rules) {
@@ -104,6 +106,7 @@ void CKovraComponent::DeleteItem(const char* values)
 void CKovraComponent::DeleteAllItems()
 {
     m_impl->rules.clear();
+    m_impl->picker.RulesChanged();
     m_impl->parameters.Clear();
 }
 

@@ -1,55 +1,83 @@
 #include "components/rule_picker.h"
 
-#include "conditions/condition_evaluation.h"
+#include <string_view>
+#include <unordered_map>
+
 #include "conditions/condition_internals.h"
 
 namespace kovra::detail {
-namespace {
 
-const ParsedCondition& ParsedOf(CKovraComponentItem& rule)
+// One rule's parameters, looked up among the spellings of the pick as evaluation
+// asks for them.
+class RulePicker::RuleValues {
+public:
+    RuleValues(RulePicker& picker, const PlannedRule& rule) : m_picker(picker), m_rule(rule) {}
+
+    const ParameterValue* Get(std::size_t parameter)
+    {
+        Spelling& spelling = m_picker.m_spellings[m_picker.m_spellingOf[m_rule.firstSpelling + parameter]];
+        if (spelling.pick != m_picker.m_pick) {
+            spelling.pick = m_picker.m_pick;
+            spelling.found = m_picker.m_search.Find(m_rule.parsed->GetParameterSpelling(parameter),
+                                                    spelling.value);
+        }
+        return spelling.found ? &spelling.value : nullptr;
+    }
+
+private:
+    RulePicker& m_picker;
+    const PlannedRule& m_rule;
+};
+
+bool RulePicker::IsPlanCurrent(const Rules& rules) const
 {
-    return ConditionInternals::Parsed(rule.GetCondition());
+    if (m_plan.size() != rules.size()) {
+        return false;
+    }
+    for (const PlannedRule& rule : m_plan) {
+        if (rule.parsed->GetGeneration() != rule.generation) {
+            return false;
+        }
+    }
+    return true;
 }
 
-}  // namespace
-
-CKovraComponentItem* RulePicker::FirstMatch(
-    const std::vector<std::unique_ptr<CKovraComponentItem>>& rules, const char* values)
+void RulePicker::MakePlan(const Rules& rules)
 {
-    std::size_t names = 0;
+    m_plan.clear();
+    m_spellingOf.clear();
+    std::unordered_map<std::string_view, std::size_t> numbers;
     for (const auto& rule : rules) {
-        names += ParsedOf(*rule).GetParameterCount();
+        const ParsedCondition& parsed = ConditionInternals::Parsed(rule->GetCondition());
+        m_plan.push_back({&parsed, parsed.GetGeneration(), m_spellingOf.size()});
+        for (std::size_t i = 0; i < parsed.GetParameterCount(); ++i) {
+            const auto number = numbers.emplace(parsed.GetParameterSpelling(i), numbers.size());
+            m_spellingOf.push_back(number.first->second);
+        }
     }
-    m_values.Reset(values, names);
-    for (const auto& rule : rules) {
-        const double result = RuleResult(ParsedOf(*rule));
-        if (result != 0.0 && result != NO_RESULT) {
-            return rule.get();
+    // Stamps of picks before this plan must not match: a fresh array starts at 0.
+    m_spellings.assign(numbers.size(), Spelling{});
+    m_pick = 0;
+}
+
+// A rule holds as its Result would make it hold: an empty condition always does. A
+// parameter without a usable value makes Result NO_RESULT; HoldsCondition only holds
+// after reading every parameter leaf, so it fails then too.
+CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* values)
+{
+    if (!IsPlanCurrent(rules)) {
+        MakePlan(rules);
+    }
+    ++m_pick;
+    m_search.Reset(values);
+    for (std::size_t i = 0; i < m_plan.size(); ++i) {
+        const PlannedRule& rule = m_plan[i];
+        RuleValues ruleValues(*this, rule);
+        if (rule.parsed->IsEmpty() || HoldsCondition(*rule.parsed, ruleValues, m_results)) {
+            return rules[i].get();
         }
     }
     return nullptr;
-}
-
-// As CzoCondition::Result: an empty condition gives 1.0, a parameter without a usable
-// value NO_RESULT.
-double RulePicker::RuleResult(const ParsedCondition& parsed)
-{
-    if (parsed.IsEmpty()) {
-        return 1.0;
-    }
-    const std::size_t count = parsed.GetParameterCount();
-    if (m_ruleValues.size() < count) {
-        m_ruleValues.resize(count);
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        const ParameterValue* value =
-            m_values.Find(parsed.GetParameterSpelling(i), parsed.GetSpellingHash(i));
-        if (!value) {
-            return NO_RESULT;
-        }
-        m_ruleValues[i] = *value;
-    }
-    return EvaluateCondition(parsed, m_ruleValues.data(), m_results);
 }
 
 }  // namespace kovra::detail

@@ -18,8 +18,8 @@ struct CzoCondition::Impl {
     // Kept from one Result to the next, so that evaluating allocates nothing once
     // they have grown to the condition's size.
     kovra::detail::ValuesSearch search;
-    std::vector<kovra::detail::ParameterValue> values;  // one per parameter
-    std::vector<double> results;                        // one per node
+    kovra::detail::FoundValues values;
+    std::vector<double> results;  // by node
 };
 
 namespace kovra::detail {
@@ -69,17 +69,13 @@ double CzoCondition::Result(const char* values)
     if (parsed.IsEmpty()) {
         return 1.0;
     }
-    const std::size_t count = parsed.GetParameterCount();
-    if (impl.values.size() < count) {
-        impl.values.resize(count);
-    }
+    // Every parameter is looked for before any is used: the first without a value
+    // makes the result NO_RESULT.
     impl.search.Reset(values);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!impl.search.Find(parsed.GetParameterSpelling(i), impl.values[i])) {
-            return NO_RESULT;
-        }
+    if (!impl.values.FindAll(parsed, impl.search)) {
+        return NO_RESULT;
     }
-    return kovra::detail::EvaluateCondition(parsed, impl.values.data(), impl.results);
+    return kovra::detail::EvaluateCondition(parsed, impl.values, impl.results);
 }
 
 const char* CzoCondition::GetTestCondition()

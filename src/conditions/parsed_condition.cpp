@@ -1,9 +1,11 @@
 #include "conditions/parsed_condition.h"
 
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <memory>
 
 #include "conditions/split_finder.h"
-#include "conditions/values_text.h"
 #include "foundation/fold.h"
 #include "foundation/trim.h"
 #include "kovra/zo.h"
@@ -88,6 +90,7 @@ void ParsedCondition::Clear()
 {
     m_text = nullptr;
     m_nodes.clear();
+    m_places.clear();
     m_parameters.clear();
     m_names.clear();
 }
@@ -95,26 +98,50 @@ void ParsedCondition::Clear()
 void ParsedCondition::Parse(const char* text)
 {
     Clear();
+    ++m_generation;
     m_text = text;
     if (!text) {
         return;
     }
     const std::size_t length = std::strlen(text);
-    SplitFinder finder(text, length);
+    if (length < std::numeric_limits<std::uint32_t>::max() - 1) {
+        ParseWith<std::uint32_t>(length);
+    } else {
+        ParseWith<std::uint64_t>(length);
+    }
+}
+
+template <typename Index>
+void ParsedCondition::ParseWith(std::size_t length)
+{
+    SplitFinder<Index> finder(m_text, length);
     NameIndex names(*this);
     std::string scratch;  // a numeric operand, zero-terminated for the conversion
 
-    // An operand text still to be parsed, and the operator node it belongs under.
+    // An operand text still to be parsed, and the operator node it belongs under. Each
+    // split takes one operator occurrence and adds one entry, so the stack never holds
+    // more than one entry per occurrence and one more; a parse has at most twice as
+    // many nodes, and one more.
     struct Pending {
         std::size_t parent;
         bool isLeft;
         std::size_t begin;
         std::size_t end;
     };
-    std::vector<Pending> pending{{kNoNode, false, 0, length}};
-    while (!pending.empty()) {
-        const Pending part = pending.back();
-        pending.pop_back();
+    const std::size_t splits = finder.GetOperatorCount();
+    Pending local[64];
+    std::unique_ptr<Pending[]> heap;
+    Pending* pending = local;
+    if (splits + 1 > std::size(local)) {
+        heap.reset(new Pending[splits + 1]);
+        pending = heap.get();
+    }
+    m_nodes.reserve(2 * splits + 1);
+    m_places.reserve(2 * splits + 1);
+    std::size_t pendingCount = 0;
+    pending[pendingCount++] = {kNoNode, false, 0, length};
+    while (pendingCount > 0) {
+        const Pending part = pending[--pendingCount];
         const std::size_t index = m_nodes.size();
         std::size_t s = part.begin;
         std::size_t e = part.end;
@@ -125,12 +152,12 @@ void ParsedCondition::Parse(const char* text)
             ConditionNode node;
             node.type = NODE_OPERATOR;
             node.op = op;
-            node.text = {at, OperatorLength(op)};
             node.bracketed = bracketed;
             m_nodes.push_back(node);
+            m_places.push_back({at, OperatorLength(op)});
             // The left operand is parsed, and its parameters registered, before the right.
-            pending.push_back({index, false, at + OperatorLength(op), e});
-            pending.push_back({index, true, s, at});
+            pending[pendingCount++] = {index, false, at + OperatorLength(op), e};
+            pending[pendingCount++] = {index, true, s, at};
         } else {
             AddOperand(part.begin, part.end, scratch, names);
         }
@@ -138,6 +165,12 @@ void ParsedCondition::Parse(const char* text)
             ConditionNode& parent = m_nodes[part.parent];
             (part.isLeft ? parent.left : parent.right) = index;
         }
+    }
+    // Operands come after their operator, so they are done first.
+    for (std::size_t i = m_nodes.size(); i-- > 0;) {
+        ConditionNode& node = m_nodes[i];
+        const std::size_t last = node.right != kNoNode ? node.right : node.left;
+        node.subtreeEnd = last != kNoNode ? m_nodes[last].subtreeEnd : i + 1;
     }
 }
 
@@ -156,7 +189,6 @@ void ParsedCondition::AddOperand(std::size_t begin, std::size_t end, std::string
         return length == std::strlen(word) && std::memcmp(operand, word, length) == 0;
     };
     ConditionNode node;
-    node.text = {begin, length};
     ConditionOperator op = ConditionOperator::And;
     if (is("BLANK") || is("\"\"")) {
         // In a condition the empty quoted string stands for the blank value too.
@@ -183,6 +215,7 @@ void ParsedCondition::AddOperand(std::size_t begin, std::size_t end, std::string
     }
     const std::size_t index = m_nodes.size();
     m_nodes.push_back(node);
+    m_places.push_back({begin, length});
     if (node.type != NODE_PARAM) {
         return;
     }
@@ -190,7 +223,7 @@ void ParsedCondition::AddOperand(std::size_t begin, std::size_t end, std::string
     std::size_t parameter = names.Find(name);
     if (parameter == kNoNode) {
         parameter = m_parameters.size();
-        m_parameters.push_back({index, m_names.size(), SpellingHash(name)});
+        m_parameters.push_back({index, m_names.size()});
         m_names.append(name).push_back('\0');
         names.Added(parameter);
     }

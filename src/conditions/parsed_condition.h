@@ -9,24 +9,25 @@
 // - GetRoot() is the index of the root node, kNoNode for an empty condition. Nodes are
 //   stored in pre-order: an operator node comes first, then its left operand's nodes,
 //   then its right operand's, so the root is node 0 and children have larger indices.
-// - An operator node has type NODE_OPERATOR; `op` says which, `text` is the place of
-//   the operator's one or two characters, `bracketed` says whether the text it splits
+// - An operator node has type NODE_OPERATOR; `op` says which, GetPlace(index) is the
+//   place of the operator's one or two characters, `bracketed` says whether the text it splits
 //   was wrapped in round brackets of its own (which the parser took away), `left` and
 //   `right` are the indices of its operands, each kNoNode when that operand's text was
 //   empty after trimming.
 // - Any other node is an operand, classified as CzoConditionTreeNode::SetValue
 //   classifies its text: `type` is NODE_PARAM, NODE_NUMERIC, NODE_STRING, NODE_BLANK or
-//   0 (an unterminated quote or bracket); `text` is the place of the operand text,
+//   0 (an unterminated quote or bracket); GetPlace(index) is the place of the operand text,
 //   trimmed of white space (brackets and all, as the parser classifies it); `value` is
 //   the place of a parameter's name or a string's characters inside the brackets or
 //   quotes, trimmed; `number` the number of a numeric operand; `parameter` the index of
 //   a parameter operand's name among GetParameter().
+// - Every node's subtree occupies the indices [node, subtreeEnd).
 // - An operand whose text is exactly an operator (which the splitting never leaves)
 //   would be an operator node without operands.
 //
-// Example: «[Size] >= 2» gives node 0 (">=", text {7, 2}, left 1, right 2), node 1
-// (NODE_PARAM, text {0, 6}, value {1, 4}, parameter 0) and node 2 (NODE_NUMERIC,
-// text {10, 1}, number 2).
+// Example: «[Size] >= 2» gives node 0 (">=", place {7, 2}, left 1, right 2), node 1
+// (NODE_PARAM, place {0, 6}, value {1, 4}, parameter 0) and node 2 (NODE_NUMERIC,
+// place {10, 1}, number 2).
 
 #include <cstddef>
 #include <cstdint>
@@ -46,17 +47,19 @@ struct TextSpan {
     std::size_t length = 0;
 };
 
-// Layout: nine words and three bytes; the texts stay in the condition text.
-struct ConditionNode {
-    TextSpan text;                 // the operator's characters, or the operand text trimmed
-    TextSpan value;                // operands: a parameter's name or a string's characters
-    double number = 0.0;           // numeric operands
-    std::size_t left = kNoNode;    // operators: the operands' node indices
-    std::size_t right = kNoNode;
-    std::size_t parameter = kNoNode;  // parameter operands: the index of the name
+// Layout: one cache line of 64 bytes, with what evaluation reads first; the places
+// of the nodes' own texts are kept apart (GetPlace), and every text stays in the
+// condition text.
+struct alignas(64) ConditionNode {
     std::uint8_t type = 0;         // NODE_* kind bits
     ConditionOperator op = ConditionOperator::And;  // operators only
     bool bracketed = false;        // operators: the part was wrapped in round brackets
+    std::size_t left = kNoNode;    // operators: the operands' node indices
+    std::size_t right = kNoNode;
+    std::size_t subtreeEnd = 0;    // the index after this node's subtree
+    std::size_t parameter = kNoNode;  // parameter operands: the index of the name
+    double number = 0.0;           // numeric operands
+    TextSpan value;                // operands: a parameter's name or a string's characters
 };
 
 class ParsedCondition {
@@ -67,10 +70,15 @@ public:
     void Clear();
 
     const char* GetText() const { return m_text; }
+    // Counts the parses of this object, so that what was derived from one parse can
+    // tell that another has replaced it.
+    std::uint64_t GetGeneration() const { return m_generation; }
     bool IsEmpty() const { return m_nodes.empty(); }
     std::size_t GetRoot() const { return m_nodes.empty() ? kNoNode : 0; }
     const std::vector<ConditionNode>& GetNodes() const { return m_nodes; }
     std::string_view TextOf(TextSpan span) const { return {m_text + span.at, span.length}; }
+    // The place of a node's operator characters, or of its operand text trimmed.
+    TextSpan GetPlace(std::size_t node) const { return m_places[node]; }
 
     // Distinct parameter names (A-Z folded), in order of first occurrence.
     std::size_t GetParameterCount() const { return m_parameters.size(); }
@@ -83,8 +91,6 @@ public:
     {
         return TextOf(m_nodes[m_parameters[index].firstLeaf].value);
     }
-    // SpellingHash of that place's bytes, computed once by the parse.
-    std::uint64_t GetSpellingHash(std::size_t index) const { return m_parameters[index].spellingHash; }
     // The index of the name, A-Z folded; kNoNode for null or none.
     std::size_t FindParameter(const char* name) const;
 
@@ -92,15 +98,19 @@ private:
     struct Parameter {
         std::size_t firstLeaf;
         std::size_t nameAt;  // in m_names
-        std::uint64_t spellingHash;
     };
 
     class NameIndex;
 
+    template <typename Index>
+    void ParseWith(std::size_t length);
+
     void AddOperand(std::size_t begin, std::size_t end, std::string& scratch, NameIndex& names);
 
     const char* m_text = nullptr;
+    std::uint64_t m_generation = 0;
     std::vector<ConditionNode> m_nodes;
+    std::vector<TextSpan> m_places;  // by node
     std::vector<Parameter> m_parameters;
     std::string m_names;  // the parameter names, each followed by a zero byte
 };

@@ -1,8 +1,8 @@
 #include "conditions/split_finder.h"
 
 #include <algorithm>
+#include <array>
 
-#include "conditions/operators.h"
 #include "kovra/zo.h"
 #include "platform/c_locale.h"
 #include "platform/mbcs.h"
@@ -15,62 +15,124 @@ bool IsSpaceAt(const char* text, std::size_t i)
     return platform::IsSpace(static_cast<unsigned char>(text[i]));
 }
 
+// What a byte can be the start of; most bytes are none of these.
+enum ByteRole : unsigned char {
+    kDoubled = 1,       // "&" and "|": a logical operator when doubled
+    kBeforeEquals = 2,  // "=" and "!": a comparison when "=" follows
+    kComparison = 4,    // ">" and "<": a comparison by themselves
+};
+
+constexpr std::array<unsigned char, 256> kByteRoles = [] {
+    std::array<unsigned char, 256> roles{};
+    roles['&'] = roles['|'] = kDoubled;
+    roles['='] = roles['!'] = kBeforeEquals;
+    roles['>'] = roles['<'] = kComparison;
+    return roles;
+}();
+
+// Whether an operator of each class starts at text[i]: bit 1 logical, bit 2 comparison.
+int OperatorClassesAt(const char* text, std::size_t i, std::size_t length)
+{
+    const unsigned char role = kByteRoles[static_cast<unsigned char>(text[i])];
+    if (role == 0 || role == kComparison) {
+        return role ? 2 : 0;
+    }
+    const char next = i + 1 < length ? text[i + 1] : '\0';
+    if (role == kDoubled) {
+        return next == text[i] ? 1 : 0;
+    }
+    return next == '=' ? 2 : 0;
+}
+
 }  // namespace
 
-SplitFinder::SplitFinder(const char* text, std::size_t length)
-    : m_text(text), m_length(length), m_depth(length + 1), m_nextLower(length + 1)
+template <typename Index>
+SplitFinder<Index>::SplitFinder(const char* text, std::size_t length) : m_text(text), m_length(length)
 {
+    // A first pass for the sizes: the depth range and the operators of each class.
     long long depth = 0;
+    long long minDepth = 0;
+    long long maxDepth = 0;
     for (std::size_t i = 0; i < length; ++i) {
-        m_depth[i] = depth;
-        m_minDepth = std::min(m_minDepth, depth);
+        const int classes = OperatorClassesAt(text, i, length);
+        m_logical.count += classes & 1;
+        m_comparison.count += (classes >> 1) & 1;
         if (text[i] == '(') {
-            ++depth;
+            maxDepth = std::max(maxDepth, ++depth);
         } else if (text[i] == ')') {
-            --depth;
+            minDepth = std::min(minDepth, --depth);
         }
     }
-    m_depth[length] = depth;
-    m_minDepth = std::min(m_minDepth, depth);
-    for (long long d : m_depth) {
-        m_maxDepth = std::max(m_maxDepth, d);
+    m_groups = static_cast<std::size_t>(maxDepth - minDepth) + 1;
+    const std::size_t needed =
+        2 * (length + 1) + 2 * (m_groups + 1) + m_logical.count + m_comparison.count;
+    Index* block = m_local;
+    if (needed > kLocalIndices) {
+        m_heap.reset(new Index[needed]);
+        block = m_heap.get();
     }
+    m_depth = block;
+    m_nextLower = m_depth + length + 1;
+    m_logical.groupStart = m_nextLower + length + 1;
+    m_logical.positions = m_logical.groupStart + m_groups + 1;
+    m_comparison.groupStart = m_logical.positions + m_logical.count;
+    m_comparison.positions = m_comparison.groupStart + m_groups + 1;
 
-    std::vector<std::size_t> pending;  // positions whose depth is below all later ones seen
+    depth = -minDepth;
+    for (std::size_t i = 0; i < length; ++i) {
+        m_depth[i] = static_cast<Index>(depth);
+        depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+    }
+    m_depth[length] = static_cast<Index>(depth);
+    // From the right, following the links already made past every position that is not
+    // lower, so each position is stepped over a bounded number of times in total.
+    const auto none = static_cast<Index>(length + 1);
     for (std::size_t i = length + 1; i-- > 0;) {
-        while (!pending.empty() && m_depth[pending.back()] >= m_depth[i]) {
-            pending.pop_back();
+        std::size_t next = i + 1;
+        while (next <= length && m_depth[next] >= m_depth[i]) {
+            next = m_nextLower[next];
         }
-        m_nextLower[i] = pending.empty() ? length + 1 : pending.back();
-        pending.push_back(i);
+        m_nextLower[i] = next <= length ? static_cast<Index>(next) : none;
     }
 
-    BuildOccurrences(OPERATOR_LOGICAL, m_logical);
-    BuildOccurrences(OPERATOR_COMPARISON, m_comparison);
+    FillOccurrences();
 }
 
-void SplitFinder::BuildOccurrences(int operatorClass, Occurrences& out) const
+// A counting sort by depth for both classes at once; filled from the right, each
+// group's end counts down to its start.
+template <typename Index>
+void SplitFinder<Index>::FillOccurrences()
 {
-    out.groupStart.assign(static_cast<std::size_t>(m_maxDepth - m_minDepth) + 2, 0);
-    std::vector<std::size_t> found;
+    Occurrences* const byClass[] = {&m_logical, &m_comparison};
+    for (Occurrences* out : byClass) {
+        std::fill(out->groupStart, out->groupStart + m_groups + 1, Index{0});
+    }
     for (std::size_t i = 0; i < m_length; ++i) {
-        ConditionOperator op;
-        if (OperatorAt(m_text, i, m_length, operatorClass, op)) {
-            found.push_back(i);
-            ++out.groupStart[static_cast<std::size_t>(m_depth[i] - m_minDepth) + 1];
+        if (const int classes = OperatorClassesAt(m_text, i, m_length)) {
+            ++byClass[classes >> 1]->groupStart[m_depth[i] + 1];
         }
     }
-    for (std::size_t g = 1; g < out.groupStart.size(); ++g) {
-        out.groupStart[g] += out.groupStart[g - 1];
+    for (Occurrences* out : byClass) {
+        for (std::size_t g = 1; g <= m_groups; ++g) {
+            out->groupStart[g] += out->groupStart[g - 1];
+        }
     }
-    out.positions.resize(found.size());
-    std::vector<std::size_t> fill(out.groupStart.begin(), out.groupStart.end() - 1);
-    for (std::size_t i : found) {
-        out.positions[fill[static_cast<std::size_t>(m_depth[i] - m_minDepth)]++] = i;
+    // groupStart[g + 1] is now the end of group g.
+    for (std::size_t i = m_length; i-- > 0;) {
+        if (const int classes = OperatorClassesAt(m_text, i, m_length)) {
+            Occurrences& out = *byClass[classes >> 1];
+            out.positions[--out.groupStart[m_depth[i] + 1]] = static_cast<Index>(i);
+        }
+    }
+    // Each end has become the start of the next group: shift back by one.
+    for (Occurrences* out : byClass) {
+        std::copy(out->groupStart + 1, out->groupStart + m_groups + 1, out->groupStart);
+        out->groupStart[m_groups] = static_cast<Index>(out->count);
     }
 }
 
-bool SplitFinder::TrimBrackets(std::size_t& s, std::size_t& e)
+template <typename Index>
+bool SplitFinder<Index>::TrimBrackets(std::size_t& s, std::size_t& e)
 {
     bool unwrapped = false;
     for (;;) {
@@ -90,7 +152,8 @@ bool SplitFinder::TrimBrackets(std::size_t& s, std::size_t& e)
 
 // Characters are stepped from the start of the part, so a white-space byte that is
 // the trail byte of a double-byte character stays.
-void SplitFinder::TrimTrailingWhiteSpace(std::size_t s, std::size_t& e)
+template <typename Index>
+void SplitFinder<Index>::TrimTrailingWhiteSpace(std::size_t s, std::size_t& e)
 {
     std::size_t run = e;
     while (run > s && IsSpaceAt(m_text, run - 1)) {
@@ -105,7 +168,8 @@ void SplitFinder::TrimTrailingWhiteSpace(std::size_t s, std::size_t& e)
     e = run;
 }
 
-bool SplitFinder::IsLeadByteStartingCharacter(std::size_t i, std::size_t s)
+template <typename Index>
+bool SplitFinder<Index>::IsLeadByteStartingCharacter(std::size_t i, std::size_t s)
 {
     // Only asked where text[i + 1] is white space, so never at the terminator.
     const auto isLead = [this](std::size_t at) {
@@ -126,28 +190,58 @@ bool SplitFinder::IsLeadByteStartingCharacter(std::size_t i, std::size_t s)
     return (i - runStart) % 2 == 0;
 }
 
-bool SplitFinder::FindSplit(std::size_t s, std::size_t e, std::size_t& at,
-                            ConditionOperator& op) const
+// std::lower_bound, searched outwards from near, where the last search ended: one
+// part after another the parse asks about places close to the last, so that most
+// searches take a step or two instead of a binary search of the whole group.
+template <typename Index>
+const Index* LowerBoundNear(const Index* first, const Index* last, const Index* near,
+                            std::size_t value)
 {
-    return FindInClass(OPERATOR_LOGICAL, s, e, at, op) ||
-           FindInClass(OPERATOR_COMPARISON, s, e, at, op);
+    if (near < first || near >= last) {
+        return std::lower_bound(first, last, value);
+    }
+    std::size_t step = 1;
+    if (*near < value) {
+        const Index* low = near;  // below value
+        while (static_cast<std::size_t>(last - low) > step && low[step] < value) {
+            low += step;
+            step *= 2;
+        }
+        const Index* high = static_cast<std::size_t>(last - low) > step ? low + step : last;
+        return std::lower_bound(low + 1, high, value);
+    }
+    const Index* high = near;  // at or above value
+    while (static_cast<std::size_t>(high - first) >= step && *(high - step) >= value) {
+        high -= step;
+        step *= 2;
+    }
+    const Index* low = static_cast<std::size_t>(high - first) >= step ? high - step + 1 : first;
+    return std::lower_bound(low, high, value);
 }
 
-bool SplitFinder::FindInClass(int operatorClass, std::size_t s, std::size_t e, std::size_t& at,
-                              ConditionOperator& op) const
+template <typename Index>
+bool SplitFinder<Index>::FindSplit(std::size_t s, std::size_t e, std::size_t& at,
+                                   ConditionOperator& op) const
+{
+    return FindInClass(m_logical, OPERATOR_LOGICAL, s, e, at, op) ||
+           FindInClass(m_comparison, OPERATOR_COMPARISON, s, e, at, op);
+}
+
+template <typename Index>
+bool SplitFinder<Index>::FindInClass(const Occurrences& occurrences, int operatorClass,
+                                     std::size_t s, std::size_t e, std::size_t& at,
+                                     ConditionOperator& op) const
 {
     if (s >= e) {
         return false;
     }
-    const Occurrences& occurrences = operatorClass == OPERATOR_LOGICAL ? m_logical : m_comparison;
-    const auto group = static_cast<std::size_t>(m_depth[s] - m_minDepth);
-    const auto first = occurrences.positions.begin() +
-                       static_cast<std::ptrdiff_t>(occurrences.groupStart[group]);
-    auto it = occurrences.positions.begin() +
-              static_cast<std::ptrdiff_t>(occurrences.groupStart[group + 1]);
+    const std::size_t group = m_depth[s];
+    const Index* first = occurrences.positions + occurrences.groupStart[group];
+    const Index* last = occurrences.positions + occurrences.groupStart[group + 1];
     // Balanced prefixes end before the depth first drops below that of s.
-    const std::size_t limit = std::min(m_nextLower[s], e);
-    it = std::lower_bound(first, it, limit);
+    const std::size_t limit = std::min<std::size_t>(m_nextLower[s], e);
+    const Index* it = LowerBoundNear(first, last, occurrences.positions + occurrences.finger, limit);
+    occurrences.finger = static_cast<std::size_t>(it - occurrences.positions);
     while (it != first) {
         const std::size_t p = *--it;
         if (p < s) {
@@ -161,5 +255,8 @@ bool SplitFinder::FindInClass(int operatorClass, std::size_t s, std::size_t e, s
     }
     return false;
 }
+
+template class SplitFinder<std::uint32_t>;
+template class SplitFinder<std::uint64_t>;
 
 }  // namespace kovra::detail

@@ -243,38 +243,4 @@ const ValuesSearch::LengthTable& ValuesSearch::TableFor(std::size_t length)
     return table;
 }
 
-void SharedValues::Reset(const char* values, std::size_t names)
-{
-    m_search.Reset(values);
-    ++m_generation;
-    const std::size_t wanted = SlotCountFor(names);
-    if (m_slots.size() < wanted) {
-        m_slots.assign(wanted, Slot{});
-    }
-}
-
-const ParameterValue* SharedValues::Find(std::string_view spelling, std::uint64_t hash)
-{
-    const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = static_cast<std::size_t>(hash) & mask;
-    for (;; at = (at + 1) & mask) {
-        Slot& slot = m_slots[at];
-        if (slot.generation != m_generation) {
-            slot.generation = m_generation;
-            slot.hash = hash;
-            slot.spelling = spelling;
-            slot.found = m_search.Find(spelling, slot.value);
-            return slot.found ? &slot.value : nullptr;
-        }
-        if (slot.hash == hash && slot.spelling == spelling) {
-            return slot.found ? &slot.value : nullptr;
-        }
-    }
-}
-
-std::uint64_t SpellingHash(std::string_view spelling)
-{
-    return HashBytes(spelling.data(), spelling.size());
-}
-
 }  // namespace kovra::detail

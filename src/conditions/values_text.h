@@ -70,33 +70,6 @@ private:
     std::size_t m_tablesInUse = 0;
 };
 
-// The values a pick shares among its rules: each spelling is searched for once per
-// values text, however many rules use it.
-class SharedValues {
-public:
-    // Starts on a values text; at most `names` different spellings will be asked for.
-    void Reset(const char* values, std::size_t names);
-    // The value of the spelling (whose hash the caller gives, see SpellingHash); null
-    // when the text gives it no usable value.
-    const ParameterValue* Find(std::string_view spelling, std::uint64_t hash);
-
-private:
-    struct Slot {
-        std::uint64_t generation = 0;
-        std::uint64_t hash = 0;
-        std::string_view spelling;
-        bool found = false;
-        ParameterValue value;
-    };
-
-    ValuesSearch m_search;
-    std::vector<Slot> m_slots;
-    std::uint64_t m_generation = 0;
-};
-
-// The hash SharedValues expects, of the exact bytes.
-std::uint64_t SpellingHash(std::string_view spelling);
-
 }  // namespace kovra::detail
 
 #endif
