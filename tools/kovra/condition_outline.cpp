@@ -22,9 +22,11 @@ ConditionOutline OutlineCondition(const std::string& condition)
     const std::vector<ConditionNode>& nodes = parsed.GetNodes();
     outline.nodes.reserve(nodes.size());
     auto index = [](std::size_t i) { return i == kNoNode ? -1 : static_cast<int>(i); };
-    for (const ConditionNode& n : nodes) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const ConditionNode& n = nodes[i];
+        const TextSpan place = parsed.GetPlace(i);
         OutlineNode node;
-        node.at = n.text.at;
+        node.at = place.at;
         if (n.type == NODE_OPERATOR) {
             node.isOperator = true;
             node.op = OperatorText(n.op);
@@ -32,7 +34,7 @@ ConditionOutline OutlineCondition(const std::string& condition)
             node.left = index(n.left);
             node.right = index(n.right);
         } else {
-            node.text = std::string(parsed.TextOf(n.text));
+            node.text = std::string(parsed.TextOf(place));
             node.type = n.type;
             node.number = n.number;
             if (n.type & NODE_PARAM) {
