@@ -581,7 +581,7 @@ TEST(Check, ReportsTheMistakesPeopleMake)
         {"mistakes.tbl:25:32: warning: ", "[Size] > 3 and [Size] < 2 exclude each other", "impossible-condition"},
         {"mistakes.tbl:31:1: error: table NOEND: ", "no END before this TABLE line: the reader takes it and the "
          "lines up to the next END as rows of NOEND, so there is no table AFTER", "missing-end"},
-        {"mistakes.tbl:36:1: error: table LAST: ", "the table has no END", "missing-end"},
+        {"mistakes.tbl:36:1: warning: table LAST: ", "the table has no END", "unended-table"},
     };
     Outcome run = Kovra({"check", Data("mistakes.tbl")});
     EXPECT_EQ(run.status, 1);
@@ -907,6 +907,16 @@ TEST(Fmt, KeepsCommentsWhereTheyStand)
     // The ignore comment still silences its line.
     Outcome check = Kovra({"check", copy.string()});
     EXPECT_EQ(check.status, 0) << check.out;
+}
+
+TEST(Fmt, WritesTheEndALastTableLacks)
+{
+    // Neither the missing END of the last table nor an ignore comment naming no check
+    // loses content.
+    const fs::path copy = Copy("unended.tbl");
+    Outcome run = Kovra({"fmt", copy.string()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadBytes(copy), "TABLE T\r\nBEGIN\r\n\ta, b\r\n// kovra: ignore no-such-check\r\nEND\r\n\r\n");
 }
 
 TEST(Fmt, CheckPassesExactlyWhenFmtChangesNothing)

@@ -11,6 +11,7 @@ const CheckName kCheckNames[] = {
     {"second-table-line", Severity::Error, "a second TABLE line before BEGIN"},
     {"end-in-row", Severity::Error, "a row that begins with END and so ends its table"},
     {"missing-end", Severity::Error, "a table without END, so the next TABLE line is read as a row"},
+    {"unended-table", Severity::Warning, "a last table without END, which runs to the end of the file"},
     {"long-line", Severity::Error, "a line the reader cuts at 999 characters"},
     {"unclosed-quote", Severity::Error, "a quoted field whose quote is never closed"},
     {"text-after-quote", Severity::Error, "text between a closing quote and the next comma"},

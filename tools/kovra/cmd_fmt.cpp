@@ -191,9 +191,7 @@ std::string Compose(const std::string& written, const std::vector<TableText>& ta
                 out.append(line);
             }
         }
-        if (place.endLine > 0) {
-            commentsBefore(place.endLine);
-        }
+        commentsBefore(place.endLine);  // without an END, as without a BEGIN: all that is left
         out.append(lines[next++]);                                  // END
         out.append(lines[next++]);                                  // the empty line after it
     }
@@ -282,7 +280,15 @@ int FormatFile(const std::string& name, const Options& options)
     const std::string difference = FirstDifference(tables, Contents(reread));
     reread.Close(false);
 
-    std::vector<Finding> losses = scan.findings;
+    // What reading the file loses; fmt writes the END a last table lacks, and an ignore
+    // comment naming no check is still a comment.
+    std::vector<Finding> losses;
+    for (const Finding& f : scan.findings) {
+        const std::string check = f.check;
+        if (check != "unended-table" && check != "unknown-ignore") {
+            losses.push_back(f);
+        }
+    }
     const bool commentsKept = SameTables(tables, scan, written);
     if (!commentsKept) {
         losses.insert(losses.end(), scan.comments.begin(), scan.comments.end());

@@ -142,7 +142,7 @@ public:
             const TablePlace& last = m_scan.tables.back();
             m_scan.findings.push_back({last.line, last.column, last.name, 0, 0,
                 "the table has no END: the reader takes every line to the end of the file as its rows",
-                "missing-end"});
+                "unended-table"});
         }
         if (!unread.empty()) {
             m_source.ctrlZLine = end.number;
