@@ -595,6 +595,14 @@ TEST(Check, ReportsTheMistakesPeopleMake)
     EXPECT_NE(run.out.find("    \tp14.dwg, [Type] == \"Größe\" && [Size] > = 2\n"
                            "    \t                                     ^\n"), std::string::npos) << run.out;
 
+    // Strings compare with A-Z folded: "Gate" and "GATE" are one value.
+    Outcome folded = KovraWithInput({"check", "-"}, "TABLE T\r\nBEGIN\r\n"
+        "\ta.dwg, [Type] == \"Gate\" && [Type] == \"GATE\"\r\n"
+        "\tb.dwg, [Type] == \"Gate\" && [Type] != \"gate\"\r\nEND\r\n");
+    EXPECT_TRUE(HasFinding(folded.out, "<stdin>:4:36: warning: ", "[Type] == \"Gate\" and [Type] != \"gate\" "
+                           "exclude each other", "impossible-condition")) << folded.out;
+    EXPECT_NE(folded.out.find("<stdin>: 1 problem found"), std::string::npos) << folded.out;
+
     struct Whole {
         const char* file;
         const char* finding;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "check.h"
+#include "cli.h"
 #include "condition_outline.h"
 #include "kovra/zo.h"
 
@@ -94,10 +95,11 @@ bool Meet(const Range& a, const Range& b)
             return true;
         }
         // Only a single value can be excluded away entirely.
-        return one.isString ? one.string != other.string : !(one.low == one.high && one.low == other.low);
+        return one.isString ? !EqualFolded(one.string, other.string)
+                            : !(one.low == one.high && one.low == other.low);
     }
     if (a.isString) {
-        return a.string == b.string;
+        return EqualFolded(a.string, b.string);  // strings compare with A-Z folded
     }
     const double low = std::max(a.low, b.low);
     const double high = std::min(a.high, b.high);
