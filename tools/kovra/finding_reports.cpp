@@ -18,6 +18,28 @@ std::size_t Column(const FileReport& report, const Finding& f)
     return ShownColumn(report.source.lines[index].text, f.column, report.source.utf8);
 }
 
+// A path as a URI reference: forward slashes, and the characters a URI reserves or
+// forbids percent-encoded. Bytes from 0x80 up are encoded too, as UTF-8 or not.
+std::string UriOf(const std::string& path)
+{
+    static const char* const kHex = "0123456789ABCDEF";
+    // A drive letter would read as a scheme: such a path is a file URI.
+    std::string uri = path.size() >= 2 && path[1] == ':' ? "file:///" : "";
+    for (const char ch : path) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (ch == '\\') {
+            uri += '/';
+        } else if (c <= 0x20 || c >= 0x7F || std::string("%#?\"<>[]^`{|}").find(ch) != std::string::npos) {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += ch;
+        }
+    }
+    return uri;
+}
+
 }  // namespace
 
 void PrintTextReport(const std::vector<FileReport>& reports)
@@ -85,7 +107,7 @@ void PrintSarifReport(const std::vector<FileReport>& reports)
                         "\"locations\": [{\"physicalLocation\": {\"artifactLocation\": {\"uri\": %s}%s}}]}",
                         separator, f.check, SeverityWord(f.GetSeverity()),
                         JsonString(f.Place() + f.message, report.source.utf8).c_str(),
-                        JsonString(report.shown, IsUtf8(report.shown)).c_str(), region.c_str());
+                        JsonString(UriOf(report.shown)).c_str(), region.c_str());
             separator = ",\n";
         }
     }
