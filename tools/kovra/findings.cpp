@@ -93,8 +93,9 @@ void PrintFindings(const std::string& path, const SourceFile& source,
                         f.message.c_str(), f.check);
             continue;
         }
+        static const std::string kNoLine;
         const std::size_t index = static_cast<std::size_t>(f.line - 1);
-        const std::string& text = index < source.lines.size() ? source.lines[index].text : std::string();
+        const std::string& text = index < source.lines.size() ? source.lines[index].text : kNoLine;
         std::fprintf(stream, "%s:%d:%zu: %s: %s%s [%s]\n", path.c_str(), f.line,
                     ShownColumn(text, f.column, source.utf8), severity, f.Place().c_str(),
                     f.message.c_str(), f.check);
