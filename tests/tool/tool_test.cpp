@@ -891,8 +891,8 @@ TEST(Fmt, KeepsCommentsWhereTheyStand)
     const fs::path copy = Copy("comments.tbl");
     Outcome diff = Kovra({"fmt", "--check", "--diff", copy.string()});
     EXPECT_EQ(diff.status, 1);
-    EXPECT_NE(diff.out.find("--- " + copy.string() + "\n+++ " + copy.string() + " (formatted)\n"
-                            "(lines shown removed and added alike differ in their line ends: kovra writes CR LF)\n"
+    EXPECT_NE(diff.out.find("(lines shown removed and added alike differ in their line ends: kovra writes CR LF)\n"
+                            "--- " + copy.string() + "\n+++ " + copy.string() + " (formatted)\n"
                             "@@ -1,11 +1,12 @@\n-// the pumps of unit 3\n-TABLE PUMP   \n"), std::string::npos)
         << diff.out;
     EXPECT_NE(diff.out.find("+END\n+\n+// at the end\n"), std::string::npos) << diff.out;

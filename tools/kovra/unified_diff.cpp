@@ -187,9 +187,9 @@ std::string UnifiedDiff(const std::string& before, const std::string& after, con
         bi = y;
         e = stop;
     }
+    // Above the headers, where tools that apply a diff skip what is not theirs.
     if (lineEndsOnly) {
-        out.insert(out.find("\n+++") + 1 + out.substr(out.find("\n+++") + 1).find('\n') + 1,
-                   "(lines shown removed and added alike differ in their line ends: kovra writes CR LF)\n");
+        out.insert(0, "(lines shown removed and added alike differ in their line ends: kovra writes CR LF)\n");
     }
     return out;
 }
