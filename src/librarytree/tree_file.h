@@ -6,12 +6,10 @@
 
 #include <cstddef>
 
-#include "foundation/handle_tree.h"
 #include "kovra/kovra.h"
+#include "librarytree/tree_items.h"
 
 namespace kovra::detail {
-
-using LibraryTree = CHandleTree<CKovraTreeNode>;
 
 // The most items one read builds before tables already expanded elsewhere stop being
 // expanded again: 100 items per row of the file, and never fewer than 1,000,000.

@@ -33,16 +33,13 @@ const char* OrEmpty(const char* text)
     return text ? text : "";
 }
 
-CKovraTreeNode ItemOfRow(const CzoTable& table, int row, enumKovraNodeType type)
+// The row's item, last among the children of parent: the key and display name from
+// fields 2 and 3, a file's equipment code from field 4, missing fields read as "".
+NodeHandle AppendItemOfRow(LibraryTree& tree, const CzoTable& table, int row, enumKovraNodeType type,
+                           NodeHandle parent)
 {
-    CKovraTreeNode item;
-    item.SetNodeType(type);
-    item.SetKey(OrEmpty(table.GetField(row, 2)));
-    item.SetDisplayName(OrEmpty(table.GetField(row, 3)));
-    if (type == NODE_TYPE_FILE) {
-        item.SetEquipCode(OrEmpty(table.GetField(row, 4)));
-    }
-    return item;
+    const char* equipCode = type == NODE_TYPE_FILE ? OrEmpty(table.GetField(row, 4)) : nullptr;
+    return tree.Append(type, OrEmpty(table.GetField(row, 3)), OrEmpty(table.GetField(row, 2)), equipCode, parent);
 }
 
 std::size_t RowsInFile(const CzoTableFile& file)
@@ -100,7 +97,7 @@ void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle roo
         if (type == NODE_TYPE_NONE) {
             continue;
         }
-        const NodeHandle node = tree.Insert(ItemOfRow(table, row, type), frame.parent, kTreeLast);
+        const NodeHandle node = AppendItemOfRow(tree, table, row, type, frame.parent);
         if (type != NODE_TYPE_CATEGORY || node == 0) {
             continue;
         }

@@ -18,7 +18,7 @@ struct WriteFrame {
 
 bool IsCategory(const LibraryTree& tree, NodeHandle node)
 {
-    const CKovraTreeNode* item = tree.FindItem(node);
+    const auto item = tree.FindItem(node);
     return item && item->GetNodeType() == NODE_TYPE_CATEGORY;
 }
 
@@ -34,7 +34,7 @@ std::unique_ptr<CzoTable> CategoryTable(const LibraryTree& tree, NodeHandle node
     auto table = std::make_unique<CzoTable>(name.c_str());
     int position = 1;
     for (NodeHandle child = tree.GetFirstChild(node); child != 0; child = tree.GetNextSibling(child), ++position) {
-        const CKovraTreeNode& item = *tree.FindItem(child);
+        const auto item = *tree.FindItem(child);
         switch (item.GetNodeType()) {
         case NODE_TYPE_NONE:
             break;

@@ -38,9 +38,9 @@ public:
     // arena cannot take it) in a block of its own.
     FieldRef Add(std::string_view text, bool creatingField);
 
-    // Stores the texts of a row split from line (fields view into it) as references in
-    // refs: the line goes into the arena once and the fields are cut from it in place.
-    void AddRow(std::string_view line, const RowField* fields, std::size_t count, FieldRef* refs);
+    // Appends the references of the texts of a row split from line (fields view into
+    // it) to refs: the line goes into the arena once, the fields are cut from it in place.
+    void AddRow(std::string_view line, const RowField* fields, std::size_t count, std::vector<FieldRef>& refs);
 
     // The text of ref: null for kNoText.
     const char* Get(FieldRef ref) const
@@ -143,6 +143,7 @@ struct CzoTable::Impl {
 
 private:
     void MakeRoomForRows(std::size_t count);
+    std::uint32_t RoomForSlots(std::size_t count);
     std::uint32_t NewSlots(std::size_t count);
     void CountWidth(std::uint32_t width, bool added);
     void ReclaimUnusedFields();

@@ -34,23 +34,26 @@ FieldRef FieldTexts::Add(std::string_view text, bool creatingField)
     return kOwnBlock + number;
 }
 
-void FieldTexts::AddRow(std::string_view line, const RowField* fields, std::size_t count, FieldRef* refs)
+void FieldTexts::AddRow(std::string_view line, const RowField* fields, std::size_t count, std::vector<FieldRef>& refs)
 {
+    if (count == 0) {
+        return;
+    }
     TextArena::Ref block = 0;
     char* copy = m_arena.AddBlock(line, block);
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view text = fields[i].text;
         if (text.empty()) {
-            refs[i] = kEmptyText;
+            refs.push_back(kEmptyText);
         } else if (!copy) {
-            refs[i] = Add(text, true);
+            refs.push_back(Add(text, true));
         } else {
             // A field is followed by a comma, white space, a quote or the line's end, never
             // by another field, so its end can be marked where it stands.
             const auto at = static_cast<std::size_t>(text.data() - line.data());
             copy[at + text.size()] = '\0';
-            refs[i] = block + static_cast<FieldRef>(at);
-            m_arena.Keep(refs[i], text.size());
+            refs.push_back(block + static_cast<FieldRef>(at));
+            m_arena.Keep(refs.back(), text.size());
         }
     }
 }
@@ -79,8 +82,8 @@ using kovra::detail::RowSpan;
 
 void CzoTable::Impl::AppendRow(std::string_view line, const kovra::detail::RowField* fieldList, std::size_t count)
 {
-    const RowSpan span{NewSlots(count), static_cast<std::uint32_t>(count)};
-    texts.AddRow(line, fieldList, count, fields.data() + span.first);
+    const RowSpan span{RoomForSlots(count), static_cast<std::uint32_t>(count)};
+    texts.AddRow(line, fieldList, count, fields);
     MakeRoomForRows(1);
     rows.push_back(span);
     CountWidth(span.count, true);
@@ -148,8 +151,8 @@ void CzoTable::Impl::MakeRoomForRows(std::size_t count)
     }
 }
 
-// The first of count new slots at the end of the field array.
-std::uint32_t CzoTable::Impl::NewSlots(std::size_t count)
+// Where count slots added at the end of the field array would start.
+std::uint32_t CzoTable::Impl::RoomForSlots(std::size_t count)
 {
     const std::size_t first = fields.size();
     if (count > std::numeric_limits<std::uint32_t>::max() - first) {
@@ -159,8 +162,15 @@ std::uint32_t CzoTable::Impl::NewSlots(std::size_t count)
     if (fields.capacity() == 0) {
         fields.reserve(std::max(kFirstFields, count));
     }
-    fields.resize(first + count, kovra::detail::kNoText);
     return static_cast<std::uint32_t>(first);
+}
+
+// The first of count new slots at the end of the field array.
+std::uint32_t CzoTable::Impl::NewSlots(std::size_t count)
+{
+    const std::uint32_t first = RoomForSlots(count);
+    fields.resize(first + count, kovra::detail::kNoText);
+    return first;
 }
 
 void CzoTable::Impl::CountWidth(std::uint32_t width, bool added)
