@@ -51,16 +51,21 @@ for side in ("before", "after"):
             entry["heap"][side] = b.get("heap_calls", float("nan"))
 def show(ns):
     return f"{ns / 1e6:.1f} ms" if ns >= 1e6 else f"{ns / 1e3:.2f} us" if ns >= 1e4 else f"{ns:.0f} ns"
-peer = rows.get("BM_Peer_MuparserPick")
-peer_after = statistics.median(peer["after"]) if peer and peer["after"] else float("nan")
-print(f"{'benchmark':40} {revision + ' (before)':>16} {'this (after)':>14} {'ratio':>7} "
-      f"{'after/peer':>10} {'heap calls before/after':>24}")
+# The peer is measured in both runs; times of a few microseconds are also given in
+# peer evaluations of the same run.
+peer = rows.get("BM_Peer_MuparserPick", {"before": [], "after": []})
+peer_time = {side: statistics.median(peer[side]) if peer[side] else float("nan")
+             for side in ("before", "after")}
+print(f"{'benchmark':36} {revision + ' (before)':>14} {'this (after)':>13} {'ratio':>7} "
+      f"{'in peer evaluations':>20} {'heap calls':>16}")
 for name, entry in rows.items():
-    before = statistics.median(entry["before"]) if entry["before"] else float("nan")
-    after = statistics.median(entry["after"]) if entry["after"] else float("nan")
+    time = {side: statistics.median(entry[side]) if entry[side] else float("nan")
+            for side in ("before", "after")}
     heap = entry["heap"]
-    print(f"{name:40} {show(before):>16} {show(after):>14} {before / after:>6.1f}x "
-          f"{after / peer_after:>9.1f}x "
-          f"{heap.get('before', float('nan')):>11.0f} / {heap.get('after', float('nan')):<8.0f}")
+    peers = (f"{time['before'] / peer_time['before']:.1f} -> {time['after'] / peer_time['after']:.1f}"
+             if time["after"] < 1e5 else "")
+    calls = f"{heap.get('before', float('nan')):.0f} -> {heap.get('after', float('nan')):.0f}"
+    print(f"{name:36} {show(time['before']):>14} {show(time['after']):>13} "
+          f"{time['before'] / time['after']:>6.1f}x {peers:>20} {calls:>16}")
 EOF
 rm -rf "$results"

@@ -15,7 +15,8 @@ public:
 
     const ParameterValue* Get(std::size_t parameter)
     {
-        Spelling& spelling = m_picker.m_spellings[m_picker.m_spellingOf[m_rule.firstSpelling + parameter]];
+        const std::size_t number = m_picker.m_spellingOf[m_rule.firstSpelling + parameter];
+        Spelling& spelling = m_picker.m_spellings[number];
         if (spelling.pick != m_picker.m_pick) {
             spelling.pick = m_picker.m_pick;
             spelling.found = m_picker.m_search.Find(m_rule.parsed->GetParameterSpelling(parameter),

@@ -49,7 +49,8 @@ inline double Truth(bool holds) { return holds ? 1.0 : 0.0; }
 
 // The blank value and string rules, which look at the operands' kinds only. False when
 // the numeric rule decides.
-inline bool DecideByKinds(ConditionOperator op, const Operand& left, const Operand& right, double& result)
+inline bool DecideByKinds(ConditionOperator op, const Operand& left, const Operand& right,
+                          double& result)
 {
     const bool leftBlank = (left.type & NODE_BLANK) != 0;
     const bool rightBlank = (right.type & NODE_BLANK) != 0;
@@ -179,7 +180,8 @@ bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& v
 
 // The value of a non-empty condition, NO_RESULT as soon as a parameter has no value.
 template <typename Values>
-double EvaluateCondition(const ParsedCondition& parsed, Values& values, std::vector<double>& results)
+double EvaluateCondition(const ParsedCondition& parsed, Values& values,
+                         std::vector<double>& results)
 {
     double result = NO_RESULT;
     return EvaluateSubtree(parsed, 0, values, results, result) ? result : NO_RESULT;

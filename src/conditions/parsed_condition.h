@@ -7,21 +7,22 @@
 //
 // How to walk it:
 // - GetRoot() is the index of the root node, kNoNode for an empty condition. Nodes are
-//   stored in pre-order: an operator node comes first, then its left operand's nodes,
-//   then its right operand's, so the root is node 0 and children have larger indices.
-// - An operator node has type NODE_OPERATOR; `op` says which, GetPlace(index) is the
-//   place of the operator's one or two characters, `bracketed` says whether the text it splits
-//   was wrapped in round brackets of its own (which the parser took away), `left` and
-//   `right` are the indices of its operands, each kNoNode when that operand's text was
-//   empty after trimming.
+//   in pre-order: an operator node comes first, then its left operand's nodes, then
+//   its right operand's; so the root is node 0, a left operand is the node right after
+//   its operator, and every node's subtree occupies the indices [node, subtreeEnd).
+// - GetPlace(index) is where a node stands in the condition text: an operator's one or
+//   two characters, or an operand's text trimmed of white space (brackets and all, as
+//   the parser classifies it). TextOf(span) gives the bytes of a place.
+// - An operator node has type NODE_OPERATOR and `op` says which. `left` and `right`
+//   are the indices of its operands, each kNoNode when that operand's text was empty
+//   after trimming; `bracketed` says whether the text it splits was wrapped in round
+//   brackets of its own, which the parser took away.
 // - Any other node is an operand, classified as CzoConditionTreeNode::SetValue
 //   classifies its text: `type` is NODE_PARAM, NODE_NUMERIC, NODE_STRING, NODE_BLANK or
-//   0 (an unterminated quote or bracket); GetPlace(index) is the place of the operand text,
-//   trimmed of white space (brackets and all, as the parser classifies it); `value` is
-//   the place of a parameter's name or a string's characters inside the brackets or
-//   quotes, trimmed; `number` the number of a numeric operand; `parameter` the index of
-//   a parameter operand's name among GetParameter().
-// - Every node's subtree occupies the indices [node, subtreeEnd).
+//   0 (an unterminated quote or bracket). `value` is the place of a parameter's name
+//   or of a string's characters inside the brackets or quotes, trimmed; `number` is a
+//   numeric operand's number; `parameter` the index of a parameter's name among
+//   GetParameterName(i), the distinct names.
 // - An operand whose text is exactly an operator (which the splitting never leaves)
 //   would be an operator node without operands.
 //
@@ -69,7 +70,6 @@ public:
     void Parse(const char* text);
     void Clear();
 
-    const char* GetText() const { return m_text; }
     // Counts the parses of this object, so that what was derived from one parse can
     // tell that another has replaced it.
     std::uint64_t GetGeneration() const { return m_generation; }
@@ -82,8 +82,6 @@ public:
 
     // Distinct parameter names (A-Z folded), in order of first occurrence.
     std::size_t GetParameterCount() const { return m_parameters.size(); }
-    // The node index of the name's first occurrence.
-    std::size_t GetParameterLeaf(std::size_t index) const { return m_parameters[index].firstLeaf; }
     // The name as spelled at its first occurrence, zero-terminated; null when out of range.
     const char* GetParameterName(std::size_t index) const;
     // The same name as a place in the condition text's bytes.

@@ -31,11 +31,15 @@ constexpr std::array<unsigned char, 256> kByteRoles = [] {
 }();
 
 // Whether an operator of each class starts at text[i]: bit 1 logical, bit 2 comparison.
-int OperatorClassesAt(const char* text, std::size_t i, std::size_t length)
+// Called for every byte, so the common answer, none, is found by one look at the table.
+inline int OperatorClassesAt(const char* text, std::size_t i, std::size_t length)
 {
     const unsigned char role = kByteRoles[static_cast<unsigned char>(text[i])];
-    if (role == 0 || role == kComparison) {
-        return role ? 2 : 0;
+    if (role == 0) {
+        return 0;
+    }
+    if (role == kComparison) {
+        return 2;
     }
     const char next = i + 1 < length ? text[i + 1] : '\0';
     if (role == kDoubled) {
@@ -47,38 +51,56 @@ int OperatorClassesAt(const char* text, std::size_t i, std::size_t length)
 }  // namespace
 
 template <typename Index>
-SplitFinder<Index>::SplitFinder(const char* text, std::size_t length) : m_text(text), m_length(length)
+SplitFinder<Index>::SplitFinder(const char* text, std::size_t length)
+    : m_text(text), m_length(length)
 {
     // A first pass for the sizes: the depth range and the operators of each class.
     long long depth = 0;
     long long minDepth = 0;
     long long maxDepth = 0;
+    bool brackets = false;
     for (std::size_t i = 0; i < length; ++i) {
         const int classes = OperatorClassesAt(text, i, length);
         m_logical.count += classes & 1;
         m_comparison.count += (classes >> 1) & 1;
         if (text[i] == '(') {
             maxDepth = std::max(maxDepth, ++depth);
+            brackets = true;
         } else if (text[i] == ')') {
             minDepth = std::min(minDepth, --depth);
+            brackets = true;
         }
     }
     m_groups = static_cast<std::size_t>(maxDepth - minDepth) + 1;
+    // Without brackets every depth is 0 and no position has a lower one after it.
+    const std::size_t depths = brackets ? 2 * (length + 1) : 0;
     const std::size_t needed =
-        2 * (length + 1) + 2 * (m_groups + 1) + m_logical.count + m_comparison.count;
+        depths + 2 * (m_groups + 1) + m_logical.count + m_comparison.count;
     Index* block = m_local;
     if (needed > kLocalIndices) {
         m_heap.reset(new Index[needed]);
         block = m_heap.get();
     }
-    m_depth = block;
-    m_nextLower = m_depth + length + 1;
-    m_logical.groupStart = m_nextLower + length + 1;
+    m_logical.groupStart = block + depths;
     m_logical.positions = m_logical.groupStart + m_groups + 1;
     m_comparison.groupStart = m_logical.positions + m_logical.count;
     m_comparison.positions = m_comparison.groupStart + m_groups + 1;
+    if (brackets) {
+        FillDepths(block, -minDepth);
+    }
+    FillOccurrences();
+}
 
-    depth = -minDepth;
+// The depths, counted from startDepth (minus the minimum depth), and the next lower
+// position of each.
+template <typename Index>
+void SplitFinder<Index>::FillDepths(Index* block, long long startDepth)
+{
+    const char* text = m_text;
+    const std::size_t length = m_length;
+    m_depth = block;
+    m_nextLower = m_depth + length + 1;
+    long long depth = startDepth;
     for (std::size_t i = 0; i < length; ++i) {
         m_depth[i] = static_cast<Index>(depth);
         depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
@@ -94,8 +116,6 @@ SplitFinder<Index>::SplitFinder(const char* text, std::size_t length) : m_text(t
         }
         m_nextLower[i] = next <= length ? static_cast<Index>(next) : none;
     }
-
-    FillOccurrences();
 }
 
 // A counting sort by depth for both classes at once; filled from the right, each
@@ -109,7 +129,7 @@ void SplitFinder<Index>::FillOccurrences()
     }
     for (std::size_t i = 0; i < m_length; ++i) {
         if (const int classes = OperatorClassesAt(m_text, i, m_length)) {
-            ++byClass[classes >> 1]->groupStart[m_depth[i] + 1];
+            ++byClass[classes >> 1]->groupStart[DepthAt(i) + 1];
         }
     }
     for (Occurrences* out : byClass) {
@@ -121,7 +141,7 @@ void SplitFinder<Index>::FillOccurrences()
     for (std::size_t i = m_length; i-- > 0;) {
         if (const int classes = OperatorClassesAt(m_text, i, m_length)) {
             Occurrences& out = *byClass[classes >> 1];
-            out.positions[--out.groupStart[m_depth[i] + 1]] = static_cast<Index>(i);
+            out.positions[--out.groupStart[DepthAt(i) + 1]] = static_cast<Index>(i);
         }
     }
     // Each end has become the start of the next group: shift back by one.
@@ -235,12 +255,13 @@ bool SplitFinder<Index>::FindInClass(const Occurrences& occurrences, int operato
     if (s >= e) {
         return false;
     }
-    const std::size_t group = m_depth[s];
+    const std::size_t group = DepthAt(s);
     const Index* first = occurrences.positions + occurrences.groupStart[group];
     const Index* last = occurrences.positions + occurrences.groupStart[group + 1];
     // Balanced prefixes end before the depth first drops below that of s.
-    const std::size_t limit = std::min<std::size_t>(m_nextLower[s], e);
-    const Index* it = LowerBoundNear(first, last, occurrences.positions + occurrences.finger, limit);
+    const std::size_t limit = std::min(NextLowerAt(s), e);
+    const Index* it =
+        LowerBoundNear(first, last, occurrences.positions + occurrences.finger, limit);
     occurrences.finger = static_cast<std::size_t>(it - occurrences.positions);
     while (it != first) {
         const std::size_t p = *--it;

@@ -15,7 +15,8 @@
 //
 // Layout: one block of Index values (32 bits for texts below 4 GB, else 64), on the
 // stack for short texts: D - minimum depth and the next position of smaller depth for
-// each of the length + 1 positions, then per operator class the start of each depth's
+// each of the length + 1 positions (left out for a text without brackets, where both
+// are known), then per operator class the start of each depth's
 // group (one extra at the end) and the operator positions grouped by depth.
 
 #include <cstddef>
@@ -55,10 +56,13 @@ private:
         mutable std::size_t finger = 0;  // where the last search ended, a hint for the next
     };
 
+    std::size_t DepthAt(std::size_t i) const { return m_depth ? m_depth[i] : 0; }
+    std::size_t NextLowerAt(std::size_t i) const { return m_depth ? m_nextLower[i] : m_length + 1; }
     bool IsBalanced(std::size_t s, std::size_t e) const
     {
-        return m_depth[e] == m_depth[s] && m_nextLower[s] > e;
+        return DepthAt(e) == DepthAt(s) && NextLowerAt(s) > e;
     }
+    void FillDepths(Index* block, long long startDepth);
     void TrimTrailingWhiteSpace(std::size_t s, std::size_t& e);
     bool IsLeadByteStartingCharacter(std::size_t i, std::size_t s);
     void FillOccurrences();
@@ -72,6 +76,7 @@ private:
     std::size_t m_groups = 0;  // distinct depth values
     Index m_local[kLocalIndices];
     std::unique_ptr<Index[]> m_heap;
+    // Both null for a text without round brackets.
     Index* m_depth = nullptr;      // depth - minimum depth before each position, 0..length
     Index* m_nextLower = nullptr;  // first later position of smaller depth, length + 1 for none
     Occurrences m_logical;

@@ -45,6 +45,7 @@ public:
     // Starts on another values text (null allowed); the tables are rebuilt only when
     // asked for, and their memory is kept.
     void Reset(const char* values);
+    // What FindParameterValue gives for the name in the current text.
     bool Find(std::string_view name, ParameterValue& value);
 
 private:
