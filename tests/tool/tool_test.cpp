@@ -952,7 +952,8 @@ TEST(Fmt, CheckPassesExactlyWhenFmtChangesNothing)
         const fs::path folder = fs::path("scratch") / "Fmt.Agrees";
         fs::create_directories(folder);
         const fs::path copy = folder / source.filename();
-        fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
+        fs::remove(copy);  // MinGW's copy_file does not overwrite
+        fs::copy_file(source, copy);
         Outcome check = Kovra({"fmt", "--check", copy.string()});
         EXPECT_EQ(check.status, c.formatted ? 0 : 1) << c.name << "\n" << check.out;
         Outcome run = Kovra({"fmt", copy.string()});
