@@ -5,10 +5,10 @@
 #include "cli.h"
 #include "foundation/trim.h"
 #include "platform/text_line.h"
-#include "tables/row_reader.h"
-#include "utf8_text.h"
 #include "progress.h"
 #include "suggest.h"
+#include "tables/row_reader.h"
+#include "utf8_text.h"
 
 namespace kovra_tool {
 
