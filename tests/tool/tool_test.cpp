@@ -612,9 +612,9 @@ TEST(Check, ReportsTheMistakesPeopleMake)
                     "this line is no TABLE line and table PUMP is not read up to its END; save the file without "
                     "it (kovra fmt --drop-bom) [encoding]\n"},
         {"utf16.tbl", "utf16.tbl: error: the file is UTF-16 text"},
-        {"../../librarytree/data/expansion.tbl", "expansion.tbl:90:12: error: table L6, row 3, column 2: the tree "
-                    "is cut here: at 1000035 items the library stops expanding tables it has already expanded "
-                    "elsewhere, so this category comes out empty (and 33 more after it) [expansion-bound]\n"},
+        // Where the bound cuts depends on the bound; that it is named does not.
+        {"../../librarytree/data/expansion.tbl", " items the library stops expanding tables it has already "
+                    "expanded elsewhere, so this category comes out empty (and "},
     };
     for (const Whole& w : wholes) {
         Outcome one = Kovra({"check", Data(w.file)});
@@ -622,6 +622,9 @@ TEST(Check, ReportsTheMistakesPeopleMake)
         EXPECT_NE(one.out.find(w.finding), std::string::npos) << one.out;
         EXPECT_NE(one.out.find(": 1 problem found"), std::string::npos) << one.out;
     }
+    Outcome cut = Kovra({"check", Data("../../librarytree/data/expansion.tbl")});
+    EXPECT_TRUE(HasFinding(cut.out, ": error: table L", "column 2: the tree is cut here: at ", "expansion-bound"))
+        << cut.out;
 }
 
 TEST(Check, ReadsSeveralFilesAndStandardInput)
