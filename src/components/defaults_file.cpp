@@ -12,6 +12,7 @@
 #include "components/registry_impl.h"
 #include "foundation/fold.h"
 #include "tables/row_reader.h"
+#include "tables/table_text.h"
 
 namespace {
 
@@ -59,38 +60,87 @@ void WriteRules(const CKovraComponent& component, CzoTable& table)
     }
 }
 
+// Where a rule or a name cannot be saved, in the registry's own terms.
+std::string DescribeRefusal(const kovra::detail::ContentRefusal& refusal)
+{
+    std::string text = "component \"" + refusal.table + '"';
+    if (refusal.row == 0) {
+        return text + ": the name " + refusal.what;
+    }
+    text += ", rule " + std::to_string(refusal.row) + ": ";
+    switch (refusal.field) {
+    case 0:
+        return text + "the rule " + refusal.what;
+    case 1:
+        return text + "the file name " + refusal.what;
+    default:
+        return text + "the condition " + refusal.what;
+    }
+}
+
 }  // namespace
 
 bool CKovraDefault::OpenDefault(const char* path)
-{
+try {
+    const kovra::detail::MemberScope scope;
+    // Built aside and swapped in, so that a file that cannot be read, or memory running
+    // out, changes nothing.
     ComponentBuilder builder;
-    if (!kovra::detail::ReadTableFile(path, builder)) {
+    const char* failure = nullptr;
+    if (!kovra::detail::ReadTableFile(path, builder, failure)) {
+        m_impl->lastError.Set(failure);
         return false;
     }
-    m_impl->file.Assign(path);
-    m_impl->components = std::move(builder.components);
-    for (const auto& component : m_impl->components) {
+    kovra::detail::OwnedText file(path);
+    for (const auto& component : builder.components) {
         component->m_impl->nameWatcher = &m_impl->byName;
     }
+    m_impl->file = std::move(file);
+    m_impl->components.swap(builder.components);
     m_impl->byName.Invalidate();
+    m_impl->lastError.Clear();
     return true;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
 }
 
 bool CKovraDefault::SaveDefault(const char* path)
-{
-    CzoTableFile tableFile;
-    if (!tableFile.Create(path)) {
+try {
+    const kovra::detail::MemberScope scope;
+    if (!path) {
+        m_impl->lastError.Set("no file name");
         return false;
     }
-    m_impl->file.Assign(path);
+    // The whole content is built and checked before the file is touched, so a
+    // refusal leaves the old file as it was.
+    CzoTableFile tableFile;
     for (const auto& component : m_impl->components) {
-        // Null for a component without a name and for a name an earlier table already
-        // has: the file cannot hold either, so it is left out.
+        // Null for a component without a name and for a name an earlier table
+        // already has: the file cannot hold either, so it is left out.
         if (CzoTable* table = tableFile.AddTableTail(component->GetName())) {
             WriteRules(*component, *table);
         }
     }
+    kovra::detail::TableTextPlan plan;
+    kovra::detail::ContentRefusal refusal;
+    if (!plan.Check(tableFile, refusal)) {
+        m_impl->lastError.Set(DescribeRefusal(refusal));
+        return false;
+    }
+    if (!tableFile.Create(path)) {
+        m_impl->lastError.Set(tableFile.GetLastErrorText());
+        return false;
+    }
+    m_impl->file.Assign(path);
     const bool saved = tableFile.Save();
+    m_impl->lastError.Set(tableFile.GetLastErrorText());
     tableFile.Close(false);
     return saved;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
+}
+
+const char* CKovraDefault::GetLastErrorText() const
+{
+    return m_impl->lastError.Text();
 }

@@ -6,6 +6,7 @@
 #include "conditions/condition_rendering.h"
 #include "conditions/parsed_condition.h"
 #include "conditions/values_text.h"
+#include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
 #include "kovra/zo.h"
 
@@ -38,9 +39,12 @@ CzoCondition::CzoCondition(const char* text) : CzoCondition() { SetCondition(tex
 CzoCondition::~CzoCondition() = default;
 
 void CzoCondition::SetCondition(const char* text)
-{
+try {
+    const kovra::detail::MemberScope scope;
     m_impl->condition.Assign(text);
     m_impl->parsed.Parse(m_impl->condition.Get());
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 const char* CzoCondition::GetCondition() const { return m_impl->condition.Get(); }
@@ -57,13 +61,17 @@ const char* CzoCondition::GetParameter(int index) const
 
 // Handles are 1-based positions in the parameter list, so 0 names none.
 std::uint64_t CzoCondition::GetParameter(const char* name) const
-{
+try {
+    const kovra::detail::MemberScope scope;
     const std::size_t index = m_impl->parsed.FindParameter(name);
     return index == kNoNode ? 0 : static_cast<std::uint64_t>(index) + 1;
+} catch (...) {
+    return kovra::detail::Failure(std::uint64_t{0});
 }
 
 double CzoCondition::Result(const char* values)
-{
+try {
+    const kovra::detail::MemberScope scope;
     Impl& impl = *m_impl;
     const kovra::detail::ParsedCondition& parsed = impl.parsed;
     if (parsed.IsEmpty()) {
@@ -76,14 +84,19 @@ double CzoCondition::Result(const char* values)
         return NO_RESULT;
     }
     return kovra::detail::EvaluateCondition(parsed, impl.values, impl.results);
+} catch (...) {
+    return kovra::detail::Failure(NO_RESULT);
 }
 
 const char* CzoCondition::GetTestCondition()
-{
+try {
+    const kovra::detail::MemberScope scope;
     m_impl->testCondition.Reset();
     std::string text;
     if (kovra::detail::RenderCondition(m_impl->parsed, text)) {
         m_impl->testCondition.Assign(text.data(), text.size());
     }
     return m_impl->testCondition.Get();
+} catch (...) {
+    return kovra::detail::Failure(static_cast<const char*>(nullptr));
 }

@@ -104,10 +104,17 @@ void ParsedCondition::Parse(const char* text)
         return;
     }
     const std::size_t length = std::strlen(text);
-    if (length < std::numeric_limits<std::uint32_t>::max() - 1) {
-        ParseWith<std::uint32_t>(length);
-    } else {
-        ParseWith<std::uint64_t>(length);
+    try {
+        if (length < std::numeric_limits<std::uint32_t>::max() - 1) {
+            ParseWith<std::uint32_t>(length);
+        } else {
+            ParseWith<std::uint64_t>(length);
+        }
+    } catch (...) {
+        // A parse cut short (memory ran out) would leave nodes whose subtrees are not
+        // filled in, which evaluation must never walk: it leaves an empty parse.
+        Clear();
+        throw;
     }
 }
 

@@ -1,6 +1,5 @@
 #include "librarytree/tree_items.h"
 
-#include <vector>
 
 namespace kovra::detail {
 
@@ -9,9 +8,14 @@ LibraryTree::Stored LibraryTree::Store(const CKovraTreeNode& item, bool creating
     Stored stored;
     stored.type = item.GetNodeType();
     stored.data = item.GetData();
-    stored.displayName = Copy(item.GetDisplayName(), creating);
-    stored.key = Copy(item.GetKey(), creating);
-    stored.equipCode = Copy(item.GetEquipCode(), creating);
+    try {
+        stored.displayName = Copy(item.GetDisplayName(), creating);
+        stored.key = Copy(item.GetKey(), creating);
+        stored.equipCode = Copy(item.GetEquipCode(), creating);
+    } catch (...) {
+        Release(stored);  // what was copied before memory ran out
+        throw;
+    }
     return stored;
 }
 
@@ -22,10 +26,17 @@ void LibraryTree::Release(const Stored& item)
     m_texts.Release(item.equipCode);
 }
 
-// Inserts the stored item; its texts are released again when the place is refused.
+// Inserts the stored item; its texts are released again when the place is refused or
+// memory runs out.
 NodeHandle LibraryTree::Place(const Stored& item, NodeHandle parent, NodeHandle position)
 {
-    const NodeHandle node = m_nodes.Insert(item, parent, position);
+    NodeHandle node = 0;
+    try {
+        node = m_nodes.Insert(item, parent, position);
+    } catch (...) {
+        Release(item);
+        throw;
+    }
     if (node == 0) {
         Release(item);
     }
@@ -42,10 +53,15 @@ NodeHandle LibraryTree::Append(enumKovraNodeType type, const char* displayName, 
 {
     Stored stored;
     stored.type = type;
-    stored.displayName = Copy(displayName, true);
-    stored.key = m_texts.Add(key, true);
-    stored.equipCode = Copy(equipCode, true);
-    return Place(stored, parent, kTreeLast);
+    try {
+        stored.displayName = Copy(displayName, true);
+        stored.key = m_texts.Add(key, true);
+        stored.equipCode = Copy(equipCode, true);
+        return Place(stored, parent, kTreeLast);
+    } catch (...) {
+        Release(stored);
+        throw;
+    }
 }
 
 void LibraryTree::SetNodeItem(NodeHandle node, const CKovraTreeNode& item)
@@ -86,15 +102,22 @@ void LibraryTree::Delete(NodeHandle node)
     if (!m_nodes.Contains(node)) {
         return;
     }
-    // The texts of the whole subtree go first, walked without recursion.
-    std::vector<NodeHandle> pending{node};
-    while (!pending.empty()) {
-        const NodeHandle next = pending.back();
-        pending.pop_back();
-        Release(*m_nodes.FindItem(next));
-        for (NodeHandle child = m_nodes.GetFirstChild(next); child != 0; child = m_nodes.GetNextSibling(child)) {
-            pending.push_back(child);
+    // The texts of the whole subtree go first, walked in order by the links alone:
+    // no recursion, and nothing to allocate.
+    NodeHandle current = node;
+    for (;;) {
+        Release(*m_nodes.FindItem(current));
+        if (const NodeHandle child = m_nodes.GetFirstChild(current)) {
+            current = child;
+            continue;
         }
+        while (current != node && m_nodes.GetNextSibling(current) == 0) {
+            current = m_nodes.GetParent(current);
+        }
+        if (current == node) {
+            break;
+        }
+        current = m_nodes.GetNextSibling(current);
     }
     m_nodes.Delete(node);
 }

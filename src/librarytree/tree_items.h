@@ -50,7 +50,7 @@ public:
     // The item read in place; empty for an invalid handle.
     std::optional<TreeItemView> FindItem(NodeHandle node) const;
 
-    // Frees the node, its subtree and their texts.
+    // Frees the node, its subtree and their texts; allocates nothing.
     void Delete(NodeHandle node);
     void DeleteAll();
     void Reserve(std::size_t nodes) { m_nodes.Reserve(nodes); }

@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_line.h"
-
 namespace kovra::platform {
 
 // What the open is for, as the C runtime modes "rt", "r+t" and "w+t".
@@ -24,6 +22,22 @@ enum class OpenMode {
 enum class Share {
     DenyWrite,  // others may read but not write; fails while another open can write
     DenyNone,   // no restriction
+};
+
+// What one line read gave.
+enum class ReadResult {
+    Line,   // a line was read
+    End,    // the end of the file (or a Ctrl-Z)
+    Error,  // the file could not be read; what came before is not all of it
+};
+
+// Characters one line read may deliver, as fgets into a 1000-byte buffer.
+constexpr int kMaxLineLength = 999;
+
+// One line as read. NUL bytes are kept: a reader of C strings stops at the first.
+struct TextLine {
+    std::string_view text;  // the characters before the line end
+    bool lineEnd = false;   // the line ended with LF or CR LF (read as one LF)
 };
 
 // Whether something of that name exists (_access with mode 0).
@@ -47,9 +61,9 @@ public:
     bool ReadLine(std::string& line);
 
     // The same line without its line end and not cut at a NUL byte, so that a reader
-    // knows where every line stands; its text is valid until the next read. False at
-    // the end of the file.
-    virtual bool ReadRawLine(TextLine& line) = 0;
+    // knows where every line stands; its text is valid until the next read. End at the
+    // end of the file, Error when reading fails.
+    virtual ReadResult ReadRawLine(TextLine& line) = 0;
 
     // Rewinds and cuts the file to length 0, ready for Append. False when the file
     // cannot be written; a read-only open keeps its content.

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/text_line.h"
+
 namespace kovra::platform {
 namespace {
 
@@ -94,19 +96,19 @@ public:
     PosixTextFile(int fd, bool writable) : m_fd(fd), m_writable(writable) {}
     ~PosixTextFile() override { close(m_fd); }
 
-    bool ReadRawLine(TextLine& line) override
+    ReadResult ReadRawLine(TextLine& line) override
     {
-        if (m_end - m_begin < kTextLineLookahead && !m_atEnd) {
-            Refill();
+        if (m_end - m_begin < kTextLineLookahead && !m_atEnd && !Refill()) {
+            return ReadResult::Error;
         }
         std::string_view rest(m_buffer.data() + m_begin, m_end - m_begin);
         if (!TakeTextLine(rest, line)) {
             m_begin = m_end;
             m_atEnd = true;
-            return false;
+            return ReadResult::End;
         }
         m_begin = m_end - rest.size();
-        return true;
+        return ReadResult::Line;
     }
 
     bool Empty() override
@@ -148,8 +150,9 @@ public:
 
 private:
     // Moves the unread bytes to the front and reads until the buffer is full or the
-    // file ends, so that a whole line can be decided from the buffer.
-    void Refill()
+    // file ends, so that a whole line can be decided from the buffer. False when a
+    // read fails.
+    bool Refill()
     {
         m_buffer.resize(kReadBlockSize);
         std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
@@ -160,12 +163,16 @@ private:
             if (got < 0 && errno == EINTR) {
                 continue;
             }
-            if (got <= 0) {
+            if (got < 0) {
+                return false;
+            }
+            if (got == 0) {
                 m_atEnd = true;
-                return;
+                break;
             }
             m_end += static_cast<std::size_t>(got);
         }
+        return true;
     }
 
     int m_fd;
@@ -209,7 +216,13 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
         close(fd);
         return nullptr;
     }
-    return std::make_unique<PosixTextFile>(fd, canWrite);
+    // Closed again when memory runs out, so no descriptor and no share lock is left behind.
+    try {
+        return std::make_unique<PosixTextFile>(fd, canWrite);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
 }
 
 }  // namespace kovra::platform

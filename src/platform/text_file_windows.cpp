@@ -37,20 +37,20 @@ public:
     explicit CrtTextFile(std::FILE* stream) : m_stream(stream) {}
     ~CrtTextFile() override { std::fclose(m_stream); }
 
-    bool ReadRawLine(TextLine& line) override
+    ReadResult ReadRawLine(TextLine& line) override
     {
         // fgets tells only where its text ends, not how much it read: the buffer is
         // filled with LF first, so the last NUL in it is the one fgets wrote after the
         // characters it read, NUL bytes among them.
         std::memset(m_line, '\n', sizeof m_line);
         if (!std::fgets(m_line, sizeof m_line, m_stream))
-            return false;
+            return std::ferror(m_stream) ? ReadResult::Error : ReadResult::End;
         std::size_t length = sizeof m_line - 1;
         while (m_line[length] != '\0')
             --length;
         line.lineEnd = length > 0 && m_line[length - 1] == '\n';
         line.text = std::string_view(m_line, line.lineEnd ? length - 1 : length);
-        return true;
+        return ReadResult::Line;
     }
 
     bool Empty() override
@@ -87,7 +87,13 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
     std::FILE* stream = _fsopen(path, ModeText(mode), ShareFlag(share));
     if (!stream)
         return nullptr;
-    return std::make_unique<CrtTextFile>(stream);
+    // Closed again when memory runs out, so no stream and no share is left behind.
+    try {
+        return std::make_unique<CrtTextFile>(stream);
+    } catch (...) {
+        std::fclose(stream);
+        throw;
+    }
 }
 
 }  // namespace kovra::platform

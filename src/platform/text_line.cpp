@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/text_file.h"
 
 namespace kovra::platform {
 namespace {
@@ -72,7 +71,7 @@ bool TakeTextLine(std::string_view& bytes, TextLine& line)
 bool TextFile::ReadLine(std::string& line)
 {
     TextLine raw;
-    if (!ReadRawLine(raw)) {
+    if (ReadRawLine(raw) != ReadResult::Line) {
         return false;
     }
     const std::size_t nul = raw.text.find('\0');

@@ -9,16 +9,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/text_file.h"
+
 namespace kovra::platform {
-
-// One line as read. NUL bytes are kept: a reader of C strings stops at the first.
-struct TextLine {
-    std::string_view text;  // the characters before the line end
-    bool lineEnd = false;   // the line ended with LF or CR LF (read as one LF)
-};
-
-// Characters one line read may deliver, as fgets into a 1000-byte buffer.
-constexpr int kMaxLineLength = 999;
 
 // Bytes a line can need to be decided: 998 characters, then CR LF.
 constexpr std::size_t kTextLineLookahead = kMaxLineLength + 1;

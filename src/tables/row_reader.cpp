@@ -6,7 +6,7 @@
 #include "foundation/trim.h"
 #include "platform/c_locale.h"
 #include "platform/mbcs.h"
-#include "platform/text_file.h"
+#include "platform/text_line.h"
 
 namespace kovra::detail {
 namespace {
@@ -127,14 +127,14 @@ std::string_view SplitRow(std::string_view text, std::vector<RowField>& fields)
     return {};
 }
 
-LineSource::Outcome FileLines::Next(platform::TextLine& line)
+platform::ReadResult FileLines::Next(platform::TextLine& line)
 {
-    return m_file.ReadRawLine(line) ? Outcome::Line : Outcome::End;
+    return m_file.ReadRawLine(line);
 }
 
-LineSource::Outcome BufferLines::Next(platform::TextLine& line)
+platform::ReadResult BufferLines::Next(platform::TextLine& line)
 {
-    return platform::TakeTextLine(m_rest, line) ? Outcome::Line : Outcome::End;
+    return platform::TakeTextLine(m_rest, line) ? platform::ReadResult::Line : platform::ReadResult::End;
 }
 
 ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
@@ -148,9 +148,9 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
     std::string withLineEnd;
     platform::TextLine piece;
     for (;;) {
-        const LineSource::Outcome outcome = source.Next(piece);
-        if (outcome != LineSource::Outcome::Line) {
-            end.failed = outcome == LineSource::Outcome::Error;
+        const platform::ReadResult outcome = source.Next(piece);
+        if (outcome != platform::ReadResult::Line) {
+            end.failed = outcome == platform::ReadResult::Error;
             break;
         }
         ReaderLine line;
@@ -186,17 +186,24 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
     return end;
 }
 
-bool ReadTableFile(const char* path, ReaderHandler& handler)
+bool ReadTableFile(const char* path, ReaderHandler& handler, const char*& failure)
 {
+    // The reasons CzoTableFile::Open gives.
     if (!path || !platform::FileExists(path)) {
+        failure = !path ? "no file name" : "no such file";
         return false;
     }
     const auto file = platform::TextFile::Open(path, platform::OpenMode::Read, platform::Share::DenyNone);
     if (!file) {
+        failure = "the file cannot be opened";
         return false;
     }
     FileLines lines(*file);
-    return !ReadTableLines(lines, handler).failed;
+    if (ReadTableLines(lines, handler).failed) {
+        failure = "the file could not be read";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace kovra::detail

@@ -21,11 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/text_line.h"
-
-namespace kovra::platform {
-class TextFile;
-}
+#include "platform/text_file.h"
 
 namespace kovra::detail {
 
@@ -45,19 +41,17 @@ std::string_view SplitRow(std::string_view text, std::vector<RowField>& fields);
 // Where the reader takes its lines from.
 class LineSource {
 public:
-    enum class Outcome { Line, End, Error };
-
     virtual ~LineSource() = default;
     // The next line, as platform::TextFile::ReadRawLine gives it; its text stays valid
     // until the next call. End at the end of the text, Error when reading failed.
-    virtual Outcome Next(platform::TextLine& line) = 0;
+    virtual platform::ReadResult Next(platform::TextLine& line) = 0;
 };
 
 // The lines of an open text file.
 class FileLines final : public LineSource {
 public:
     explicit FileLines(platform::TextFile& file) : m_file(file) {}
-    Outcome Next(platform::TextLine& line) override;
+    platform::ReadResult Next(platform::TextLine& line) override;
 
 private:
     platform::TextFile& m_file;
@@ -67,7 +61,7 @@ private:
 class BufferLines final : public LineSource {
 public:
     explicit BufferLines(std::string_view bytes) : m_rest(bytes) {}
-    Outcome Next(platform::TextLine& line) override;
+    platform::ReadResult Next(platform::TextLine& line) override;
     // What the lines did not take: after the end, the bytes from a Ctrl-Z on.
     std::string_view Unread() const { return m_rest; }
 
@@ -148,9 +142,9 @@ struct ReadEnd {
 ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler);
 
 // Reads the table file at path as CzoTableFile::Open(path, false, true) does (for
-// reading only, keeping nobody out) and hands every line to handler. False when the
-// file cannot be opened or reading it failed.
-bool ReadTableFile(const char* path, ReaderHandler& handler);
+// reading only, keeping nobody out) and hands every line to handler. False, with the
+// reason in failure, when the file cannot be opened or reading it failed.
+bool ReadTableFile(const char* path, ReaderHandler& handler, const char*& failure);
 
 }  // namespace kovra::detail
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/fold.h"
+#include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
 #include "kovra/zo.h"
 #include "platform/c_locale.h"
@@ -46,15 +47,19 @@ CzoTable::CzoTable(const char* name) : CzoTable() { m_impl->name.AssignNonEmpty(
 CzoTable::~CzoTable() = default;
 
 void CzoTable::SetName(const char* name)
-{
+try {
+    const kovra::detail::MemberScope scope;
     m_impl->name.AssignNonEmpty(name);
     m_impl->NameChanged();
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 const char* CzoTable::GetName() const { return m_impl->name.Get(); }
 
 void CzoTable::AddRow(const char* rowText)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (!rowText) {
         return;
     }
@@ -67,13 +72,18 @@ void CzoTable::AddRow(const char* rowText)
     if (!m_impl->split.empty()) {
         m_impl->AppendRow(text, m_impl->split.data(), m_impl->split.size());
     }
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoTable::AddRows(int count)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (count > 0) {
         m_impl->AppendEmptyRows(static_cast<std::size_t>(count));
     }
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoTable::DeleteRow(int row)
@@ -110,7 +120,8 @@ const char* CzoTable::GetField(int row, int col) const
 }
 
 void CzoTable::SetField(int row, int col, const char* text)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (row < 1 || col < 1) {
         return;
     }
@@ -128,20 +139,26 @@ void CzoTable::SetField(int row, int col, const char* text)
         text ? m_impl->texts.Add(text, creating) : kovra::detail::kNoText;
     m_impl->texts.Release(field);
     field = copy;
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 char* CzoTable::GetRowData(int row) const
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (row < 1 || row > GetRowCount()) {
         return nullptr;
     }
     std::string text;
     kovra::detail::AppendRowText(m_impl->Row(static_cast<std::size_t>(row - 1)), text);
     return kovra::detail::DuplicateText(text.c_str(), text.size());
+} catch (...) {
+    return kovra::detail::Failure(static_cast<char*>(nullptr));
 }
 
 void CzoTable::Sort(int flags, int col)
-{
+try {
+    const kovra::detail::MemberScope scope;
     const bool byText = (flags & SORT_TEXT) != 0;
     if (m_impl->rows.empty() || (!byText && (flags & SORT_NUMBER) == 0)) {
         return;
@@ -179,4 +196,6 @@ void CzoTable::Sort(int flags, int col)
     for (std::size_t i = 0; i < order.size(); ++i) {
         m_impl->rows[i] = order[i].row;
     }
+} catch (...) {
+    kovra::detail::Failure();
 }

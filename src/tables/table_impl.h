@@ -54,7 +54,7 @@ public:
         return m_blocks[ref - kOwnBlock].get();
     }
 
-    // The text of ref is no longer used.
+    // The text of ref is no longer used. Allocates nothing.
     void Release(FieldRef ref);
 
     void Clear();
@@ -90,6 +90,7 @@ public:
     {
     }
     std::size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
     FieldText operator[](std::size_t col) const { return FieldText(m_texts.Get(m_refs[col])); }
 
 private:
@@ -143,10 +144,10 @@ struct CzoTable::Impl {
 
 private:
     void MakeRoomForRows(std::size_t count);
+    void MakeRoomForWidth(std::uint32_t width);
     std::uint32_t RoomForSlots(std::size_t count);
-    std::uint32_t NewSlots(std::size_t count);
     void CountWidth(std::uint32_t width, bool added);
-    void ReclaimUnusedFields();
+    void ReclaimUnusedFields() noexcept;
 };
 
 #endif

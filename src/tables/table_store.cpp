@@ -27,6 +27,8 @@ FieldRef FieldTexts::Add(std::string_view text, bool creatingField)
         m_blocks[number] = std::move(copy);
     } else if (m_blocks.size() < kEmptyText - kOwnBlock) {
         number = static_cast<std::uint32_t>(m_blocks.size());
+        // Room for every block's number on the free list, so that Release never allocates.
+        m_freeBlocks.reserve(m_blocks.size() + 1);
         m_blocks.push_back(std::move(copy));
     } else {
         throw std::bad_alloc();  // more texts of their own than references can name
@@ -80,11 +82,23 @@ void FieldTexts::Clear()
 using kovra::detail::FieldRef;
 using kovra::detail::RowSpan;
 
+// Every change below allocates what it needs first and then changes the table by
+// steps that cannot fail, so that a table stays whole when memory runs out.
+
 void CzoTable::Impl::AppendRow(std::string_view line, const kovra::detail::RowField* fieldList, std::size_t count)
 {
     const RowSpan span{RoomForSlots(count), static_cast<std::uint32_t>(count)};
-    texts.AddRow(line, fieldList, count, fields);
     MakeRoomForRows(1);
+    MakeRoomForWidth(span.count);
+    try {
+        texts.AddRow(line, fieldList, count, fields);
+    } catch (...) {
+        for (std::size_t i = span.first; i < fields.size(); ++i) {
+            texts.Release(fields[i]);
+        }
+        fields.resize(span.first);
+        throw;
+    }
     rows.push_back(span);
     CountWidth(span.count, true);
 }
@@ -98,17 +112,19 @@ void CzoTable::Impl::AppendEmptyRows(std::size_t count)
 void CzoTable::Impl::Widen(std::size_t row, std::size_t count)
 {
     RowSpan span = rows[row];
-    if (count > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::bad_alloc();
+    // A row that is not the last span of the array moves to the end, where it can grow.
+    const bool moves = span.first + span.count != fields.size() || span.count == 0;
+    const std::uint32_t first = moves ? RoomForSlots(count) : span.first;
+    if (!moves) {
+        RoomForSlots(count - span.count);
     }
-    if (span.first + span.count != fields.size() || span.count == 0) {
-        // Not the last span of the array: the row moves to the end, where it can grow.
-        const std::uint32_t first = NewSlots(span.count);
+    MakeRoomForWidth(static_cast<std::uint32_t>(count));
+    fields.resize(first + count, kovra::detail::kEmptyText);
+    if (moves) {
         std::copy_n(fields.begin() + span.first, span.count, fields.begin() + first);
         unusedFields += span.count;
         span.first = first;
     }
-    fields.resize(span.first + count, kovra::detail::kEmptyText);
     CountWidth(span.count, false);
     span.count = static_cast<std::uint32_t>(count);
     CountWidth(span.count, true);
@@ -142,35 +158,37 @@ void CzoTable::Impl::Clear()
     widest = 0;
 }
 
-// Small tables are many: a first room for a few rows spares them most regrowths.
+// Room for count more rows.
 void CzoTable::Impl::MakeRoomForRows(std::size_t count)
 {
-    constexpr std::size_t kFirstRows = 16;
-    if (rows.capacity() == 0) {
-        rows.reserve(std::max(kFirstRows, count));
+    if (rows.capacity() - rows.size() < count) {
+        constexpr std::size_t kFirstRows = 16;
+        rows.reserve(std::max({kFirstRows, rows.size() + count, 2 * rows.capacity()}));
     }
 }
 
-// Where count slots added at the end of the field array would start.
+// Where count slots added at the end of the field array would start, with room made
+// for them.
 std::uint32_t CzoTable::Impl::RoomForSlots(std::size_t count)
 {
     const std::size_t first = fields.size();
     if (count > std::numeric_limits<std::uint32_t>::max() - first) {
         throw std::bad_alloc();  // more fields than a span can reach
     }
-    constexpr std::size_t kFirstFields = 32;
-    if (fields.capacity() == 0) {
-        fields.reserve(std::max(kFirstFields, count));
+    if (fields.capacity() - first < count) {
+        // Small tables are many: a first room for a few rows spares them most regrowths.
+        constexpr std::size_t kFirstFields = 32;
+        fields.reserve(std::max({kFirstFields, first + count, 2 * fields.capacity()}));
     }
     return static_cast<std::uint32_t>(first);
 }
 
-// The first of count new slots at the end of the field array.
-std::uint32_t CzoTable::Impl::NewSlots(std::size_t count)
+// Room in the count of rows per width for a row of that width.
+void CzoTable::Impl::MakeRoomForWidth(std::uint32_t width)
 {
-    const std::uint32_t first = RoomForSlots(count);
-    fields.resize(first + count, kovra::detail::kNoText);
-    return first;
+    if (width >= rowsOfWidth.size()) {
+        rowsOfWidth.resize(std::size_t(width) + 1);
+    }
 }
 
 void CzoTable::Impl::CountWidth(std::uint32_t width, bool added)
@@ -179,10 +197,7 @@ void CzoTable::Impl::CountWidth(std::uint32_t width, bool added)
         return;  // rows without fields are not counted
     }
     if (added) {
-        if (width >= rowsOfWidth.size()) {
-            rowsOfWidth.resize(std::size_t(width) + 1);
-        }
-        ++rowsOfWidth[width];
+        ++rowsOfWidth[width];  // room made by MakeRoomForWidth
         widest = std::max(widest, width);
         return;
     }
@@ -194,15 +209,24 @@ void CzoTable::Impl::CountWidth(std::uint32_t width, bool added)
 }
 
 // Packs the spans again in row order once unused slots are most of the array, so that
-// rows that grow or go do not leave the array ever larger.
-void CzoTable::Impl::ReclaimUnusedFields()
+// rows that grow or go do not leave the array ever larger. When memory runs out, the
+// array stays as it is: DeleteRow must not fail.
+void CzoTable::Impl::ReclaimUnusedFields() noexcept
 {
     constexpr std::size_t kLeastReclaimed = 4096;
     if (unusedFields < kLeastReclaimed || unusedFields < fields.size() / 2) {
         return;
     }
+    std::size_t used = 0;
+    for (const RowSpan& span : rows) {
+        used += span.count;
+    }
     std::vector<FieldRef> packed;
-    packed.reserve(fields.size() - unusedFields);
+    try {
+        packed.reserve(used);
+    } catch (...) {
+        return;
+    }
     for (RowSpan& span : rows) {
         const auto first = static_cast<std::uint32_t>(packed.size());
         packed.insert(packed.end(), fields.begin() + span.first, fields.begin() + span.first + span.count);

@@ -36,6 +36,8 @@ bool TextArena::StartChunk(std::size_t atLeast)
         number = m_freedChunks.back();
     } else if (m_chunks.size() < kMaxChunks) {
         number = static_cast<std::uint32_t>(m_chunks.size());
+        // Room for every chunk's number on the freed list, so that Release never allocates.
+        m_freedChunks.reserve(m_chunks.size() + 1);
     } else {
         return false;
     }

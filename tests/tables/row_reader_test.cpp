@@ -201,6 +201,32 @@ TEST(RowReader, RawPiecesAndWhatACtrlZLeavesUnread)
     EXPECT_EQ(source.Unread(), "\x1A tail\n");
 }
 
+TEST(RowReader, AReadErrorEndsReadingAndIsReported)
+{
+    // Two lines, then the source fails.
+    struct Failing final : LineSource {
+        platform::ReadResult Next(platform::TextLine& line) override
+        {
+            static const char* const lines[] = {"TABLE T", "BEGIN"};
+            if (given == 2) {
+                return platform::ReadResult::Error;
+            }
+            line.text = lines[given++];
+            line.lineEnd = true;
+            return platform::ReadResult::Line;
+        }
+        int given = 0;
+    } source;
+    Recorder recorder;
+    const ReadEnd end = ReadTableLines(source, recorder);
+    EXPECT_TRUE(end.failed);
+    EXPECT_EQ(end.step, ReadEnd::Step::InBody);
+    EXPECT_EQ(recorder.lines, (std::vector<std::string>{"1:0 Table [T] started", "2:0 Begin"}));
+    const char* failure = nullptr;
+    EXPECT_FALSE(ReadTableFile("no such file.tbl", recorder, failure));
+    EXPECT_STREQ(failure, "no such file");
+}
+
 #if defined(_WIN32)
 // Under a double-byte code page a lead byte at the end of a line takes the LF as its
 // trail byte, and the field keeps both, as when the line is trimmed as fgets gives it.

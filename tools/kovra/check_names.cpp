@@ -48,6 +48,8 @@ const CheckName kCheckNames[] = {
     {"unknown-kind", Severity::Error, "a row kind other than File and Category"},
     {"file-without-drawing", Severity::Error, "a File row without a drawing file"},
     {"expansion-bound", Severity::Error, "a tree cut where it reaches the library's bound on items"},
+    // Any table file.
+    {"unsavable", Severity::Error, "content the library would refuse to save back"},
     // The ignore comments themselves.
     {"unknown-ignore", Severity::Warning, "an ignore comment naming no known check"},
 };

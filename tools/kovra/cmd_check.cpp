@@ -1,6 +1,10 @@
 // kovra check: what a person would want to know before the host reads a table file.
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
 
 #include "check.h"
 #include "commands.h"
@@ -31,6 +35,35 @@ void WarnIfReadDifferently(const std::string& shown, const CzoTableFile& file, c
     }
 }
 
+// Why the library would refuse to save the tables read back as they are, in the
+// library's words; "" when it would save them. They are moved out of read and saved
+// into a scratch file in the temporary directory, which is removed again.
+std::string SaveRefusal(CzoTableFile& read)
+{
+    std::error_code error;
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path(error) /
+                                          ("kovra-check-" + std::to_string(std::random_device{}()) + ".tbl");
+    if (error) {
+        return "";
+    }
+    CzoTableFile held;
+    while (read.GetTableCount() > 0) {
+        CzoTable* table = read.RemoveTable(read.GetTable(0)->GetName());
+        if (!held.AddTableTail(table)) {
+            delete table;
+        }
+    }
+    std::string refusal;
+    if (held.Create(scratch.string().c_str())) {
+        if (!held.Save()) {
+            refusal = held.GetLastErrorText();
+        }
+        held.Close(false);
+        std::filesystem::remove(scratch, error);
+    }
+    return refusal;
+}
+
 // Checks one file into report; false, after a message, when it cannot be read.
 bool CheckFile(const std::string& name, FileReport& report)
 {
@@ -58,10 +91,15 @@ bool CheckFile(const std::string& name, FileReport& report)
     } else {
         CheckDefaults(file, scan, report.findings);
     }
-    ApplyIgnores(scan, report.findings);
-    SortFindings(report.findings);
     report.kind = isTree ? "library tree file" : "defaults file";
     report.tables = file.GetTableCount();
+    const std::string refusal = SaveRefusal(file);
+    if (!refusal.empty()) {
+        report.findings.push_back({0, 0, "", 0, 0, "the library cannot save this content back: " + refusal,
+                                   "unsavable"});
+    }
+    ApplyIgnores(scan, report.findings);
+    SortFindings(report.findings);
     return true;
 }
 
@@ -124,7 +162,9 @@ const Command kCheckCommand = {
     "    and strings in another, spelled two ways, or misspelt in one rule;\n"
     "  - in a library tree file (one with a MASTER table): a category whose table is\n"
     "    missing, a cycle of categories, a table no category reaches, an unknown row\n"
-    "    kind, a tree cut at the library's bound on items.\n\n"
+    "    kind, a tree cut at the library's bound on items;\n"
+    "  - content the library would refuse to save back (a row that would outgrow the\n"
+    "    line limit), named as kovra fmt names it.\n\n"
     "FILE - reads standard input. A comment line '// kovra: ignore CHECK...' silences\n"
     "those checks on the next line that is neither empty nor a comment.\n\n"
     "  --format=json   one JSON object with the findings of every file.\n"

@@ -94,8 +94,9 @@ std::string FirstDifference(const std::vector<TableText>& written, const std::ve
     return readBack.size() > written.size() ? "the file would read back with more tables" : std::string();
 }
 
-// Writes the tables through the library into path; false when it cannot be created.
-bool WriteTables(const std::vector<TableText>& tables, const fs::path& path)
+// Writes the tables through the library into path; false when it cannot be created
+// or the library refuses the content, with the library's reason in refusal.
+bool WriteTables(const std::vector<TableText>& tables, const fs::path& path, std::string& refusal)
 {
     CzoTableFile out;
     if (!out.Create(path.string().c_str())) {
@@ -114,6 +115,7 @@ bool WriteTables(const std::vector<TableText>& tables, const fs::path& path)
         }
     }
     const bool saved = out.Save();
+    refusal = out.GetLastErrorText();
     out.Close(false);
     return saved;
 }
@@ -217,6 +219,20 @@ bool SameTables(const std::vector<TableText>& tables, const TableScan& scan, con
            (written.empty() || written.back() == '\n');
 }
 
+// What reading the file loses: what the reader passes over. fmt writes the END a last
+// table lacks, and an ignore comment naming no check is still a comment.
+std::vector<Finding> Losses(const TableScan& scan)
+{
+    std::vector<Finding> losses;
+    for (const Finding& f : scan.findings) {
+        const std::string check = f.check;
+        if (check != "unended-table" && check != "unknown-ignore") {
+            losses.push_back(f);
+        }
+    }
+    return losses;
+}
+
 struct Options {
     bool check = false;
     bool diff = false;
@@ -272,23 +288,23 @@ int FormatFile(const std::string& name, const Options& options)
     }
     TemporaryFile temporary(FreeNameBeside(target, "kovra-fmt"));
     std::string written;
+    std::string refusal;
     CzoTableFile reread;
-    if (!WriteTables(tables, temporary.Path()) || !ReadWholeFile(temporary.Path().string(), written) ||
+    const bool saved = WriteTables(tables, temporary.Path(), refusal);
+    if (!saved && !refusal.empty()) {
+        PrintFindings(path, source, Losses(scan), messages);
+        std::fprintf(messages, "%s: %s: the library cannot save it: %s\n", path.c_str(),
+                     options.check ? "would not be rewritten" : "not rewritten", refusal.c_str());
+        return kExitNo;
+    }
+    if (!saved || !ReadWholeFile(temporary.Path().string(), written) ||
         !reread.Open(temporary.Path().string().c_str(), false, true)) {
         return Fail(kExitUsage, path + ": cannot write a temporary file beside it");
     }
     const std::string difference = FirstDifference(tables, Contents(reread));
     reread.Close(false);
 
-    // What reading the file loses; fmt writes the END a last table lacks, and an ignore
-    // comment naming no check is still a comment.
-    std::vector<Finding> losses;
-    for (const Finding& f : scan.findings) {
-        const std::string check = f.check;
-        if (check != "unended-table" && check != "unknown-ignore") {
-            losses.push_back(f);
-        }
-    }
+    std::vector<Finding> losses = Losses(scan);
     const bool commentsKept = SameTables(tables, scan, written);
     if (!commentsKept) {
         losses.insert(losses.end(), scan.comments.begin(), scan.comments.end());
@@ -375,7 +391,9 @@ const Command kFmtCommand = {
     "formatted text to standard output.\n\n"
     "FILE is not rewritten when that loses content: everything kovra check reports as\n"
     "passed over by the reader, and fields or names that would not read back as they\n"
-    "are (the first one is named).\n\n"
+    "are (the first one is named). Content the library refuses to save (a row that\n"
+    "would outgrow the line limit) is never rewritten; the reason is named as kovra\n"
+    "check names it.\n\n"
     "  --check     only report whether the file would change; it passes exactly when\n"
     "              fmt would leave the file as it is.\n"
     "  --diff      with --check, print the change as a unified diff.\n"
