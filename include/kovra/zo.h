@@ -177,7 +177,6 @@ protected:
     void Reset();
 
 private:
-    friend class CzoCondition;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

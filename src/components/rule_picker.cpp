@@ -11,12 +11,14 @@ namespace kovra::detail {
 // asks for them.
 class RulePicker::RuleValues {
 public:
-    RuleValues(RulePicker& picker, const PlannedRule& rule) : m_picker(picker), m_rule(rule) {}
+    RuleValues(RulePicker& picker, const PlannedRule& rule)
+        : m_picker(picker), m_rule(rule), m_spellings(&picker.m_spellingOf[rule.firstSpelling])
+    {
+    }
 
     const ParameterValue* Get(std::size_t parameter)
     {
-        const std::size_t number = m_picker.m_spellingOf[m_rule.firstSpelling + parameter];
-        Spelling& spelling = m_picker.m_spellings[number];
+        Spelling& spelling = *m_spellings[parameter];
         if (spelling.pick != m_picker.m_pick) {
             spelling.pick = m_picker.m_pick;
             spelling.found = m_picker.m_search.Find(m_rule.parsed->GetParameterSpelling(parameter),
@@ -28,6 +30,7 @@ public:
 private:
     RulePicker& m_picker;
     const PlannedRule& m_rule;
+    Spelling* const* m_spellings;  // the rule's, by parameter index
 };
 
 bool RulePicker::IsPlanCurrent(const Rules& rules) const
@@ -46,19 +49,23 @@ bool RulePicker::IsPlanCurrent(const Rules& rules) const
 void RulePicker::MakePlan(const Rules& rules)
 {
     m_plan.clear();
-    m_spellingOf.clear();
+    std::vector<std::size_t> numberOf;  // per rule parameter
     std::unordered_map<std::string_view, std::size_t> numbers;
     for (const auto& rule : rules) {
         const ParsedCondition& parsed = ConditionInternals::Parsed(rule->GetCondition());
-        m_plan.push_back({&parsed, parsed.GetGeneration(), m_spellingOf.size()});
+        m_plan.push_back({&parsed, parsed.GetGeneration(), numberOf.size()});
         for (std::size_t i = 0; i < parsed.GetParameterCount(); ++i) {
             const auto number = numbers.emplace(parsed.GetParameterSpelling(i), numbers.size());
-            m_spellingOf.push_back(number.first->second);
+            numberOf.push_back(number.first->second);
         }
     }
     // Stamps of picks before this plan must not match: a fresh array starts at 0.
     m_spellings.assign(numbers.size(), Spelling{});
     m_pick = 0;
+    m_spellingOf.clear();
+    for (std::size_t number : numberOf) {
+        m_spellingOf.push_back(&m_spellings[number]);
+    }
 }
 
 // A rule holds as its Result would make it hold: an empty condition always does. A

@@ -37,7 +37,7 @@ private:
     struct PlannedRule {
         const ParsedCondition* parsed;
         std::uint64_t generation;  // of the parse the spellings were numbered for
-        std::size_t firstSpelling;  // in m_spellingOf
+        std::size_t firstSpelling;  // of its parameters in m_spellingOf
     };
     // The value of one spelling in the current pick, found when first asked for.
     struct Spelling {
@@ -52,8 +52,8 @@ private:
     void MakePlan(const Rules& rules);
 
     std::vector<PlannedRule> m_plan;
-    std::vector<std::size_t> m_spellingOf;  // per rule parameter, the spelling's number
     std::vector<Spelling> m_spellings;
+    std::vector<Spelling*> m_spellingOf;  // per rule parameter, its spelling's entry
     std::uint64_t m_pick = 0;
     ValuesSearch m_search;
     std::vector<double> m_results;  // by node of the rule being evaluated
