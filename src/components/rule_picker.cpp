@@ -12,7 +12,8 @@ namespace kovra::detail {
 class RulePicker::RuleValues {
 public:
     RuleValues(RulePicker& picker, const PlannedRule& rule)
-        : m_picker(picker), m_rule(rule), m_spellings(&picker.m_spellingOf[rule.firstSpelling])
+        // data() +: a rule without parameters may start at the end, even of an empty list.
+        : m_picker(picker), m_rule(rule), m_spellings(picker.m_spellingOf.data() + rule.firstSpelling)
     {
     }
 
