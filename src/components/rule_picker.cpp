@@ -12,8 +12,9 @@ namespace kovra::detail {
 class RulePicker::RuleValues {
 public:
     RuleValues(RulePicker& picker, const PlannedRule& rule)
-        // data() +: a rule without parameters may start at the end, even of an empty list.
-        : m_picker(picker), m_rule(rule), m_spellings(picker.m_spellingOf.data() + rule.firstSpelling)
+        : m_picker(picker),
+          m_rule(rule),
+          m_spellings(picker.m_spellingOf.data() + rule.firstSpelling)
     {
     }
 
@@ -49,24 +50,30 @@ bool RulePicker::IsPlanCurrent(const Rules& rules) const
 
 void RulePicker::MakePlan(const Rules& rules)
 {
-    m_plan.clear();
+    // Made aside and then taken over, so that running out of memory part-way leaves no
+    // plan that looks current.
+    std::vector<PlannedRule> plan;
     std::vector<std::size_t> numberOf;  // per rule parameter
     std::unordered_map<std::string_view, std::size_t> numbers;
     for (const auto& rule : rules) {
         const ParsedCondition& parsed = ConditionInternals::Parsed(rule->GetCondition());
-        m_plan.push_back({&parsed, parsed.GetGeneration(), numberOf.size()});
+        plan.push_back({&parsed, parsed.GetGeneration(), numberOf.size()});
         for (std::size_t i = 0; i < parsed.GetParameterCount(); ++i) {
             const auto number = numbers.emplace(parsed.GetParameterSpelling(i), numbers.size());
             numberOf.push_back(number.first->second);
         }
     }
-    // Stamps of picks before this plan must not match: a fresh array starts at 0.
-    m_spellings.assign(numbers.size(), Spelling{});
-    m_pick = 0;
-    m_spellingOf.clear();
+    // Stamps of picks before this plan must not match: fresh entries start at 0.
+    std::vector<Spelling> spellings(numbers.size());
+    std::vector<Spelling*> spellingOf;
+    spellingOf.reserve(numberOf.size());
     for (std::size_t number : numberOf) {
-        m_spellingOf.push_back(&m_spellings[number]);
+        spellingOf.push_back(&spellings[number]);
     }
+    m_plan = std::move(plan);
+    m_spellings = std::move(spellings);  // the entries stay where they are
+    m_spellingOf = std::move(spellingOf);
+    m_pick = 0;
 }
 
 // A rule holds as its Result would make it hold: an empty condition always does. A
@@ -82,6 +89,9 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* valu
     for (std::size_t i = 0; i < m_plan.size(); ++i) {
         const PlannedRule& rule = m_plan[i];
         RuleValues ruleValues(*this, rule);
+        if (rule.parsed->IsIncomplete()) {
+            continue;  // its Result is NO_RESULT
+        }
         if (rule.parsed->IsEmpty() || HoldsCondition(*rule.parsed, ruleValues, m_results)) {
             return rules[i].get();
         }

@@ -61,12 +61,9 @@ const char* CzoCondition::GetParameter(int index) const
 
 // Handles are 1-based positions in the parameter list, so 0 names none.
 std::uint64_t CzoCondition::GetParameter(const char* name) const
-try {
-    const kovra::detail::MemberScope scope;
+{
     const std::size_t index = m_impl->parsed.FindParameter(name);
     return index == kNoNode ? 0 : static_cast<std::uint64_t>(index) + 1;
-} catch (...) {
-    return kovra::detail::Failure(std::uint64_t{0});
 }
 
 double CzoCondition::Result(const char* values)
@@ -74,6 +71,9 @@ try {
     const kovra::detail::MemberScope scope;
     Impl& impl = *m_impl;
     const kovra::detail::ParsedCondition& parsed = impl.parsed;
+    if (parsed.IsIncomplete()) {
+        return NO_RESULT;
+    }
     if (parsed.IsEmpty()) {
         return 1.0;
     }

@@ -13,6 +13,18 @@
 
 namespace kovra::detail {
 
+namespace {
+
+// Moves the ends of the part [begin, end) of text inwards past white space.
+void TrimPart(const char* text, std::size_t& begin, std::size_t& end)
+{
+    const std::string_view kept = TrimmedWhiteSpace(std::string_view(text + begin, end - begin));
+    begin = static_cast<std::size_t>(kept.data() - text);
+    end = begin + kept.size();
+}
+
+}  // namespace
+
 // Which parameter a name belongs to, A-Z folded, while a parse registers them: a plain
 // look along the list for the few names conditions usually have, hashed slots
 // (indices + 1, 0 free, open addressing) once there are more.
@@ -89,6 +101,7 @@ private:
 void ParsedCondition::Clear()
 {
     m_text = nullptr;
+    m_incomplete = false;
     m_nodes.clear();
     m_places.clear();
     m_parameters.clear();
@@ -111,9 +124,9 @@ void ParsedCondition::Parse(const char* text)
             ParseWith<std::uint64_t>(length);
         }
     } catch (...) {
-        // A parse cut short (memory ran out) would leave nodes whose subtrees are not
-        // filled in, which evaluation must never walk: it leaves an empty parse.
+        // Out of memory part-way: no half-made parse stays behind.
         Clear();
+        m_incomplete = true;
         throw;
     }
 }
@@ -186,7 +199,7 @@ void ParsedCondition::ParseWith(std::size_t length)
 void ParsedCondition::AddOperand(std::size_t begin, std::size_t end, std::string& scratch,
                                  NameIndex& names)
 {
-    TrimWhiteSpace(m_text, begin, end);
+    TrimPart(m_text, begin, end);
     if (begin == end) {
         return;
     }
@@ -206,7 +219,7 @@ void ParsedCondition::AddOperand(std::size_t begin, std::size_t end, std::string
         if (close) {  // unterminated: no kind applies
             std::size_t valueBegin = begin + 1;
             std::size_t valueEnd = static_cast<std::size_t>(close - m_text);
-            TrimWhiteSpace(m_text, valueBegin, valueEnd);
+            TrimPart(m_text, valueBegin, valueEnd);
             node.value = {valueBegin, valueEnd - valueBegin};
             node.type = *operand == '"' ? NODE_STRING : NODE_PARAM;
         }

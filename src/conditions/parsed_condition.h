@@ -66,9 +66,12 @@ struct alignas(64) ConditionNode {
 class ParsedCondition {
 public:
     // Replaces the parse by that of text (null, empty or blank: an empty condition).
-    // The text must stay alive and unchanged while the places are read.
+    // The text must stay alive and unchanged while the places are read. When memory
+    // runs out the exception passes on and the parse is left incomplete: no nodes, no
+    // parameters, and a condition that cannot be evaluated.
     void Parse(const char* text);
     void Clear();
+    bool IsIncomplete() const { return m_incomplete; }
 
     // Counts the parses of this object, so that what was derived from one parse can
     // tell that another has replaced it.
@@ -107,6 +110,7 @@ private:
 
     const char* m_text = nullptr;
     std::uint64_t m_generation = 0;
+    bool m_incomplete = false;
     std::vector<ConditionNode> m_nodes;
     std::vector<TextSpan> m_places;  // by node
     std::vector<Parameter> m_parameters;

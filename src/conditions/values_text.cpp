@@ -39,7 +39,7 @@ const char* FindName(const char* p, std::string_view name)
 }
 
 // The value that starts after the "=" at p; written receives its text as it stands.
-ValueLookup ReadValue(const char* values, const char* p, ParameterValue& value, std::string_view& written)
+ValueLookup ReadValue(const char* p, ParameterValue& value, std::string_view& written)
 {
     p = SkipSpace(p + 1);
     if (!*p) {
@@ -56,11 +56,9 @@ ValueLookup ReadValue(const char* values, const char* p, ParameterValue& value, 
             written = std::string_view(p);
             return ValueLookup::UnterminatedString;
         }
-        std::size_t begin = static_cast<std::size_t>(p + 1 - values);
-        std::size_t end = static_cast<std::size_t>(close - values);
-        TrimWhiteSpace(values, begin, end);
         value.kind = NODE_STRING;
-        value.text = std::string_view(values + begin, end - begin);
+        const auto length = static_cast<std::size_t>(close - p - 1);
+        value.text = TrimmedWhiteSpace(std::string_view(p + 1, length));
         written = std::string_view(p, static_cast<std::size_t>(close + 1 - p));
         return ValueLookup::Found;
     }
@@ -130,7 +128,7 @@ ValueLookup LookUpParameterValue(const char* values, std::string_view name, Para
     while (p) {
         p = SkipSpace(p + name.size());
         if (*p == '=') {
-            return ReadValue(values, p, value, written);
+            return ReadValue(p, value, written);
         }
         p = FindName(p, name);
     }
@@ -188,7 +186,7 @@ bool ValuesSearch::Find(std::string_view name, ParameterValue& value)
         }
     }
     std::string_view written;
-    return ReadValue(m_values, SkipSpace(m_values + end), value, written) == ValueLookup::Found;
+    return ReadValue(SkipSpace(m_values + end), value, written) == ValueLookup::Found;
 }
 
 // A name followed by white space and "=" ends where the white space before that "="

@@ -56,11 +56,4 @@ void TrimChar(char* text, char c)
     TrimInPlace(text, [c](std::string_view t) { return TrimmedChar(t, c); });
 }
 
-void TrimWhiteSpace(const char* text, std::size_t& begin, std::size_t& end)
-{
-    const std::string_view kept = TrimmedWhiteSpace(std::string_view(text + begin, end - begin));
-    begin = static_cast<std::size_t>(kept.data() - text);
-    end = begin + kept.size();
-}
-
 }  // namespace kovra::detail

@@ -5,7 +5,6 @@
 // by moving the ends of a view. Null texts are accepted and left alone. Characters
 // follow the ANSI code page, so a trail byte is never taken for white space or for c.
 
-#include <cstddef>
 #include <string_view>
 
 #include "platform/c_locale.h"
@@ -14,9 +13,6 @@
 namespace kovra::detail {
 
 void TrimWhiteSpace(char* text);
-// The same trimming for the part [begin, end) of a text, which stays unchanged: the
-// part's ends move inwards instead.
-void TrimWhiteSpace(const char* text, std::size_t& begin, std::size_t& end);
 void TrimChar(char* text, char c);
 void TrimLeadingWhiteSpace(char* text);
 void TrimTrailingWhiteSpace(char* text);
