@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "json_text.h"
+#include "kovra/version.h"
 #include "utf8_text.h"
 
 namespace kovra_tool {
@@ -86,7 +87,7 @@ void PrintSarifReport(const std::vector<FileReport>& reports)
     std::printf("{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n"
                 "  \"version\": \"2.1.0\",\n  \"runs\": [\n    {\n"
                 "      \"tool\": {\n        \"driver\": {\n          \"name\": \"kovra\",\n"
-                "          \"version\": \"%s\",\n          \"rules\": [", KOVRA_VERSION);
+                "          \"version\": \"%s\",\n          \"rules\": [", KOVRA_VERSION_STRING);
     for (std::size_t i = 0; i < kCheckNameCount; ++i) {
         const CheckName& check = kCheckNames[i];
         std::printf("%s\n            {\"id\": \"%s\", \"shortDescription\": {\"text\": %s}, "
