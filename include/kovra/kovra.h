@@ -120,9 +120,9 @@ public:
     bool IsComponent(const char* name) const;
     // The path last opened or saved; null before either succeeded.
     const char* GetFile() const;
-    // Replaces the registry by a defaults file's content; false (nothing changed) when it cannot be opened.
+    // Replaces the registry by a defaults file's content; false (nothing changed) when it cannot be opened or read to its end.
     bool OpenDefault(const char* path);
-    // Writes the registry as a defaults file; false when the file cannot be created.
+    // Writes the registry as a defaults file, replacing the old one in one step; false (the old file untouched) when it cannot be written whole.
     bool SaveDefault(const char* path);
 
 private:
@@ -200,9 +200,9 @@ public:
     CKovraTree(const CKovraTree&) = delete;
     CKovraTree& operator=(const CKovraTree&) = delete;
 
-    // Empties the tree and builds it from a library tree file; always true (a missing file gives the root alone).
+    // Empties the tree and builds it from a library tree file; true for a missing file (the root alone), false (the tree unchanged) on a read error.
     bool CreateTree(const char* path);
-    // Writes the first top-level node's tree as a library tree file; false when the file cannot be created.
+    // Writes the first top-level node's tree as a library tree file, replacing the old one in one step; false (the old file untouched) when it cannot be written whole.
     bool SaveTree(const char* path);
     // Inserts a copy of item under parent at position; 0 when the parent or the sibling is not valid.
     KovraNodeHandle Insert(const CKovraTreeNode& item, KovraNodeHandle parent, KovraNodeHandle position);

@@ -81,6 +81,10 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+namespace kovra::detail {
+struct TableFileAccess;
+}
+
 // An ordered list of tables bound to one table file.
 class KOVRA_API CzoTableFile {
 public:
@@ -91,11 +95,11 @@ public:
     CzoTableFile(const CzoTableFile&) = delete;
     CzoTableFile& operator=(const CzoTableFile&) = delete;
 
-    // Opens an existing file and appends its tables; false (nothing changed) for null, a missing file, a share conflict or a file already open.
+    // Opens an existing file and appends its tables; false (nothing changed) for null, a missing file, a share conflict, a read error or a file already open.
     bool Open(const char* name, bool exclusive, bool readOnly);
     // Creates or empties a file and holds it open, denying other writers; false for null or a file that cannot be created.
     bool Create(const char* name);
-    // Writes the whole list over the file; false only when no file is open.
+    // Replaces the file's content with the whole list in one step; false (the file as it was) when no file is open or the new content cannot be written.
     bool Save();
     // Saves first when asked and a file is open, closes it, then always destroys the list.
     void Close(bool save);
@@ -126,6 +130,7 @@ public:
     void DeleteTable(const char* name);
 
 private:
+    friend struct kovra::detail::TableFileAccess;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

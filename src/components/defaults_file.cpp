@@ -3,6 +3,7 @@
 
 #include "components/component_impl.h"
 #include "components/registry_impl.h"
+#include "tables/table_file_access.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ bool CKovraDefault::OpenDefault(const char* path)
 bool CKovraDefault::SaveDefault(const char* path)
 {
     CzoTableFile tableFile;
-    if (!tableFile.Create(path)) {
+    if (!kovra::detail::TableFileAccess::HoldForReplace(tableFile, path)) {
         return false;
     }
     m_impl->file.Assign(path);

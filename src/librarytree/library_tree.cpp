@@ -1,6 +1,7 @@
 #include "kovra/kovra.h"
 
 #include "librarytree/tree_file.h"
+#include "tables/table_file_access.h"
 
 struct CKovraTree::Impl {
     kovra::detail::LibraryTree tree;
@@ -12,21 +13,25 @@ CKovraTree::~CKovraTree() = default;
 
 bool CKovraTree::CreateTree(const char* path)
 {
-    DeleteTree();
+    // Built beside the old tree, which stays as it is when the file cannot be read.
+    auto fresh = std::make_unique<Impl>();
     const KovraNodeHandle root =
-        m_impl->tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, path, "MASTER", nullptr), 0, TREE_LAST);
+        fresh->tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, path, "MASTER", nullptr), 0, TREE_LAST);
     // A file that cannot be opened simply holds no tables: the root stays alone.
     CzoTableFile file;
-    file.Open(path, false, true);
-    kovra::detail::ReadLibraryTree(file, m_impl->tree, root);
+    if (!file.Open(path, false, true) && kovra::detail::TableFileAccess::ReadFailed(file)) {
+        return false;
+    }
+    kovra::detail::ReadLibraryTree(file, fresh->tree, root);
     file.Close(false);
+    m_impl = std::move(fresh);
     return true;
 }
 
 bool CKovraTree::SaveTree(const char* path)
 {
     CzoTableFile file;
-    if (!file.Create(path)) {
+    if (!kovra::detail::TableFileAccess::HoldForReplace(file, path)) {
         return false;
     }
     kovra::detail::WriteLibraryTree(m_impl->tree, GetRoot(), file);

@@ -1,32 +1,49 @@
 // Windows text-mode streams with share flags, built on POSIX descriptors.
 //
 // Share flags are emulated with open-file-description locks, which conflict between
-// two opens inside one process as well as between processes. Every open takes shared
-// locks on two bytes far past any real file size: one while it can write, one while it
-// denies writing. Then it asks whether an exclusive lock on the opposite byte could be
-// placed, which fails exactly when another open holds it. Taking one's own lock before
-// testing means two racing opens may both fail but never both succeed.
+// two opens inside one process as well as between processes. They sit on the folder
+// that holds the file, not on the file itself, because a save puts a new file in the
+// old one's place and locks on the old file would be left behind with it. Every file
+// name has two bytes there, far past any real size: every open that can write holds a
+// shared lock on the first, every open that denies writing one on the second. An open
+// is refused when another open holds the opposite byte. Testing and taking happen
+// under an exclusive flock of the folder, so two racing opens that exclude each other
+// grant exactly one.
 
 #include "platform/text_file.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/io_faults.h"
 
 namespace kovra::platform {
 namespace {
 
-constexpr off_t kCanWriteByte = std::numeric_limits<off_t>::max() - 1;
-constexpr off_t kDeniesWriteByte = std::numeric_limits<off_t>::max() - 2;
 constexpr std::size_t kReadBlockSize = 64 * 1024;
 constexpr std::size_t kWriteBlockSize = 16 * 1024;
 constexpr char kCtrlZ = 0x1A;
+// Held on a temporary while it is written, so that a cleaner leaves it alone.
+constexpr off_t kSavingByte = std::numeric_limits<off_t>::max() - 1;
+
+std::string Reason(const char* what, int error)
+{
+    return std::string(what) + ": " + std::strerror(error);
+}
 
 struct flock ByteLock(short type, off_t byte)
 {
@@ -38,13 +55,13 @@ struct flock ByteLock(short type, off_t byte)
     return lock;
 }
 
-bool HoldSharedByte(int fd, off_t byte)
+bool LockByte(int fd, short type, off_t byte)
 {
-    struct flock lock = ByteLock(F_RDLCK, byte);
+    struct flock lock = ByteLock(type, byte);
     return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-// Whether another open description holds the byte.
+// Whether another open description holds the byte; false when that cannot be told.
 bool HeldByOthers(int fd, off_t byte, bool& held)
 {
     struct flock lock = ByteLock(F_WRLCK, byte);
@@ -55,20 +72,63 @@ bool HeldByOthers(int fd, off_t byte, bool& held)
     return true;
 }
 
-// Takes this open's share locks; false when another open conflicts or locks fail.
-bool ClaimShare(int fd, bool canWrite, bool deniesWrite)
+// The folder's flock, held while share locks are tested and taken and while
+// temporaries are made and cleaned.
+class FolderGate {
+public:
+    explicit FolderGate(int dirFd) : m_fd(dirFd)
+    {
+        while (flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~FolderGate() { flock(m_fd, LOCK_UN); }
+    FolderGate(const FolderGate&) = delete;
+    FolderGate& operator=(const FolderGate&) = delete;
+
+private:
+    int m_fd;
+};
+
+// The two lock bytes of a file name in its folder: an FNV-1a hash of the name picks
+// a pair in the upper quarter of the offsets, clear of kSavingByte.
+off_t ShareBytesOf(const std::string& name)
 {
-    if (canWrite && !HoldSharedByte(fd, kCanWriteByte)) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : name) {
+        hash = (hash ^ c) * 1099511628211ull;
+    }
+    constexpr std::uint64_t kSlots = std::uint64_t{1} << 59;
+    return static_cast<off_t>((std::uint64_t{1} << 62) + (hash % kSlots) * 2);
+}
+
+int OpenFolder(const std::string& folder)
+{
+    return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// The folder and the name in it that a path ends at; a link is followed, so that a
+// save replaces the file it points to and not the link. False for a path that names
+// no file in a folder.
+bool Locate(const char* path, int& dirFd, std::string& name, std::string& failure)
+{
+    std::string target = path;
+    struct stat info {};
+    if (lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* real = realpath(path, nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const std::size_t slash = target.rfind('/');
+    name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    if (name.empty() || name == "." || name == "..") {
+        failure = "not a file name";
         return false;
     }
-    if (deniesWrite && !HoldSharedByte(fd, kDeniesWriteByte)) {
-        return false;
-    }
-    bool held = false;
-    if (canWrite && (!HeldByOthers(fd, kDeniesWriteByte, held) || held)) {
-        return false;
-    }
-    if (deniesWrite && (!HeldByOthers(fd, kCanWriteByte, held) || held)) {
+    dirFd = OpenFolder(folder);
+    if (dirFd < 0) {
+        failure = Reason("cannot open the folder", errno);
         return false;
     }
     return true;
@@ -77,7 +137,12 @@ bool ClaimShare(int fd, bool canWrite, bool deniesWrite)
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t written = write(fd, data, size);
+        const std::size_t allowed = WriteAllowance(size);
+        if (allowed == 0) {
+            errno = EIO;
+            return false;
+        }
+        const ssize_t written = write(fd, data, allowed);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -90,12 +155,47 @@ bool WriteAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
+bool IsSaveTempOf(const std::string& entry, const std::string& name)
+{
+    const std::string prefix = name + kSaveTempMarker;
+    return entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0;
+}
+
 class PosixTextFile final : public TextFile {
 public:
-    PosixTextFile(int fd, bool writable) : m_fd(fd), m_writable(writable) {}
-    ~PosixTextFile() override { close(m_fd); }
+    PosixTextFile(int dirFd, std::string name, int fd, bool writable, bool deniesWrite)
+        : m_dirFd(dirFd), m_name(std::move(name)), m_fd(fd), m_writable(writable),
+          m_deniesWrite(deniesWrite)
+    {
+    }
 
-    bool ReadLine(std::string& line) override
+    ~PosixTextFile() override
+    {
+        DropTemp();
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+        close(m_dirFd);
+    }
+
+    // Takes this open's share locks unless another open conflicts.
+    bool ClaimShare()
+    {
+        const FolderGate gate(m_dirFd);
+        const off_t canWriteByte = ShareBytesOf(m_name);
+        const off_t deniesWriteByte = canWriteByte + 1;
+        bool held = false;
+        if (m_writable && (!HeldByOthers(m_dirFd, deniesWriteByte, held) || held)) {
+            return false;
+        }
+        if (m_deniesWrite && (!HeldByOthers(m_dirFd, canWriteByte, held) || held)) {
+            return false;
+        }
+        return (!m_writable || LockByte(m_dirFd, F_RDLCK, canWriteByte)) &&
+               (!m_deniesWrite || LockByte(m_dirFd, F_RDLCK, deniesWriteByte));
+    }
+
+    ReadResult ReadLine(std::string& line) override
     {
         constexpr std::size_t kWholeRoom = kMaxLineLength;
         line.clear();
@@ -124,26 +224,65 @@ public:
                 break;
             }
         }
+        if (m_readFailed) {
+            return ReadResult::Error;
+        }
         if (room == kWholeRoom) {
-            return false;
+            return ReadResult::End;
         }
         line.resize(std::strlen(line.c_str()));
-        return true;
+        return ReadResult::Line;
     }
 
-    bool Empty() override
+    bool Begin() override
     {
         if (!m_writable) {
+            m_failure = "the file is open for reading only";
             return false;
         }
-        m_begin = m_end = 0;
-        m_atEnd = false;
-        return lseek(m_fd, 0, SEEK_SET) >= 0 && ftruncate(m_fd, 0) == 0;
+        DropTemp();
+        const FolderGate gate(m_dirFd);
+        RemoveLeftovers();
+        // The new file gets the old one's permissions, or what a new file would get.
+        struct stat old {};
+        const bool hasOld = fstatat(m_dirFd, m_name.c_str(), &old, 0) == 0;
+        std::mt19937_64 random(std::random_device{}() ^
+                               static_cast<std::uint64_t>(
+                                   std::chrono::steady_clock::now().time_since_epoch().count()));
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100 && m_tempFd < 0; ++attempt) {
+            std::string temp = m_name + kSaveTempMarker;
+            for (int i = 0; i < 6; ++i) {
+                temp += kLetters[random() % (sizeof kLetters - 1)];
+            }
+            const int fd = openat(m_dirFd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno == EEXIST) {
+                    continue;
+                }
+                m_failure = Reason("cannot write beside the file", errno);
+                return false;
+            }
+            m_tempFd = fd;
+            m_tempName = temp;
+        }
+        if (m_tempFd < 0) {
+            m_failure = "cannot write beside the file: no free temporary name";
+            return false;
+        }
+        if (!LockByte(m_tempFd, F_WRLCK, kSavingByte) ||
+            (hasOld && fchmod(m_tempFd, old.st_mode & 07777) != 0)) {
+            m_failure = Reason("cannot write beside the file", errno);
+            DropTemp();
+            return false;
+        }
+        return true;
     }
 
     bool Append(std::string_view text) override
     {
-        if (!m_writable) {
+        if (m_tempFd < 0) {
+            m_failure = "no save begun";
             return false;
         }
         // Translated a block at a time, so no second copy of a large text is made.
@@ -157,7 +296,9 @@ public:
                 }
                 out[used++] = c;
             }
-            if (!WriteAll(m_fd, out, used)) {
+            if (!WriteAll(m_tempFd, out, used)) {
+                m_failure = Reason("cannot write beside the file", errno);
+                DropTemp();
                 return false;
             }
             text.remove_prefix(take);
@@ -165,29 +306,104 @@ public:
         return true;
     }
 
-    // Every Append went straight to the descriptor.
-    bool Flush() override { return m_writable; }
+    bool Commit() override
+    {
+        if (m_tempFd < 0) {
+            m_failure = "no save begun";
+            return false;
+        }
+        if (fsync(m_tempFd) != 0) {
+            m_failure = Reason("cannot flush the new content to the disk", errno);
+            DropTemp();
+            return false;
+        }
+        if (renameat(m_dirFd, m_tempName.c_str(), m_dirFd, m_name.c_str()) != 0) {
+            m_failure = Reason("cannot replace the file", errno);
+            DropTemp();
+            return false;
+        }
+        // The open now holds the new file; its save mark goes, it is a plain file now.
+        LockByte(m_tempFd, F_UNLCK, kSavingByte);
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+        m_fd = m_tempFd;
+        m_tempFd = -1;
+        m_tempName.clear();
+        m_begin = m_end = 0;
+        m_atEnd = true;
+        // The rename itself reaches the disk only with the folder.
+        if (fsync(m_dirFd) != 0) {
+            m_failure = Reason("the file was replaced, but the folder could not be flushed", errno);
+            return false;
+        }
+        return true;
+    }
 
 private:
-    // The next raw byte without consuming it; -1 at the end of the file.
-    int PeekByte()
+    void DropTemp()
     {
-        if (m_begin == m_end && !Refill()) {
-            return -1;
+        if (m_tempFd < 0) {
+            return;
         }
-        return static_cast<unsigned char>(m_buffer[m_begin]);
+        unlinkat(m_dirFd, m_tempName.c_str(), 0);
+        close(m_tempFd);
+        m_tempFd = -1;
+        m_tempName.clear();
+    }
+
+    // Removes the temporaries of this file that no live save is writing: what killed
+    // saves left. Runs under the folder gate, which every save holds while it makes its
+    // temporary and marks it.
+    void RemoveLeftovers()
+    {
+        const int listFd = dup(m_dirFd);
+        if (listFd < 0) {
+            return;
+        }
+        DIR* folder = fdopendir(listFd);
+        if (!folder) {
+            close(listFd);
+            return;
+        }
+        rewinddir(folder);
+        std::vector<std::string> leftovers;
+        while (const dirent* entry = readdir(folder)) {
+            if (IsSaveTempOf(entry->d_name, m_name)) {
+                leftovers.emplace_back(entry->d_name);
+            }
+        }
+        closedir(folder);
+        for (const std::string& leftover : leftovers) {
+            const int fd = openat(m_dirFd, leftover.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0) {
+                continue;
+            }
+            bool saving = true;
+            struct stat info {};
+            if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && HeldByOthers(fd, kSavingByte, saving) &&
+                !saving) {
+                unlinkat(m_dirFd, leftover.c_str(), 0);
+            }
+            close(fd);
+        }
     }
 
     bool Refill()
     {
-        if (m_atEnd) {
+        if (m_atEnd || m_fd < 0) {
             return false;
         }
         m_buffer.resize(kReadBlockSize);
         for (;;) {
-            const ssize_t got = read(m_fd, m_buffer.data(), m_buffer.size());
+            const std::size_t allowed = ReadAllowance(m_buffer.size());
+            const ssize_t got = allowed == 0 ? (errno = EIO, -1) : read(m_fd, m_buffer.data(), allowed);
             if (got < 0 && errno == EINTR) {
                 continue;
+            }
+            if (got < 0) {
+                m_failure = Reason("cannot read the file", errno);
+                m_readFailed = true;
             }
             if (got <= 0) {
                 m_atEnd = true;
@@ -197,6 +413,15 @@ private:
             m_end = static_cast<std::size_t>(got);
             return true;
         }
+    }
+
+    // The next raw byte without consuming it; -1 at the end of the file.
+    int PeekByte()
+    {
+        if (m_begin == m_end && !Refill()) {
+            return -1;
+        }
+        return static_cast<unsigned char>(m_buffer[m_begin]);
     }
 
     // How many of the first size bytes the text stream passes on unchanged: up to the
@@ -230,12 +455,18 @@ private:
         return c;
     }
 
-    int m_fd;
+    int m_dirFd;
+    std::string m_name;
+    int m_fd;  // the file as it was opened or last saved; -1 for a Replace of no file
     bool m_writable;
+    bool m_deniesWrite;
+    int m_tempFd = -1;
+    std::string m_tempName;
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_atEnd = false;
+    bool m_readFailed = false;
 };
 
 }  // namespace
@@ -245,10 +476,22 @@ bool FileExists(const char* path)
     return path && access(path, F_OK) == 0;
 }
 
-std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share share)
+std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share share, std::string* failure)
 {
-    if (!path) {
+    std::string why;
+    const auto refuse = [&](std::string reason) -> std::unique_ptr<TextFile> {
+        if (failure) {
+            *failure = std::move(reason);
+        }
         return nullptr;
+    };
+    if (!path) {
+        return refuse("no file name");
+    }
+    int dirFd = -1;
+    std::string name;
+    if (!Locate(path, dirFd, name, why)) {
+        return refuse(why);
     }
     const bool canWrite = mode != OpenMode::Read;
     int flags = (canWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -256,22 +499,29 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
         flags |= O_CREAT;
     }
     // Not truncated here: the share check comes first, so a refused Create keeps the file.
-    const int fd = open(path, flags, 0666);
-    if (fd < 0) {
-        return nullptr;
+    int fd = openat(dirFd, name.c_str(), flags, 0666);
+    if (fd < 0 && !(mode == OpenMode::Replace && errno == ENOENT)) {
+        const int error = errno;
+        close(dirFd);
+        return refuse(Reason("cannot open the file", error));
     }
     // Only regular files: a directory cannot be opened on Windows, and a pipe or a
     // device could block or never end.
     struct stat info {};
-    const bool usable = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 &&
-                        ClaimShare(fd, canWrite, share == Share::DenyWrite) &&
-                        (mode != OpenMode::Create || ftruncate(fd, 0) == 0);
-    if (!usable) {
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+                    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
         close(fd);
-        return nullptr;
+        close(dirFd);
+        return refuse("not a regular file");
     }
-    return std::make_unique<PosixTextFile>(fd, canWrite);
+    auto file = std::make_unique<PosixTextFile>(dirFd, name, fd, canWrite, share == Share::DenyWrite);
+    if (!file->ClaimShare()) {
+        return refuse("the file is in use by another open");
+    }
+    if (mode == OpenMode::Create && ftruncate(fd, 0) != 0) {
+        return refuse(Reason("cannot empty the file", errno));
+    }
+    return file;
 }
 
 }  // namespace kovra::platform

@@ -1,68 +1,309 @@
+// Windows text-mode streams with share flags: the C runtime's own stream, on a handle
+// opened with the share modes of _SH_DENYWR and _SH_DENYNO plus FILE_SHARE_DELETE, so
+// that a save can put a new file in the place of a file that is held open. The stream
+// turns CR LF into LF when reading, ends the file at a Ctrl-Z and writes LF as CR LF.
+
 #include "platform/text_file.h"
 
 #if defined(_WIN32)
 
-#include <io.h>
-#include <share.h>
+#include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/io_faults.h"
 
 namespace kovra::platform {
 namespace {
 
-const char* ModeText(OpenMode mode)
+// FILE_RENAME_INFO as FileRenameInfoEx takes it, declared here because the headers
+// offer it only to programs that require Windows 10.
+struct RenameInfoEx {
+    DWORD flags;
+    HANDLE rootDirectory;
+    DWORD fileNameLength;
+    WCHAR fileName[1];
+};
+constexpr FILE_INFO_BY_HANDLE_CLASS kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+
+std::string Reason(const char* what, DWORD error)
 {
-    switch (mode) {
-    case OpenMode::Read:
-        return "rt";
-    case OpenMode::Update:
-        return "r+t";
-    case OpenMode::Create:
-        return "w+t";
+    char text[256] = "";
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        error, 0, text, sizeof text, nullptr);
+    std::string reason = std::string(what) + ": ";
+    if (length == 0) {
+        return reason + "Windows error " + std::to_string(error);
     }
-    return "rt";
+    // Without the line end the system puts after its messages.
+    std::string message(text, length);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+        message.pop_back();
+    }
+    return reason + message;
 }
 
-int ShareFlag(Share share)
+std::wstring Wide(const std::string& text)
 {
-    return share == Share::DenyWrite ? _SH_DENYWR : _SH_DENYNO;
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    if (length <= 0) {
+        return std::wstring();
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+    wide.resize(static_cast<std::size_t>(length - 1));
+    return wide;
 }
 
-// The C runtime's own text-mode stream: it turns CR LF into LF when reading, ends the
-// file at a Ctrl-Z and writes LF as CR LF, and the share check of _fsopen comes before
-// "w+t" cuts the file.
+DWORD ShareModeOf(Share share)
+{
+    return FILE_SHARE_READ | FILE_SHARE_DELETE | (share == Share::DenyNone ? FILE_SHARE_WRITE : 0);
+}
+
+// The handle as the C runtime's text stream; the handle is closed on failure.
+std::FILE* StreamOf(HANDLE handle, bool writable)
+{
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), (writable ? 0 : _O_RDONLY) | _O_TEXT);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* stream = _fdopen(fd, writable ? "r+t" : "rt");
+    if (!stream) {
+        _close(fd);
+    }
+    return stream;
+}
+
+bool IsSaveTempOf(const std::string& entry, const std::string& name)
+{
+    const std::string prefix = name + kSaveTempMarker;
+    return entry.size() == prefix.size() + 6 && _strnicmp(entry.c_str(), prefix.c_str(), prefix.size()) == 0;
+}
+
 class CrtTextFile final : public TextFile {
 public:
-    explicit CrtTextFile(std::FILE* stream) : m_stream(stream) {}
-    ~CrtTextFile() override { std::fclose(m_stream); }
-
-    bool ReadLine(std::string& line) override
+    CrtTextFile(std::string path, std::FILE* stream, bool writable, Share share)
+        : m_path(std::move(path)), m_stream(stream), m_writable(writable), m_share(share)
     {
-        char buffer[kMaxLineLength + 1];
-        if (!std::fgets(buffer, sizeof buffer, m_stream))
-            return false;
-        line.assign(buffer);  // up to the first NUL, as a C string
-        return true;
     }
 
-    bool Empty() override
+    ~CrtTextFile() override
     {
-        std::rewind(m_stream);
-        // Nothing is written unless the old content is gone: a read-only stream fails
-        // here and keeps its file as it was.
-        return _chsize(_fileno(m_stream), 0) == 0;
+        DropTemp();
+        if (m_stream) {
+            std::fclose(m_stream);
+        }
+    }
+
+    ReadResult ReadLine(std::string& line) override
+    {
+        line.clear();
+        if (!m_stream) {
+            return ReadResult::End;
+        }
+        char buffer[kMaxLineLength + 1];
+        if (!std::fgets(buffer, sizeof buffer, m_stream)) {
+            if (std::ferror(m_stream)) {
+                m_failure = std::string("cannot read the file: ") + std::strerror(errno);
+                return ReadResult::Error;
+            }
+            return ReadResult::End;
+        }
+        line.assign(buffer);  // up to the first NUL, as a C string
+        if (ReadAllowance(line.size()) < line.size()) {
+            m_failure = "cannot read the file: I/O error";
+            return ReadResult::Error;
+        }
+        return ReadResult::Line;
+    }
+
+    bool Begin() override
+    {
+        if (!m_writable) {
+            m_failure = "the file is open for reading only";
+            return false;
+        }
+        DropTemp();
+        RemoveLeftovers();
+        std::mt19937 random(std::random_device{}() ^ GetTickCount() ^ GetCurrentProcessId());
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        HANDLE handle = INVALID_HANDLE_VALUE;
+        std::string temp;
+        for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+            temp = m_path + kSaveTempMarker;
+            for (int i = 0; i < 6; ++i) {
+                temp += kLetters[random() % (sizeof kLetters - 1)];
+            }
+            // DELETE, so that this very handle can later be renamed onto the file.
+            handle = CreateFileA(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, ShareModeOf(m_share),
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
+                m_failure = Reason("cannot write beside the file", GetLastError());
+                return false;
+            }
+        }
+        if (handle == INVALID_HANDLE_VALUE) {
+            m_failure = "cannot write beside the file: no free temporary name";
+            return false;
+        }
+        m_tempHandle = handle;
+        m_tempPath = temp;
+        m_temp = StreamOf(handle, true);
+        if (!m_temp) {
+            DeleteFileA(m_tempPath.c_str());
+            m_tempHandle = INVALID_HANDLE_VALUE;
+            m_failure = "cannot write beside the file: no stream for it";
+            return false;
+        }
+        return true;
     }
 
     bool Append(std::string_view text) override
     {
-        return std::fwrite(text.data(), 1, text.size(), m_stream) == text.size();
+        if (!m_temp) {
+            m_failure = "no save begun";
+            return false;
+        }
+        const std::size_t allowed = WriteAllowance(text.size());
+        if (std::fwrite(text.data(), 1, allowed, m_temp) != allowed || allowed < text.size()) {
+            m_failure = allowed < text.size() ? "cannot write beside the file: I/O error"
+                                              : std::string("cannot write beside the file: ") + std::strerror(errno);
+            DropTemp();
+            return false;
+        }
+        return true;
     }
 
-    bool Flush() override { return std::fflush(m_stream) == 0; }
+    bool Commit() override
+    {
+        if (!m_temp) {
+            m_failure = "no save begun";
+            return false;
+        }
+        if (std::fflush(m_temp) != 0 || _commit(_fileno(m_temp)) != 0) {
+            m_failure = std::string("cannot write beside the file: ") + std::strerror(errno);
+            DropTemp();
+            return false;
+        }
+        if (!RenameOntoFile()) {
+            DropTemp();
+            return false;
+        }
+        if (m_stream) {
+            std::fclose(m_stream);
+        }
+        m_stream = m_temp;
+        m_temp = nullptr;
+        m_tempHandle = INVALID_HANDLE_VALUE;
+        m_tempPath.clear();
+        return true;
+    }
 
 private:
-    std::FILE* m_stream;
+    // Renames the temporary's own handle onto the file, so that the handle, with the
+    // share modes of this open, holds the file from then on. Replacing a file that is
+    // open (this open holds it) takes POSIX semantics; where the system lacks them the
+    // classic rename is tried, which works once the file is not open elsewhere.
+    bool RenameOntoFile()
+    {
+        const std::wstring target = Wide(m_path);
+        const std::size_t bytes = sizeof(RenameInfoEx) + target.size() * sizeof(WCHAR);
+        std::vector<unsigned char> storage(bytes, 0);
+        auto* info = reinterpret_cast<RenameInfoEx*>(storage.data());
+        // A file that was missing when the save began may not be replaced: another open
+        // may have made and claimed it since.
+        const bool replace = m_stream != nullptr;
+        info->flags = kRenamePosixSemantics | (replace ? kRenameReplaceIfExists : 0);
+        info->rootDirectory = nullptr;
+        info->fileNameLength = static_cast<DWORD>(target.size() * sizeof(WCHAR));
+        std::memcpy(info->fileName, target.c_str(), target.size() * sizeof(WCHAR));
+        if (SetFileInformationByHandle(m_tempHandle, kFileRenameInfoEx, info, static_cast<DWORD>(bytes))) {
+            return FlushFileBuffers(m_tempHandle) != 0 || Failed("cannot flush the replaced file");
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION) {
+            return Failed("cannot replace the file", error);
+        }
+        // FILE_RENAME_INFO without POSIX semantics: the flags word begins with its
+        // ReplaceIfExists byte.
+        info->flags = replace ? 1 : 0;
+        if (!SetFileInformationByHandle(m_tempHandle, FileRenameInfo, info, static_cast<DWORD>(bytes))) {
+            return Failed("cannot replace the file", GetLastError());
+        }
+        return FlushFileBuffers(m_tempHandle) != 0 || Failed("cannot flush the replaced file");
+    }
+
+    bool Failed(const char* what, DWORD error = GetLastError())
+    {
+        m_failure = Reason(what, error);
+        return false;
+    }
+
+    void DropTemp()
+    {
+        if (!m_temp) {
+            return;
+        }
+        std::fclose(m_temp);
+        DeleteFileA(m_tempPath.c_str());
+        m_temp = nullptr;
+        m_tempHandle = INVALID_HANDLE_VALUE;
+        m_tempPath.clear();
+    }
+
+    // Removes the temporaries that killed saves of this file left. An open without any
+    // sharing fails while a handle holds the file, so a save being written stays.
+    void RemoveLeftovers()
+    {
+        const std::size_t slash = m_path.find_last_of("\\/");
+        const std::string folder = slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1);
+        const std::string name = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
+        WIN32_FIND_DATAA found;
+        HANDLE search = FindFirstFileA((m_path + kSaveTempMarker + "*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            return;
+        }
+        do {
+            if (IsSaveTempOf(found.cFileName, name)) {
+                const std::string leftover = folder + found.cFileName;
+                HANDLE alone = CreateFileA(leftover.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+                if (alone != INVALID_HANDLE_VALUE) {
+                    CloseHandle(alone);
+                }
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+
+    std::string m_path;     // the full path, so that a later change of folder does not matter
+    std::FILE* m_stream;    // the file as opened or last saved; null for a Replace of no file
+    bool m_writable;
+    Share m_share;
+    std::FILE* m_temp = nullptr;
+    HANDLE m_tempHandle = INVALID_HANDLE_VALUE;
+    std::string m_tempPath;
 };
+
+std::string FullPath(const char* path)
+{
+    char full[MAX_PATH * 4];
+    const DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
+    if (length == 0 || length >= sizeof full) {
+        return path;
+    }
+    return std::string(full, length);
+}
 
 }  // namespace
 
@@ -71,14 +312,38 @@ bool FileExists(const char* path)
     return path && _access(path, 0) == 0;
 }
 
-std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share share)
+std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share share, std::string* failure)
 {
-    if (!path)
+    const auto refuse = [&](std::string reason) -> std::unique_ptr<TextFile> {
+        if (failure) {
+            *failure = std::move(reason);
+        }
         return nullptr;
-    std::FILE* stream = _fsopen(path, ModeText(mode), ShareFlag(share));
-    if (!stream)
-        return nullptr;
-    return std::make_unique<CrtTextFile>(stream);
+    };
+    if (!path) {
+        return refuse("no file name");
+    }
+    const bool writable = mode != OpenMode::Read;
+    const DWORD access = GENERIC_READ | (writable ? GENERIC_WRITE : 0);
+    // Like "w+t", Create cuts the file only once the share check has passed.
+    const DWORD disposition = mode == OpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
+    HANDLE handle = CreateFileA(path, access, ShareModeOf(share), nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::FILE* stream = nullptr;
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        // A Replace of a file that does not exist yet holds nothing until it makes one.
+        if (mode != OpenMode::Replace || (error != ERROR_FILE_NOT_FOUND)) {
+            return refuse(Reason(error == ERROR_SHARING_VIOLATION ? "the file is in use by another open"
+                                                                  : "cannot open the file",
+                                 error));
+        }
+    } else if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return refuse("not a regular file");
+    } else if (!(stream = StreamOf(handle, writable))) {
+        return refuse("cannot open the file: no stream for it");
+    }
+    return std::make_unique<CrtTextFile>(FullPath(path), stream, writable, share);
 }
 
 }  // namespace kovra::platform

@@ -10,6 +10,7 @@
 #include "foundation/trim.h"
 #include "kovra/zo.h"
 #include "platform/text_file.h"
+#include "tables/table_file_access.h"
 #include "tables/table_impl.h"
 
 namespace {
@@ -38,6 +39,9 @@ struct CzoTableFile::Impl {
     // Declared before the tables, which point at it, so it outlives them.
     kovra::detail::FoldedNameIndex<CzoTable> index;
     std::deque<std::unique_ptr<CzoTable>> tables;
+    // Why the last open or save failed, and whether it was a read error.
+    std::string failure;
+    bool readFailed = false;
 
     CzoTable* Find(const char* name) const { return index.Find(name, tables); }
 
@@ -87,17 +91,38 @@ struct CzoTableFile::Impl {
         CleanAllTables();
     }
 
-    void Read();
+    bool Hold(const char* name, kovra::platform::OpenMode mode, kovra::platform::Share share);
+    bool Read();
     bool Save();
+    bool Failed(std::string reason)
+    {
+        failure = std::move(reason);
+        return false;
+    }
 };
 
-void CzoTableFile::Impl::Read()
+bool CzoTableFile::Impl::Hold(const char* name, kovra::platform::OpenMode mode, kovra::platform::Share share)
 {
+    readFailed = false;
+    failure.clear();
+    if (!name) {
+        return Failed("no file name");
+    }
+    file = kovra::platform::TextFile::Open(name, mode, share, &failure);
+    return file != nullptr;
+}
+
+// Appends the file's tables; false on a read error, with every table it added removed
+// again, so the list is as it was.
+bool CzoTableFile::Impl::Read()
+{
+    const std::size_t before = tables.size();
     enum class Step { LookingForTable, LookingForBegin, InBody };
     Step step = Step::LookingForTable;
     CzoTable* table = nullptr;
     std::string line;
-    while (file->ReadLine(line)) {
+    kovra::platform::ReadResult got;
+    while ((got = file->ReadLine(line)) == kovra::platform::ReadResult::Line) {
         TrimLine(line);
         switch (step) {
         case Step::LookingForTable:
@@ -127,19 +152,31 @@ void CzoTableFile::Impl::Read()
             break;
         }
     }
+    if (got == kovra::platform::ReadResult::End) {
+        return true;
+    }
+    readFailed = true;
+    failure = file->Failure();
+    while (tables.size() > before) {
+        index.Remove(tables.back().get());
+        tables.pop_back();
+    }
+    return false;
 }
 
 bool CzoTableFile::Impl::Save()
 {
+    failure.clear();
     if (!file) {
-        return false;
+        return Failed("no file open");
     }
     // Nothing can be written through a read-only open; the file keeps its content.
     if (readOnly) {
         return true;
     }
-    if (!file->Empty()) {
-        return false;
+    // The list goes into a new file beside the old one, which it replaces when whole.
+    if (!file->Begin()) {
+        return Failed(file->Failure());
     }
     // Written in pieces of about this size, so a large list is never held twice as text.
     constexpr std::size_t kPieceSize = 1 << 20;
@@ -150,7 +187,7 @@ bool CzoTableFile::Impl::Save()
         }
         const bool written = file->Append(text);
         text.clear();
-        return written;
+        return written || Failed(file->Failure());
     };
     for (const auto& table : tables) {
         const char* name = table->GetName();
@@ -170,7 +207,7 @@ bool CzoTableFile::Impl::Save()
         }
         text += "END\n\n";
     }
-    return writePiece(0) && file->Flush();
+    return writePiece(0) && (file->Commit() || Failed(file->Failure()));
 }
 
 CzoTableFile::CzoTableFile() : m_impl(std::make_unique<Impl>()) {}
@@ -180,18 +217,21 @@ CzoTableFile::~CzoTableFile() = default;
 bool CzoTableFile::Open(const char* name, bool exclusive, bool readOnly)
 {
     if (!name || m_impl->file || !kovra::platform::FileExists(name)) {
-        return false;
+        m_impl->readFailed = false;
+        return m_impl->Failed(!name ? "no file name" : m_impl->file ? "a file is already open" : "no such file");
     }
     using kovra::platform::OpenMode;
     using kovra::platform::Share;
-    m_impl->file = kovra::platform::TextFile::Open(name, readOnly ? OpenMode::Read : OpenMode::Update,
-                                                   exclusive ? Share::DenyWrite : Share::DenyNone);
-    if (!m_impl->file) {
+    if (!m_impl->Hold(name, readOnly ? OpenMode::Read : OpenMode::Update,
+                      exclusive ? Share::DenyWrite : Share::DenyNone)) {
+        return false;
+    }
+    if (!m_impl->Read()) {
+        m_impl->file.reset();
         return false;
     }
     m_impl->exclusive = exclusive;
     m_impl->readOnly = readOnly;
-    m_impl->Read();
     return true;
 }
 
@@ -203,14 +243,7 @@ bool CzoTableFile::Create(const char* name)
     if (m_impl->file) {
         Close(false);
     }
-    m_impl->file = kovra::platform::TextFile::Open(name, kovra::platform::OpenMode::Create,
-                                                   kovra::platform::Share::DenyWrite);
-    if (!m_impl->file) {
-        return false;
-    }
-    m_impl->exclusive = true;
-    m_impl->readOnly = false;
-    return true;
+    return m_impl->Hold(name, kovra::platform::OpenMode::Create, kovra::platform::Share::DenyWrite);
 }
 
 bool CzoTableFile::Save() { return m_impl->Save(); }
@@ -270,3 +303,22 @@ void CzoTableFile::DeleteTable(const char* name)
 {
     std::unique_ptr<CzoTable> removed(RemoveTable(name));
 }
+
+namespace kovra::detail {
+
+bool TableFileAccess::HoldForReplace(CzoTableFile& file, const char* name)
+{
+    if (!name) {
+        return false;
+    }
+    if (file.m_impl->file) {
+        file.Close(false);
+    }
+    return file.m_impl->Hold(name, kovra::platform::OpenMode::Replace, kovra::platform::Share::DenyWrite);
+}
+
+bool TableFileAccess::ReadFailed(const CzoTableFile& file) { return file.m_impl->readFailed; }
+
+const std::string& TableFileAccess::Failure(const CzoTableFile& file) { return file.m_impl->failure; }
+
+}  // namespace kovra::detail

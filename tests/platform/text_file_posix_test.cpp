@@ -32,7 +32,7 @@ TEST(TextFileWrite, FailedWriteIsReported)
     rlimit small = old;
     small.rlim_cur = 16;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = file->Empty() && file->Append(std::string(100, 'x')) && file->Flush();
+    const bool written = file->Begin() && file->Append(std::string(100, 'x')) && file->Commit();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
