@@ -64,6 +64,8 @@ std::wstring Wide(const std::string& text)
     return wide;
 }
 
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 DWORD ShareModeOf(Share share)
 {
     return FILE_SHARE_READ | FILE_SHARE_DELETE | (share == Share::DenyNone ? FILE_SHARE_WRITE : 0);
@@ -135,18 +137,13 @@ public:
         }
         DropTemp();
         RemoveLeftovers();
-        std::mt19937 random(std::random_device{}() ^ GetTickCount() ^ GetCurrentProcessId());
-        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
         HANDLE handle = INVALID_HANDLE_VALUE;
         std::string temp;
         for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-            temp = m_path + kSaveTempMarker;
-            for (int i = 0; i < 6; ++i) {
-                temp += kLetters[random() % (sizeof kLetters - 1)];
-            }
-            // DELETE, so that this very handle can later be renamed onto the file.
-            handle = CreateFileA(temp.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, ShareModeOf(m_share),
-                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            temp = FreeName();
+            // Shared fully while it is written: no other open knows its name yet.
+            handle = CreateFileA(temp.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
             if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
                 m_failure = Reason("cannot write beside the file", GetLastError());
                 return false;
@@ -156,12 +153,11 @@ public:
             m_failure = "cannot write beside the file: no free temporary name";
             return false;
         }
-        m_tempHandle = handle;
         m_tempPath = temp;
         m_temp = StreamOf(handle, true);
         if (!m_temp) {
             DeleteFileA(m_tempPath.c_str());
-            m_tempHandle = INVALID_HANDLE_VALUE;
+            m_tempPath.clear();
             m_failure = "cannot write beside the file: no stream for it";
             return false;
         }
@@ -195,52 +191,110 @@ public:
             DropTemp();
             return false;
         }
-        if (!RenameOntoFile()) {
+        std::fclose(m_temp);
+        m_temp = nullptr;
+        // The handle that will hold the new file, with this open's own access and share,
+        // and one with DELETE access only that renames it.
+        HANDLE holder = CreateFileA(m_tempPath.c_str(), GENERIC_READ | (m_writable ? GENERIC_WRITE : 0),
+                                    ShareModeOf(m_share), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE renamer = holder == INVALID_HANDLE_VALUE
+                             ? INVALID_HANDLE_VALUE
+                             : CreateFileA(m_tempPath.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (renamer == INVALID_HANDLE_VALUE) {
+            m_failure = Reason("cannot write beside the file", GetLastError());
+            if (holder != INVALID_HANDLE_VALUE) {
+                CloseHandle(holder);
+            }
+            DropTemp();
+            return false;
+        }
+        const bool renamed = RenameOntoFile(renamer);
+        CloseHandle(renamer);
+        std::FILE* stream = renamed ? StreamOf(holder, m_writable) : (CloseHandle(holder), nullptr);
+        if (!stream) {
+            if (renamed) {
+                m_failure = "the file was replaced, but cannot be held: no stream for it";
+            }
             DropTemp();
             return false;
         }
         if (m_stream) {
             std::fclose(m_stream);
         }
-        m_stream = m_temp;
-        m_temp = nullptr;
-        m_tempHandle = INVALID_HANDLE_VALUE;
+        m_stream = stream;
         m_tempPath.clear();
+        // Gone at once, or when the last other open of the old file closes.
+        if (!m_aside.empty()) {
+            DeleteFileA(m_aside.c_str());
+            m_aside.clear();
+        }
         return true;
     }
 
 private:
-    // Renames the temporary's own handle onto the file, so that the handle, with the
-    // share modes of this open, holds the file from then on. Replacing a file that is
-    // open (this open holds it) takes POSIX semantics; where the system lacks them the
-    // classic rename is tried, which works once the file is not open elsewhere.
-    bool RenameOntoFile()
+    // Renames the temporary onto the file. With POSIX semantics this replaces the file
+    // in one step even while it is open. Where the system lacks them (before Windows 10
+    // 1809, other file systems, wine) an open file cannot be replaced: the old file is
+    // renamed aside first and removed once the new one is in place; a kill between the
+    // two renames leaves the old content whole under the aside name.
+    bool RenameOntoFile(HANDLE renamer)
     {
-        const std::wstring target = Wide(m_path);
-        const std::size_t bytes = sizeof(RenameInfoEx) + target.size() * sizeof(WCHAR);
-        std::vector<unsigned char> storage(bytes, 0);
-        auto* info = reinterpret_cast<RenameInfoEx*>(storage.data());
-        // A file that was missing when the save began may not be replaced: another open
-        // may have made and claimed it since.
-        const bool replace = m_stream != nullptr;
-        info->flags = kRenamePosixSemantics | (replace ? kRenameReplaceIfExists : 0);
-        info->rootDirectory = nullptr;
-        info->fileNameLength = static_cast<DWORD>(target.size() * sizeof(WCHAR));
-        std::memcpy(info->fileName, target.c_str(), target.size() * sizeof(WCHAR));
-        if (SetFileInformationByHandle(m_tempHandle, kFileRenameInfoEx, info, static_cast<DWORD>(bytes))) {
-            return FlushFileBuffers(m_tempHandle) != 0 || Failed("cannot flush the replaced file");
+        const bool held = m_stream != nullptr;
+        if (RenameByHandle(renamer, kRenamePosixSemantics | (held ? kRenameReplaceIfExists : 0))) {
+            return true;
         }
         const DWORD error = GetLastError();
         if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_FUNCTION) {
             return Failed("cannot replace the file", error);
         }
-        // FILE_RENAME_INFO without POSIX semantics: the flags word begins with its
-        // ReplaceIfExists byte.
-        info->flags = replace ? 1 : 0;
-        if (!SetFileInformationByHandle(m_tempHandle, FileRenameInfo, info, static_cast<DWORD>(bytes))) {
-            return Failed("cannot replace the file", GetLastError());
+        // A file that was missing when the save began may not be replaced: another open
+        // may have made and claimed it since.
+        if (!held) {
+            return RenameByHandle(renamer, 0) || Failed("cannot replace the file");
         }
-        return FlushFileBuffers(m_tempHandle) != 0 || Failed("cannot flush the replaced file");
+        const std::string aside = FreeName();
+        if (!MoveFileExA(m_path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            return Failed("cannot replace the file");
+        }
+        if (!RenameByHandle(renamer, 0)) {
+            const DWORD renameError = GetLastError();
+            MoveFileExA(aside.c_str(), m_path.c_str(), MOVEFILE_WRITE_THROUGH);
+            return Failed("cannot replace the file", renameError);
+        }
+        m_aside = aside;
+        return true;
+    }
+
+    // Renames the file of the handle onto this open's path; FILE_RENAME_INFO begins
+    // with the flags word of FileRenameInfoEx or the ReplaceIfExists byte of
+    // FileRenameInfo, which 0 leaves false.
+    bool RenameByHandle(HANDLE renamer, DWORD posixFlags)
+    {
+        const std::wstring target = Wide(m_path);
+        const std::size_t bytes = sizeof(RenameInfoEx) + target.size() * sizeof(WCHAR);
+        std::vector<unsigned char> storage(bytes, 0);
+        auto* info = reinterpret_cast<RenameInfoEx*>(storage.data());
+        info->flags = posixFlags;
+        info->rootDirectory = nullptr;
+        info->fileNameLength = static_cast<DWORD>(target.size() * sizeof(WCHAR));
+        std::memcpy(info->fileName, target.c_str(), target.size() * sizeof(WCHAR));
+        const FILE_INFO_BY_HANDLE_CLASS kind = posixFlags ? kFileRenameInfoEx : FileRenameInfo;
+        return SetFileInformationByHandle(renamer, kind, info, static_cast<DWORD>(bytes)) != 0;
+    }
+
+    // A name of the temporary pattern that nothing has yet.
+    std::string FreeName()
+    {
+        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        std::string name;
+        do {
+            name = m_path + kSaveTempMarker;
+            for (int i = 0; i < 6; ++i) {
+                name += kLetters[m_random() % (sizeof kLetters - 1)];
+            }
+        } while (GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES);
+        return name;
     }
 
     bool Failed(const char* what, DWORD error = GetLastError())
@@ -251,14 +305,14 @@ private:
 
     void DropTemp()
     {
-        if (!m_temp) {
-            return;
+        if (m_temp) {
+            std::fclose(m_temp);
+            m_temp = nullptr;
         }
-        std::fclose(m_temp);
-        DeleteFileA(m_tempPath.c_str());
-        m_temp = nullptr;
-        m_tempHandle = INVALID_HANDLE_VALUE;
-        m_tempPath.clear();
+        if (!m_tempPath.empty()) {
+            DeleteFileA(m_tempPath.c_str());
+            m_tempPath.clear();
+        }
     }
 
     // Removes the temporaries that killed saves of this file left. An open without any
@@ -291,8 +345,9 @@ private:
     bool m_writable;
     Share m_share;
     std::FILE* m_temp = nullptr;
-    HANDLE m_tempHandle = INVALID_HANDLE_VALUE;
     std::string m_tempPath;
+    std::string m_aside;  // the old file, renamed aside until the new one is in place
+    std::mt19937 m_random{std::random_device{}() ^ GetTickCount() ^ GetCurrentProcessId()};
 };
 
 std::string FullPath(const char* path)
