@@ -72,21 +72,43 @@ bool HeldByOthers(int fd, off_t byte, bool& held)
     return true;
 }
 
-// The folder's flock, held while share locks are tested and taken and while
-// temporaries are made and cleaned.
+// The folder's flock, held for the moments in which share locks are tested and taken
+// and temporaries are made and cleaned. It is only ever held that briefly, so a gate
+// still closed after seconds means that something else holds it: Open() is false then
+// rather than waiting forever. Where the file system has no flock the gate stays open.
 class FolderGate {
 public:
     explicit FolderGate(int dirFd) : m_fd(dirFd)
     {
-        while (flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                m_fd = -1;
+                return;
+            }
+            if (std::chrono::steady_clock::now() > deadline) {
+                m_fd = -1;
+                m_open = false;
+                return;
+            }
+            usleep(100);
         }
     }
-    ~FolderGate() { flock(m_fd, LOCK_UN); }
+    ~FolderGate()
+    {
+        if (m_fd >= 0) {
+            flock(m_fd, LOCK_UN);
+        }
+    }
     FolderGate(const FolderGate&) = delete;
     FolderGate& operator=(const FolderGate&) = delete;
 
+    // False when the gate could not be passed.
+    bool Passed() const { return m_open; }
+
 private:
     int m_fd;
+    bool m_open = true;
 };
 
 // The two lock bytes of a file name in its folder: an FNV-1a hash of the name picks
@@ -175,13 +197,21 @@ public:
         if (m_fd >= 0) {
             close(m_fd);
         }
-        close(m_dirFd);
+        if (m_dirFd >= 0) {
+            close(m_dirFd);
+        }
     }
 
     // Takes this open's share locks unless another open conflicts.
     bool ClaimShare()
     {
+        if (!m_writable && !m_deniesWrite) {
+            return true;  // an open that neither writes nor denies takes no locks
+        }
         const FolderGate gate(m_dirFd);
+        if (!gate.Passed()) {
+            return false;
+        }
         const off_t canWriteByte = ShareBytesOf(m_name);
         const off_t deniesWriteByte = canWriteByte + 1;
         bool held = false;
@@ -242,6 +272,10 @@ public:
         }
         DropTemp();
         const FolderGate gate(m_dirFd);
+        if (!gate.Passed()) {
+            m_failure = "cannot write beside the file: the folder stays locked";
+            return false;
+        }
         RemoveLeftovers();
         // The new file gets the old one's permissions, or what a new file would get.
         struct stat old {};
@@ -455,7 +489,7 @@ private:
         return c;
     }
 
-    int m_dirFd;
+    int m_dirFd;  // -1 for a plain reader whose folder could not be opened
     std::string m_name;
     int m_fd;  // the file as it was opened or last saved; -1 for a Replace of no file
     bool m_writable;
@@ -488,21 +522,25 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
     if (!path) {
         return refuse("no file name");
     }
+    const bool canWrite = mode != OpenMode::Read;
+    // Only opens that take share locks need the folder; a plain reader does without,
+    // as in a folder it may search but not list.
     int dirFd = -1;
     std::string name;
-    if (!Locate(path, dirFd, name, why)) {
+    if (!Locate(path, dirFd, name, why) && (canWrite || share == Share::DenyWrite)) {
         return refuse(why);
     }
-    const bool canWrite = mode != OpenMode::Read;
     int flags = (canWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     if (mode == OpenMode::Create) {
         flags |= O_CREAT;
     }
     // Not truncated here: the share check comes first, so a refused Create keeps the file.
-    int fd = openat(dirFd, name.c_str(), flags, 0666);
+    int fd = dirFd >= 0 ? openat(dirFd, name.c_str(), flags, 0666) : open(path, flags, 0666);
     if (fd < 0 && !(mode == OpenMode::Replace && errno == ENOENT)) {
         const int error = errno;
-        close(dirFd);
+        if (dirFd >= 0) {
+            close(dirFd);
+        }
         return refuse(Reason("cannot open the file", error));
     }
     // Only regular files: a directory cannot be opened on Windows, and a pipe or a
@@ -511,7 +549,9 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
     if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
                     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
         close(fd);
-        close(dirFd);
+        if (dirFd >= 0) {
+            close(dirFd);
+        }
         return refuse("not a regular file");
     }
     auto file = std::make_unique<PosixTextFile>(dirFd, name, fd, canWrite, share == Share::DenyWrite);

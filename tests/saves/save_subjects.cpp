@@ -5,12 +5,15 @@
 namespace kovra::test {
 namespace {
 
-constexpr int kComponents = 100;
-constexpr int kRulesPerComponent = 100;
-constexpr int kTreeCategories = 100;
-constexpr int kFilesPerCategory = 100;
+// About half a megabyte of file each, in few objects with long texts, so that even a
+// sanitizer build makes them quickly.
+constexpr int kComponents = 50;
+constexpr int kRulesPerComponent = 50;
+constexpr int kTreeCategories = 50;
+constexpr int kFilesPerCategory = 50;
 constexpr int kTables = 10;
-constexpr int kRowsPerTable = 1000;
+constexpr int kRowsPerTable = 250;
+const std::string kLongText(160, 'x');
 
 std::string Numbered(const char* text, int which, int i)
 {
@@ -53,7 +56,8 @@ std::unique_ptr<CKovraDefault> MakeRegistry(int which)
         CKovraComponentItem* after = nullptr;
         for (int r = 0; r < kRulesPerComponent; ++r) {
             // Long names and short conditions: a large file that is quick to build.
-            const std::string file = Numbered("drawings/equipment/pumps/centrifugal/drawing-", which, r) + ".dwg";
+            const std::string file =
+                Numbered("drawings/equipment/pumps/centrifugal/drawing-", which, r) + kLongText + ".dwg";
             const std::string condition = "[Size] == " + std::to_string(r);
             after = component->InsertItem(file.c_str(), condition.c_str(), after);
         }
@@ -71,7 +75,7 @@ std::unique_ptr<CKovraTree> MakeTree(int which)
             CKovraTreeNode(NODE_TYPE_CATEGORY, Numbered("Category ", which, c).c_str(), "", nullptr), root,
             TREE_LAST);
         for (int f = 0; f < kFilesPerCategory; ++f) {
-            const std::string name = Numbered("Drawing ", which, f);
+            const std::string name = Numbered("Drawing ", which, f) + kLongText;
             tree->Insert(CKovraTreeNode(NODE_TYPE_FILE, name.c_str(), (name + ".dwg").c_str(), "EQ-1"), category,
                          TREE_LAST);
         }
@@ -85,7 +89,7 @@ std::vector<std::unique_ptr<CzoTable>> MakeTables(int which)
     for (int t = 0; t < kTables; ++t) {
         auto table = std::make_unique<CzoTable>(Numbered("Table ", which, t).c_str());
         for (int r = 0; r < kRowsPerTable; ++r) {
-            table->AddRow((Numbered("row ", which, r) + ", some field text, 12.5, \"a, b\", more text").c_str());
+            table->AddRow((Numbered("row ", which, r) + ", some field text, 12.5, \"a, b\", " + kLongText).c_str());
         }
         tables.push_back(std::move(table));
     }

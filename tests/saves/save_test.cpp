@@ -183,9 +183,11 @@ bool WaitForFile(const char* path)
 TEST(KilledSaves, LeaveTheWholeOldOrTheWholeNewContent)
 {
 #if defined(_WIN32)
-    constexpr int kKills = 4;  // each process start takes long under wine
+    constexpr int kKills = 6;  // each process start takes long under wine
+#elif defined(__SANITIZE_ADDRESS__)
+    constexpr int kKills = 8;  // the sanitizers make each helper slow to start
 #else
-    constexpr int kKills = 24;
+    constexpr int kKills = 30;
 #endif
     for (Saver saver : {Saver::Default, Saver::Tree, Saver::Held}) {
         SCOPED_TRACE(SaverName(saver));
