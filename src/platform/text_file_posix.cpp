@@ -305,7 +305,7 @@ public:
             return false;
         }
         if (!LockByte(m_tempFd, F_WRLCK, kSavingByte) ||
-            (hasOld && fchmod(m_tempFd, old.st_mode & 07777) != 0)) {
+            (hasOld && fchmod(m_tempFd, old.st_mode & 0777) != 0)) {
             m_failure = Reason("cannot write beside the file", errno);
             DropTemp();
             return false;
