@@ -94,8 +94,9 @@ bool IsSaveTempOf(const std::string& entry, const std::string& name)
 
 class CrtTextFile final : public TextFile {
 public:
-    CrtTextFile(std::string path, std::FILE* stream, bool writable, Share share)
-        : m_path(std::move(path)), m_stream(stream), m_writable(writable), m_share(share)
+    CrtTextFile(std::string path, std::FILE* stream, bool writable, Share share, bool holdsForOneSave)
+        : m_path(std::move(path)), m_stream(stream), m_writable(writable), m_share(share),
+          m_holdsForOneSave(holdsForOneSave)
     {
     }
 
@@ -253,6 +254,21 @@ private:
         if (!held) {
             return RenameByHandle(renamer, 0) || Failed("cannot replace the file");
         }
+        // A hold that guards only this save lets go, so that the rename replaces the
+        // file in one step when no other open has it. When one has it by then, the file
+        // is held again (refused if that open excludes this one) and renamed aside.
+        if (m_holdsForOneSave) {
+            std::fclose(m_stream);
+            m_stream = nullptr;
+            if (RenameByHandle(renamer, 1)) {
+                return true;
+            }
+            HANDLE again = CreateFileA(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareModeOf(m_share), nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (again == INVALID_HANDLE_VALUE || !(m_stream = StreamOf(again, true))) {
+                return Failed("cannot replace the file: it is in use by another open");
+            }
+        }
         const std::string aside = FreeName();
         if (!MoveFileExA(m_path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
             return Failed("cannot replace the file");
@@ -344,6 +360,7 @@ private:
     std::FILE* m_stream;    // the file as opened or last saved; null for a Replace of no file
     bool m_writable;
     Share m_share;
+    bool m_holdsForOneSave;  // a Replace: nothing but the save needs the hold
     std::FILE* m_temp = nullptr;
     std::string m_tempPath;
     std::string m_aside;  // the old file, renamed aside until the new one is in place
@@ -398,7 +415,7 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
     } else if (!(stream = StreamOf(handle, writable))) {
         return refuse("cannot open the file: no stream for it");
     }
-    return std::make_unique<CrtTextFile>(FullPath(path), stream, writable, share);
+    return std::make_unique<CrtTextFile>(FullPath(path), stream, writable, share, mode == OpenMode::Replace);
 }
 
 }  // namespace kovra::platform
