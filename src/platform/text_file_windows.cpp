@@ -212,6 +212,9 @@ public:
         }
         const bool renamed = RenameOntoFile(renamer);
         CloseHandle(renamer);
+        if (renamed) {
+            FlushFileBuffers(holder);  // the file's new name and size with it
+        }
         std::FILE* stream = renamed ? StreamOf(holder, m_writable) : (CloseHandle(holder), nullptr);
         if (!stream) {
             if (renamed) {
