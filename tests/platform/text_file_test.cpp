@@ -4,6 +4,7 @@
 
 #include "platform/io_faults.h"
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -153,7 +154,14 @@ TEST(TextFileShare, RacingExclusiveOpensGrantExactlyOne)
     for (int round = 0; round < kRounds; ++round) {
         const OpenMode mode = random() % 2 ? OpenMode::Update : OpenMode::Replace;
         std::unique_ptr<TextFile> a, b;
-        std::thread other([&] { b = TextFile::Open("race.txt", mode, Share::DenyWrite); });
+        // Both start from one flag, so that their opens overlap as often as they can.
+        std::atomic<bool> go{false};
+        std::thread other([&] {
+            while (!go) {
+            }
+            b = TextFile::Open("race.txt", mode, Share::DenyWrite);
+        });
+        go = true;
         a = TextFile::Open("race.txt", OpenMode::Update, Share::DenyWrite);
         other.join();
         ASSERT_EQ((a != nullptr) + (b != nullptr), 1) << "round " << round;
