@@ -298,7 +298,7 @@ public:
                 return false;
             }
             m_tempFd = fd;
-            m_tempName = temp;
+            m_tempName.swap(temp);  // cannot run out of memory with the file made
         }
         if (m_tempFd < 0) {
             m_failure = "cannot write beside the file: no free temporary name";
@@ -395,19 +395,18 @@ private:
         if (listFd < 0) {
             return;
         }
-        DIR* folder = fdopendir(listFd);
+        const std::unique_ptr<DIR, int (*)(DIR*)> folder(fdopendir(listFd), closedir);
         if (!folder) {
             close(listFd);
             return;
         }
-        rewinddir(folder);
+        rewinddir(folder.get());
         std::vector<std::string> leftovers;
-        while (const dirent* entry = readdir(folder)) {
+        while (const dirent* entry = readdir(folder.get())) {
             if (IsSaveTempOf(entry->d_name, m_name)) {
                 leftovers.emplace_back(entry->d_name);
             }
         }
-        closedir(folder);
         for (const std::string& leftover : leftovers) {
             const int fd = openat(m_dirFd, leftover.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
             if (fd < 0) {
@@ -554,7 +553,19 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
         }
         return refuse("not a regular file");
     }
-    auto file = std::make_unique<PosixTextFile>(dirFd, name, fd, canWrite, share == Share::DenyWrite);
+    // Closed again when memory runs out, so no descriptor and no share lock is left behind.
+    std::unique_ptr<PosixTextFile> file;
+    try {
+        file = std::make_unique<PosixTextFile>(dirFd, name, fd, canWrite, share == Share::DenyWrite);
+    } catch (...) {
+        if (fd >= 0) {
+            close(fd);
+        }
+        if (dirFd >= 0) {
+            close(dirFd);
+        }
+        throw;
+    }
     if (!file->ClaimShare()) {
         return refuse("the file is in use by another open");
     }

@@ -86,6 +86,37 @@ std::FILE* StreamOf(HANDLE handle, bool writable)
     return stream;
 }
 
+// A handle closed when it goes out of scope, unless it was handed on.
+class OwnedHandle {
+public:
+    explicit OwnedHandle(HANDLE handle) : m_handle(handle) {}
+    ~OwnedHandle()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(m_handle);
+        }
+    }
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
+    void Close()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(Release());
+        }
+    }
+    HANDLE Get() const { return m_handle; }
+    bool Valid() const { return m_handle != INVALID_HANDLE_VALUE; }
+    HANDLE Release()
+    {
+        const HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+
+private:
+    HANDLE m_handle;
+};
+
 bool IsSaveTempOf(const std::string& entry, const std::string& name)
 {
     const std::string prefix = name + kSaveTempMarker;
@@ -95,8 +126,8 @@ bool IsSaveTempOf(const std::string& entry, const std::string& name)
 class CrtTextFile final : public TextFile {
 public:
     CrtTextFile(std::string path, std::FILE* stream, bool writable, Share share, bool holdsForOneSave)
-        : m_path(std::move(path)), m_stream(stream), m_writable(writable), m_share(share),
-          m_holdsForOneSave(holdsForOneSave)
+        : m_path(std::move(path)), m_renameInfo(RenameInfoFor(m_path)), m_stream(stream), m_writable(writable),
+          m_share(share), m_holdsForOneSave(holdsForOneSave)
     {
     }
 
@@ -154,7 +185,7 @@ public:
             m_failure = "cannot write beside the file: no free temporary name";
             return false;
         }
-        m_tempPath = temp;
+        m_tempPath.swap(temp);  // cannot run out of memory with the file made
         m_temp = StreamOf(handle, true);
         if (!m_temp) {
             DeleteFileA(m_tempPath.c_str());
@@ -194,33 +225,36 @@ public:
         }
         std::fclose(m_temp);
         m_temp = nullptr;
+        // The aside name is made before the handles below: between the two renames of
+        // a file held open nothing may run out of memory.
+        const std::string aside = FreeName();
         // The handle that will hold the new file, with this open's own access and share,
         // and one with DELETE access only that renames it.
-        HANDLE holder = CreateFileA(m_tempPath.c_str(), GENERIC_READ | (m_writable ? GENERIC_WRITE : 0),
-                                    ShareModeOf(m_share), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        HANDLE renamer = holder == INVALID_HANDLE_VALUE
-                             ? INVALID_HANDLE_VALUE
-                             : CreateFileA(m_tempPath.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                                           FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (renamer == INVALID_HANDLE_VALUE) {
-            m_failure = Reason("cannot write beside the file", GetLastError());
-            if (holder != INVALID_HANDLE_VALUE) {
-                CloseHandle(holder);
-            }
+        OwnedHandle holder(CreateFileA(m_tempPath.c_str(), GENERIC_READ | (m_writable ? GENERIC_WRITE : 0),
+                                       ShareModeOf(m_share), nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                       nullptr));
+        OwnedHandle renamer(holder.Valid() ? CreateFileA(m_tempPath.c_str(), DELETE, kShareAll, nullptr,
+                                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                           : INVALID_HANDLE_VALUE);
+        if (!renamer.Valid()) {
+            const DWORD error = GetLastError();
+            holder.Close();
+            DropTemp();
+            m_failure = Reason("cannot write beside the file", error);
+            return false;
+        }
+        const bool renamed = RenameOntoFile(renamer.Get(), aside);
+        renamer.Close();
+        if (!renamed) {
+            holder.Close();
             DropTemp();
             return false;
         }
-        const bool renamed = RenameOntoFile(renamer);
-        CloseHandle(renamer);
-        if (renamed) {
-            FlushFileBuffers(holder);  // the file's new name and size with it
-        }
-        std::FILE* stream = renamed ? StreamOf(holder, m_writable) : (CloseHandle(holder), nullptr);
+        FlushFileBuffers(holder.Get());  // the file's new name and size with it
+        m_tempPath.clear();
+        std::FILE* stream = StreamOf(holder.Release(), m_writable);
         if (!stream) {
-            if (renamed) {
-                m_failure = "the file was replaced, but cannot be held: no stream for it";
-            }
-            DropTemp();
+            m_failure = "the file was replaced, but cannot be held: no stream for it";
             return false;
         }
         if (m_stream) {
@@ -242,7 +276,7 @@ private:
     // 1809, other file systems, wine) an open file cannot be replaced: the old file is
     // renamed aside first and removed once the new one is in place; a kill between the
     // two renames leaves the old content whole under the aside name.
-    bool RenameOntoFile(HANDLE renamer)
+    bool RenameOntoFile(HANDLE renamer, const std::string& aside)
     {
         const bool held = m_stream != nullptr;
         if (RenameByHandle(renamer, kRenamePosixSemantics | (held ? kRenameReplaceIfExists : 0))) {
@@ -272,7 +306,6 @@ private:
                 return Failed("cannot replace the file: it is in use by another open");
             }
         }
-        const std::string aside = FreeName();
         if (!MoveFileExA(m_path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
             return Failed("cannot replace the file");
         }
@@ -281,7 +314,7 @@ private:
             MoveFileExA(aside.c_str(), m_path.c_str(), MOVEFILE_WRITE_THROUGH);
             return Failed("cannot replace the file", renameError);
         }
-        m_aside = aside;
+        m_aside = aside;  // the old file goes once this open lets go of it
         return true;
     }
 
@@ -290,16 +323,23 @@ private:
     // FileRenameInfo, which 0 leaves false.
     bool RenameByHandle(HANDLE renamer, DWORD posixFlags)
     {
-        const std::wstring target = Wide(m_path);
-        const std::size_t bytes = sizeof(RenameInfoEx) + target.size() * sizeof(WCHAR);
-        std::vector<unsigned char> storage(bytes, 0);
-        auto* info = reinterpret_cast<RenameInfoEx*>(storage.data());
+        auto* info = reinterpret_cast<RenameInfoEx*>(m_renameInfo.data());
         info->flags = posixFlags;
+        const FILE_INFO_BY_HANDLE_CLASS kind = posixFlags ? kFileRenameInfoEx : FileRenameInfo;
+        return SetFileInformationByHandle(renamer, kind, info, static_cast<DWORD>(m_renameInfo.size())) != 0;
+    }
+
+    // FILE_RENAME_INFO naming this open's path, made once so that renaming needs no
+    // memory.
+    static std::vector<unsigned char> RenameInfoFor(const std::string& path)
+    {
+        const std::wstring target = Wide(path);
+        std::vector<unsigned char> storage(sizeof(RenameInfoEx) + target.size() * sizeof(WCHAR), 0);
+        auto* info = reinterpret_cast<RenameInfoEx*>(storage.data());
         info->rootDirectory = nullptr;
         info->fileNameLength = static_cast<DWORD>(target.size() * sizeof(WCHAR));
         std::memcpy(info->fileName, target.c_str(), target.size() * sizeof(WCHAR));
-        const FILE_INFO_BY_HANDLE_CLASS kind = posixFlags ? kFileRenameInfoEx : FileRenameInfo;
-        return SetFileInformationByHandle(renamer, kind, info, static_cast<DWORD>(bytes)) != 0;
+        return storage;
     }
 
     // A name of the temporary pattern that nothing has yet.
@@ -360,6 +400,7 @@ private:
     }
 
     std::string m_path;     // the full path, so that a later change of folder does not matter
+    std::vector<unsigned char> m_renameInfo;
     std::FILE* m_stream;    // the file as opened or last saved; null for a Replace of no file
     bool m_writable;
     Share m_share;
@@ -399,6 +440,7 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
         return refuse("no file name");
     }
     const bool writable = mode != OpenMode::Read;
+    std::string fullPath = FullPath(path);
     const DWORD access = GENERIC_READ | (writable ? GENERIC_WRITE : 0);
     // Like "w+t", Create cuts the file only once the share check has passed.
     const DWORD disposition = mode == OpenMode::Create ? CREATE_ALWAYS : OPEN_EXISTING;
@@ -418,7 +460,15 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
     } else if (!(stream = StreamOf(handle, writable))) {
         return refuse("cannot open the file: no stream for it");
     }
-    return std::make_unique<CrtTextFile>(FullPath(path), stream, writable, share, mode == OpenMode::Replace);
+    // Closed again when memory runs out, so no stream and no share is left behind.
+    try {
+        return std::make_unique<CrtTextFile>(std::move(fullPath), stream, writable, share, mode == OpenMode::Replace);
+    } catch (...) {
+        if (stream) {
+            std::fclose(stream);
+        }
+        throw;
+    }
 }
 
 }  // namespace kovra::platform

@@ -7,11 +7,13 @@
 
 #include "foundation/fold.h"
 #include "foundation/name_index.h"
+#include "foundation/no_throw.h"
 #include "foundation/trim.h"
 #include "kovra/zo.h"
 #include "platform/text_file.h"
 #include "tables/table_file_access.h"
 #include "tables/table_impl.h"
+#include "tables/table_text.h"
 
 namespace {
 
@@ -39,8 +41,8 @@ struct CzoTableFile::Impl {
     // Declared before the tables, which point at it, so it outlives them.
     kovra::detail::FoldedNameIndex<CzoTable> index;
     std::deque<std::unique_ptr<CzoTable>> tables;
-    // Why the last open or save failed, and whether it was a read error.
-    std::string failure;
+    kovra::detail::LastError lastError;
+    // Whether the last open failed because the file could not be read to its end.
     bool readFailed = false;
 
     CzoTable* Find(const char* name) const { return index.Find(name, tables); }
@@ -91,32 +93,28 @@ struct CzoTableFile::Impl {
         CleanAllTables();
     }
 
-    bool Hold(const char* name, kovra::platform::OpenMode mode, kovra::platform::Share share);
+    bool Hold(const char* name, kovra::platform::OpenMode mode, kovra::platform::Share share, const char* what);
     bool Read();
-    bool Save();
-    bool Failed(std::string reason)
-    {
-        failure = std::move(reason);
-        return false;
-    }
+    bool Save(const CzoTableFile& owner);
 };
 
-bool CzoTableFile::Impl::Hold(const char* name, kovra::platform::OpenMode mode, kovra::platform::Share share)
+// Opens the file for this list; false with the reason, after what failed, when it cannot.
+bool CzoTableFile::Impl::Hold(const char* name, kovra::platform::OpenMode mode, kovra::platform::Share share,
+                              const char* what)
 {
-    readFailed = false;
-    failure.clear();
-    if (!name) {
-        return Failed("no file name");
+    std::string why;
+    file = kovra::platform::TextFile::Open(name, mode, share, &why);
+    if (!file) {
+        lastError.Set(std::string(what) + ": " + why);
+        return false;
     }
-    file = kovra::platform::TextFile::Open(name, mode, share, &failure);
-    return file != nullptr;
+    return true;
 }
 
-// Appends the file's tables; false on a read error, with every table it added removed
-// again, so the list is as it was.
+// Appends the file's tables; false with the reason when the file cannot be read to its
+// end (the caller then takes the tables it added away again).
 bool CzoTableFile::Impl::Read()
 {
-    const std::size_t before = tables.size();
     enum class Step { LookingForTable, LookingForBegin, InBody };
     Step step = Step::LookingForTable;
     CzoTable* table = nullptr;
@@ -152,31 +150,36 @@ bool CzoTableFile::Impl::Read()
             break;
         }
     }
-    if (got == kovra::platform::ReadResult::End) {
-        return true;
+    if (got == kovra::platform::ReadResult::Error) {
+        readFailed = true;
+        lastError.Set(file->Failure());
+        return false;
     }
-    readFailed = true;
-    failure = file->Failure();
-    while (tables.size() > before) {
-        index.Remove(tables.back().get());
-        tables.pop_back();
-    }
-    return false;
+    return true;
 }
 
-bool CzoTableFile::Impl::Save()
+bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
 {
-    failure.clear();
     if (!file) {
-        return Failed("no file open");
+        lastError.Set("no file is open");
+        return false;
     }
     // Nothing can be written through a read-only open; the file keeps its content.
     if (readOnly) {
+        lastError.Clear();
         return true;
+    }
+    // Everything is checked before the file is touched, so a refusal leaves it whole.
+    kovra::detail::TableTextPlan plan;
+    kovra::detail::ContentRefusal refusal;
+    if (!plan.Check(owner, refusal)) {
+        lastError.Set(refusal.Describe());
+        return false;
     }
     // The list goes into a new file beside the old one, which it replaces when whole.
     if (!file->Begin()) {
-        return Failed(file->Failure());
+        lastError.Set(file->Failure());
+        return false;
     }
     // Written in pieces of about this size, so a large list is never held twice as text.
     constexpr std::size_t kPieceSize = 1 << 20;
@@ -187,27 +190,34 @@ bool CzoTableFile::Impl::Save()
         }
         const bool written = file->Append(text);
         text.clear();
-        return written || Failed(file->Failure());
+        return written;
     };
     for (const auto& table : tables) {
         const char* name = table->GetName();
         if (!name) {
             continue;
         }
-        text += "TABLE ";
-        text += name;
-        text += "\nBEGIN\n";
+        plan.AppendTableLine(name, text);
+        text += "BEGIN\n";
         for (const kovra::detail::TableRow& row : table->m_impl->rows) {
             text += '\t';
+            const std::size_t rowStart = text.size();
             kovra::detail::AppendRowText(row, text);
+            kovra::detail::QuoteFirstFieldWhereNeeded(text, rowStart, row.empty() ? 0 : row[0].Length());
             text += '\n';
             if (!writePiece(kPieceSize)) {
+                lastError.Set(file->Failure());
                 return false;
             }
         }
         text += "END\n\n";
     }
-    return writePiece(0) && (file->Commit() || Failed(file->Failure()));
+    if (!writePiece(0) || !file->Commit()) {
+        lastError.Set(file->Failure());
+        return false;
+    }
+    lastError.Clear();
+    return true;
 }
 
 CzoTableFile::CzoTableFile() : m_impl(std::make_unique<Impl>()) {}
@@ -215,58 +225,126 @@ CzoTableFile::CzoTableFile() : m_impl(std::make_unique<Impl>()) {}
 CzoTableFile::~CzoTableFile() = default;
 
 bool CzoTableFile::Open(const char* name, bool exclusive, bool readOnly)
-{
+try {
+    const kovra::detail::MemberScope scope;
+    m_impl->readFailed = false;
     if (!name || m_impl->file || !kovra::platform::FileExists(name)) {
-        m_impl->readFailed = false;
-        return m_impl->Failed(!name ? "no file name" : m_impl->file ? "a file is already open" : "no such file");
+        m_impl->lastError.Set(!name ? "no file name" : m_impl->file ? "a file is open already" : "no such file");
+        return false;
     }
+    // Until the whole file is read: when memory runs out or reading fails part-way, the
+    // tables read so far go again and no file stays open, so the object is as it was.
+    struct Attempt {
+        Impl& impl;
+        std::size_t tablesBefore;
+        bool done = false;
+        ~Attempt()
+        {
+            if (!done) {
+                impl.file.reset();
+                impl.exclusive = true;
+                impl.readOnly = false;
+                impl.tables.resize(tablesBefore);
+                impl.index.Invalidate();
+            }
+        }
+    } attempt{*m_impl, m_impl->tables.size()};
     using kovra::platform::OpenMode;
     using kovra::platform::Share;
     if (!m_impl->Hold(name, readOnly ? OpenMode::Read : OpenMode::Update,
-                      exclusive ? Share::DenyWrite : Share::DenyNone)) {
+                      exclusive ? Share::DenyWrite : Share::DenyNone, "the file cannot be opened")) {
         return false;
     }
     if (!m_impl->Read()) {
-        m_impl->file.reset();
         return false;
     }
     m_impl->exclusive = exclusive;
     m_impl->readOnly = readOnly;
+    attempt.done = true;
+    m_impl->lastError.Clear();
     return true;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
 }
 
 bool CzoTableFile::Create(const char* name)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (!name) {
+        m_impl->lastError.Set("no file name");
         return false;
     }
     if (m_impl->file) {
         Close(false);
     }
-    return m_impl->Hold(name, kovra::platform::OpenMode::Create, kovra::platform::Share::DenyWrite);
+    if (!m_impl->Hold(name, kovra::platform::OpenMode::Create, kovra::platform::Share::DenyWrite,
+                      "the file cannot be created")) {
+        return false;
+    }
+    m_impl->exclusive = true;
+    m_impl->readOnly = false;
+    m_impl->lastError.Clear();
+    return true;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
 }
 
-bool CzoTableFile::Save() { return m_impl->Save(); }
+bool CzoTableFile::Save()
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Save(*this);
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
+}
 
 void CzoTableFile::Close(bool save)
 {
     if (m_impl->file) {
         if (save) {
-            m_impl->Save();
+            Save();  // gives false rather than throwing when called from here
         }
         m_impl->file.reset();
     }
     m_impl->Init();
 }
 
+const char* CzoTableFile::GetLastErrorText() const { return m_impl->lastError.Text(); }
+
 bool CzoTableFile::IsOpen() const { return m_impl->file != nullptr; }
 bool CzoTableFile::IsExclusive() const { return m_impl->exclusive; }
 bool CzoTableFile::IsReadOnly() const { return m_impl->readOnly; }
 
-CzoTable* CzoTableFile::AddTableFront(const char* name) { return m_impl->AddTable(name, false); }
-bool CzoTableFile::AddTableFront(CzoTable* table) { return m_impl->Adopt(table, false); }
-CzoTable* CzoTableFile::AddTableTail(const char* name) { return m_impl->AddTable(name, true); }
-bool CzoTableFile::AddTableTail(CzoTable* table) { return m_impl->Adopt(table, true); }
+CzoTable* CzoTableFile::AddTableFront(const char* name)
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->AddTable(name, false);
+} catch (...) {
+    return kovra::detail::Failure<CzoTable*>(nullptr);
+}
+
+bool CzoTableFile::AddTableFront(CzoTable* table)
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Adopt(table, false);
+} catch (...) {
+    return kovra::detail::Failure(false);
+}
+
+CzoTable* CzoTableFile::AddTableTail(const char* name)
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->AddTable(name, true);
+} catch (...) {
+    return kovra::detail::Failure<CzoTable*>(nullptr);
+}
+
+bool CzoTableFile::AddTableTail(CzoTable* table)
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Adopt(table, true);
+} catch (...) {
+    return kovra::detail::Failure(false);
+}
 
 CzoTable* CzoTableFile::GetTable(int index) const
 {
@@ -276,13 +354,19 @@ CzoTable* CzoTableFile::GetTable(int index) const
     return m_impl->tables[static_cast<std::size_t>(index)].get();
 }
 
-CzoTable* CzoTableFile::GetTable(const char* name) const { return m_impl->Find(name); }
+CzoTable* CzoTableFile::GetTable(const char* name) const
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Find(name);
+} catch (...) {
+    return kovra::detail::Failure<CzoTable*>(nullptr);
+}
 
 int CzoTableFile::GetTableCount() const { return static_cast<int>(m_impl->tables.size()); }
 
 CzoTable* CzoTableFile::RemoveTable(const char* name)
 {
-    CzoTable* found = m_impl->Find(name);
+    CzoTable* found = GetTable(name);
     if (!found) {
         return nullptr;
     }
@@ -309,16 +393,22 @@ namespace kovra::detail {
 bool TableFileAccess::HoldForReplace(CzoTableFile& file, const char* name)
 {
     if (!name) {
+        file.m_impl->lastError.Set("no file name");
         return false;
     }
     if (file.m_impl->file) {
         file.Close(false);
     }
-    return file.m_impl->Hold(name, kovra::platform::OpenMode::Replace, kovra::platform::Share::DenyWrite);
+    if (!file.m_impl->Hold(name, kovra::platform::OpenMode::Replace, kovra::platform::Share::DenyWrite,
+                           "the file cannot be written")) {
+        return false;
+    }
+    file.m_impl->exclusive = true;
+    file.m_impl->readOnly = false;
+    file.m_impl->lastError.Clear();
+    return true;
 }
 
 bool TableFileAccess::ReadFailed(const CzoTableFile& file) { return file.m_impl->readFailed; }
-
-const std::string& TableFileAccess::Failure(const CzoTableFile& file) { return file.m_impl->failure; }
 
 }  // namespace kovra::detail

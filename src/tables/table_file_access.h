@@ -4,8 +4,6 @@
 // What the library's own readers and savers of whole files need from a table file
 // beyond its exported members.
 
-#include <string>
-
 #include "kovra/zo.h"
 
 namespace kovra::detail {
@@ -13,14 +11,12 @@ namespace kovra::detail {
 struct TableFileAccess {
     // Holds the file for a save of a whole new list, denying other writers as Create
     // does, but keeps the file as it is (or missing) until Save replaces it in one
-    // step; false for null or a file that cannot be held.
+    // step; false for null or a file that cannot be held, with the reason in
+    // GetLastErrorText. The tables of a list without an open file stay.
     static bool HoldForReplace(CzoTableFile& file, const char* name);
 
     // Whether the last Open failed because the file could not be read to its end.
     static bool ReadFailed(const CzoTableFile& file);
-
-    // Why the last Open, Create, HoldForReplace or Save failed; "" after a success.
-    static const std::string& Failure(const CzoTableFile& file);
 };
 
 }  // namespace kovra::detail

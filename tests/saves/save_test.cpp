@@ -18,7 +18,6 @@
 #include "platform/io_faults.h"
 #include "platform/text_file.h"
 #include "save_subjects.h"
-#include "tables/table_file_access.h"
 
 #if !defined(_WIN32)
 #include <sys/mount.h>
@@ -285,8 +284,8 @@ TEST(FailedSaves, AFullDiskKeepsTheOldFile)
         ASSERT_TRUE(held.Open("disk/full.tbl", true, false));
         held.AddTableTail("Large")->AddRows(200000);
         EXPECT_FALSE(held.Save());
-        EXPECT_NE(detail::TableFileAccess::Failure(held).find("No space left on device"), std::string::npos)
-            << detail::TableFileAccess::Failure(held);
+        EXPECT_NE(std::string(held.GetLastErrorText()).find("No space left on device"), std::string::npos)
+            << held.GetLastErrorText();
     }
     EXPECT_EQ(ReadBytes("disk/full.tbl"), kFixture);
 }
