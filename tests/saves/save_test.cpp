@@ -264,6 +264,14 @@ TEST(FailedSaves, AFailingWriteKeepsTheOldFile)
             platform::FailWritesAfter(-1);
         }
     }
+    // The reason reaches the host.
+    CKovraDefault registry;
+    registry.AddComponent("Pump")->InsertItem("pump.dwg", "", nullptr);
+    platform::FailWritesAfter(0);
+    EXPECT_FALSE(registry.SaveDefault("failing.tbl"));
+    platform::FailWritesAfter(-1);
+    EXPECT_EQ(std::string(registry.GetLastErrorText()).rfind("cannot write beside the file: ", 0), 0u)
+        << registry.GetLastErrorText();
 }
 
 #if !defined(_WIN32)
@@ -312,6 +320,9 @@ TEST(FailedReads, LeaveTheObjectAsItWas)
         EXPECT_FALSE(registry.OpenDefault("large.tbl"));
         EXPECT_FALSE(tree.CreateTree("large.tbl"));
         platform::FailReadsAfter(-1);
+        for (const char* reason : {file.GetLastErrorText(), registry.GetLastErrorText(), tree.GetLastErrorText()}) {
+            EXPECT_EQ(std::string(reason).rfind("cannot read the file: ", 0), 0u) << reason;
+        }
 
         EXPECT_FALSE(file.IsOpen());
         ASSERT_EQ(file.GetTableCount(), 1);
