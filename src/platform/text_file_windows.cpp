@@ -125,9 +125,9 @@ bool IsSaveTempOf(const std::string& entry, const std::string& name)
 
 class CrtTextFile final : public TextFile {
 public:
-    CrtTextFile(std::string path, std::FILE* stream, bool writable, Share share, bool holdsForOneSave)
+    CrtTextFile(std::string path, std::FILE* stream, bool writable, Share share)
         : m_path(std::move(path)), m_renameInfo(RenameInfoFor(m_path)), m_stream(stream), m_writable(writable),
-          m_share(share), m_holdsForOneSave(holdsForOneSave)
+          m_share(share)
     {
     }
 
@@ -273,9 +273,11 @@ public:
 private:
     // Renames the temporary onto the file. With POSIX semantics this replaces the file
     // in one step even while it is open. Where the system lacks them (before Windows 10
-    // 1809, other file systems, wine) an open file cannot be replaced: the old file is
-    // renamed aside first and removed once the new one is in place; a kill between the
-    // two renames leaves the old content whole under the aside name.
+    // 1809, network shares and other file systems, wine) a file that is open cannot be
+    // replaced: this open lets go of the old file for the rename, and only when another
+    // open has it is the old file renamed aside first and removed once the new one is
+    // in place; a kill between those two renames leaves the old content whole under
+    // the aside name.
     bool RenameOntoFile(HANDLE renamer, const std::string& aside)
     {
         const bool held = m_stream != nullptr;
@@ -291,20 +293,20 @@ private:
         if (!held) {
             return RenameByHandle(renamer, 0) || Failed("cannot replace the file");
         }
-        // A hold that guards only this save lets go, so that the rename replaces the
-        // file in one step when no other open has it. When one has it by then, the file
-        // is held again (refused if that open excludes this one) and renamed aside.
-        if (m_holdsForOneSave) {
-            std::fclose(m_stream);
-            m_stream = nullptr;
-            if (RenameByHandle(renamer, 1)) {
-                return true;
-            }
-            HANDLE again = CreateFileA(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareModeOf(m_share), nullptr,
-                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (again == INVALID_HANDLE_VALUE || !(m_stream = StreamOf(again, true))) {
-                return Failed("cannot replace the file: it is in use by another open");
-            }
+        // This open's own hold would stop the rename too: it lets go for that moment
+        // (the holder of the new file already denies what it denies), so the file is
+        // replaced in one step when no other open has it. When another open has it by
+        // then, the old file is held again (refused when that open excludes this one)
+        // and renamed aside.
+        std::fclose(m_stream);
+        m_stream = nullptr;
+        if (RenameByHandle(renamer, 1)) {
+            return true;
+        }
+        HANDLE again = CreateFileA(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareModeOf(m_share), nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (again == INVALID_HANDLE_VALUE || !(m_stream = StreamOf(again, true))) {
+            return Failed("cannot replace the file: it is in use by another open");
         }
         if (!MoveFileExA(m_path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
             return Failed("cannot replace the file");
@@ -375,9 +377,14 @@ private:
     }
 
     // Removes the temporaries that killed saves of this file left. An open without any
-    // sharing fails while a handle holds the file, so a save being written stays.
+    // sharing fails while a handle holds the file, so a save being written stays. While
+    // the file itself is missing they stay too: a save killed between its two renames
+    // left the old content in one of them.
     void RemoveLeftovers()
     {
+        if (GetFileAttributesA(m_path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            return;
+        }
         const std::size_t slash = m_path.find_last_of("\\/");
         const std::string folder = slash == std::string::npos ? std::string() : m_path.substr(0, slash + 1);
         const std::string name = slash == std::string::npos ? m_path : m_path.substr(slash + 1);
@@ -404,7 +411,6 @@ private:
     std::FILE* m_stream;    // the file as opened or last saved; null for a Replace of no file
     bool m_writable;
     Share m_share;
-    bool m_holdsForOneSave;  // a Replace: nothing but the save needs the hold
     std::FILE* m_temp = nullptr;
     std::string m_tempPath;
     std::string m_aside;  // the old file, renamed aside until the new one is in place
@@ -462,7 +468,7 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
     }
     // Closed again when memory runs out, so no stream and no share is left behind.
     try {
-        return std::make_unique<CrtTextFile>(std::move(fullPath), stream, writable, share, mode == OpenMode::Replace);
+        return std::make_unique<CrtTextFile>(std::move(fullPath), stream, writable, share);
     } catch (...) {
         if (stream) {
             std::fclose(stream);

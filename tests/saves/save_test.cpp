@@ -200,7 +200,6 @@ TEST(KilledSaves, LeaveTheWholeOldOrTheWholeNewContent)
         std::uniform_int_distribution<long long> delay(0, 2 * saved.saveTime.count());
         int outcomes[2] = {0, 0};
         int midSave = 0;
-        int asides = 0;
         for (int kill = 0; kill < kKills; ++kill) {
             std::remove("ready");
             ChildProcess helper(KOVRA_SAVE_HELPER, {"loop", SaverName(saver), target, "ready"});
@@ -210,29 +209,15 @@ TEST(KilledSaves, LeaveTheWholeOldOrTheWholeNewContent)
             helper.Kill();
             const std::string found = ReadBytes(target);
             const bool old = found == saved.bytes[0];
-            bool whole = old || found == saved.bytes[1];
-#if defined(_WIN32)
-            // Without POSIX rename semantics (wine) a held file is replaced in two renames;
-            // between them the file is missing and its old content whole beside it.
-            if (!whole && !platform::FileExists(target.c_str())) {
-                for (const std::string& temp : SaveTemps(".", target)) {
-                    const std::string aside = ReadBytes(temp);
-                    whole = whole || aside == saved.bytes[0] || aside == saved.bytes[1];
-                }
-                ASSERT_TRUE(whole) << "kill " << kill << " left no file and no whole content beside it";
-                ++asides;
-                WriteBytes(target, saved.bytes[0]);  // as a host would put it back
-                continue;
-            }
-#endif
+            const bool whole = old || found == saved.bytes[1];
             ASSERT_TRUE(whole) << "kill " << kill << " left " << found.size() << " bytes of "
                                << saved.bytes[0].size();
             ++outcomes[old ? 0 : 1];
             midSave += SaveTemps(".", target).empty() ? 0 : 1;
         }
-        std::printf("%s: %d kills, %d left the first content, %d the second, %d one of them aside, %d during "
-                    "a write (%zu bytes, one save %lld us)\n",
-                    SaverName(saver), kKills, outcomes[0], outcomes[1], asides, midSave, saved.bytes[0].size(),
+        std::printf("%s: %d kills, %d left the first content, %d the second, %d during a write (%zu bytes, "
+                    "one save %lld us)\n",
+                    SaverName(saver), kKills, outcomes[0], outcomes[1], midSave, saved.bytes[0].size(),
                     static_cast<long long>(saved.saveTime.count()));
         // The next save cleans what the killed ones left.
         ASSERT_TRUE(SaveContent(saver, 1, target.c_str()));
