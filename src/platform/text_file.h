@@ -41,6 +41,12 @@ enum class ReadResult {
 // Characters one line read may deliver, as fgets into a 1000-byte buffer.
 constexpr int kMaxLineLength = 999;
 
+// One line as read. NUL bytes are kept: a reader of C strings stops at the first.
+struct TextLine {
+    std::string_view text;  // the characters before the line end
+    bool lineEnd = false;   // the line ended with LF or CR LF (read as one LF)
+};
+
 // The name pattern of the temporary files beside a file being saved.
 constexpr const char* kSaveTempMarker = ".kovra-save.";
 
@@ -63,7 +69,12 @@ public:
     // read as LF, at most 999 characters (the LF included when it fits), a Ctrl-Z byte
     // ending the file. The line is cut at its first NUL byte, as a C string would be.
     // End at the end of the file, Error when reading fails.
-    virtual ReadResult ReadLine(std::string& line) = 0;
+    ReadResult ReadLine(std::string& line);
+
+    // The same line without its line end and not cut at a NUL byte, so that a reader
+    // knows where every line stands; its text is valid until the next read. End at the
+    // end of the file, Error when reading fails (with the reason in Failure).
+    virtual ReadResult ReadRawLine(TextLine& line) = 0;
 
     // Starts a new content in a temporary file beside the file, dropping an unfinished
     // one and the leftovers of killed saves. False when the open cannot write or the

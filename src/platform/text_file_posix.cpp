@@ -30,13 +30,13 @@
 #include <unistd.h>
 
 #include "platform/io_faults.h"
+#include "platform/text_line.h"
 
 namespace kovra::platform {
 namespace {
 
 constexpr std::size_t kReadBlockSize = 64 * 1024;
 constexpr std::size_t kWriteBlockSize = 16 * 1024;
-constexpr char kCtrlZ = 0x1A;
 // Held on a temporary while it is written, so that a cleaner leaves it alone.
 constexpr off_t kSavingByte = std::numeric_limits<off_t>::max() - 1;
 
@@ -225,42 +225,18 @@ public:
                (!m_deniesWrite || LockByte(m_dirFd, F_RDLCK, deniesWriteByte));
     }
 
-    ReadResult ReadLine(std::string& line) override
+    ReadResult ReadRawLine(TextLine& line) override
     {
-        constexpr std::size_t kWholeRoom = kMaxLineLength;
-        line.clear();
-        std::size_t room = kWholeRoom;
-        while (room > 0) {
-            if (m_begin == m_end && !Refill()) {
-                break;
-            }
-            // Plain bytes go over as one run; the stream's own rules start at the first
-            // byte that is not plain.
-            const char* run = m_buffer.data() + m_begin;
-            const std::size_t plain = PlainRunLength(run, std::min(room, m_end - m_begin));
-            line.append(run, plain);
-            m_begin += plain;
-            room -= plain;
-            if (room == 0 || m_begin == m_end) {
-                continue;
-            }
-            const int c = NextChar();
-            if (c < 0) {
-                break;
-            }
-            line.push_back(static_cast<char>(c));
-            --room;
-            if (c == '\n') {
-                break;
-            }
-        }
-        if (m_readFailed) {
+        if (m_end - m_begin < kTextLineLookahead && !m_atEnd && !Refill()) {
             return ReadResult::Error;
         }
-        if (room == kWholeRoom) {
+        std::string_view rest(m_buffer.data() + m_begin, m_end - m_begin);
+        if (!TakeTextLine(rest, line)) {
+            m_begin = m_end;
+            m_atEnd = true;
             return ReadResult::End;
         }
-        line.resize(std::strlen(line.c_str()));
+        m_begin = m_end - rest.size();
         return ReadResult::Line;
     }
 
@@ -422,70 +398,36 @@ private:
         }
     }
 
+    // Moves the unread bytes to the front and reads until the buffer is full or the
+    // file ends, so that a whole line can be decided from the buffer. False, with the
+    // reason, when a read fails.
     bool Refill()
     {
-        if (m_atEnd || m_fd < 0) {
-            return false;
+        if (m_fd < 0) {
+            m_atEnd = true;  // a Replace of a file that is not there yet
+            return true;
         }
         m_buffer.resize(kReadBlockSize);
-        for (;;) {
-            const std::size_t allowed = ReadAllowance(m_buffer.size());
-            const ssize_t got = allowed == 0 ? (errno = EIO, -1) : read(m_fd, m_buffer.data(), allowed);
+        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+        while (m_end < m_buffer.size()) {
+            const std::size_t allowed = ReadAllowance(m_buffer.size() - m_end);
+            const ssize_t got = allowed == 0 ? (errno = EIO, -1) : read(m_fd, m_buffer.data() + m_end, allowed);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
             if (got < 0) {
                 m_failure = Reason("cannot read the file", errno);
-                m_readFailed = true;
-            }
-            if (got <= 0) {
-                m_atEnd = true;
                 return false;
             }
-            m_begin = 0;
-            m_end = static_cast<std::size_t>(got);
-            return true;
+            if (got == 0) {
+                m_atEnd = true;
+                break;
+            }
+            m_end += static_cast<std::size_t>(got);
         }
-    }
-
-    // The next raw byte without consuming it; -1 at the end of the file.
-    int PeekByte()
-    {
-        if (m_begin == m_end && !Refill()) {
-            return -1;
-        }
-        return static_cast<unsigned char>(m_buffer[m_begin]);
-    }
-
-    // How many of the first size bytes the text stream passes on unchanged: up to the
-    // first line feed, carriage return or Ctrl-Z.
-    static std::size_t PlainRunLength(const char* bytes, std::size_t size)
-    {
-        std::size_t n = 0;
-        while (n < size && bytes[n] != '\n' && bytes[n] != '\r' && bytes[n] != kCtrlZ) {
-            ++n;
-        }
-        return n;
-    }
-
-    // The next character of the text stream: CR LF as LF, Ctrl-Z as the end of the file.
-    int NextChar()
-    {
-        const int c = PeekByte();
-        if (c < 0) {
-            return -1;
-        }
-        if (c == kCtrlZ) {
-            m_atEnd = true;
-            m_begin = m_end = 0;
-            return -1;
-        }
-        ++m_begin;
-        if (c == '\r' && PeekByte() == '\n') {
-            ++m_begin;
-            return '\n';
-        }
-        return c;
+        return true;
     }
 
     int m_dirFd;  // -1 for a plain reader whose folder could not be opened
@@ -499,7 +441,6 @@ private:
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_atEnd = false;
-    bool m_readFailed = false;
 };
 
 }  // namespace

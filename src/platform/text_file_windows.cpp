@@ -139,25 +139,31 @@ public:
         }
     }
 
-    ReadResult ReadLine(std::string& line) override
+    ReadResult ReadRawLine(TextLine& line) override
     {
-        line.clear();
         if (!m_stream) {
-            return ReadResult::End;
+            return ReadResult::End;  // a Replace of a file that is not there yet
         }
-        char buffer[kMaxLineLength + 1];
-        if (!std::fgets(buffer, sizeof buffer, m_stream)) {
+        // fgets tells only where its text ends, not how much it read: the buffer is
+        // filled with LF first, so the last NUL in it is the one fgets wrote after the
+        // characters it read, NUL bytes among them.
+        std::memset(m_line, '\n', sizeof m_line);
+        if (!std::fgets(m_line, sizeof m_line, m_stream)) {
             if (std::ferror(m_stream)) {
                 m_failure = std::string("cannot read the file: ") + std::strerror(errno);
                 return ReadResult::Error;
             }
             return ReadResult::End;
         }
-        line.assign(buffer);  // up to the first NUL, as a C string
-        if (ReadAllowance(line.size()) < line.size()) {
+        std::size_t length = sizeof m_line - 1;
+        while (m_line[length] != '\0')
+            --length;
+        if (ReadAllowance(length) < length) {
             m_failure = "cannot read the file: I/O error";
             return ReadResult::Error;
         }
+        line.lineEnd = length > 0 && m_line[length - 1] == '\n';
+        line.text = std::string_view(m_line, line.lineEnd ? length - 1 : length);
         return ReadResult::Line;
     }
 
@@ -414,6 +420,7 @@ private:
     std::FILE* m_temp = nullptr;
     std::string m_tempPath;
     std::string m_aside;  // the old file, renamed aside until the new one is in place
+    char m_line[kMaxLineLength + 1];
     std::mt19937 m_random{std::random_device{}() ^ GetTickCount() ^ GetCurrentProcessId()};
 };
 
