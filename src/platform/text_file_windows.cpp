@@ -287,7 +287,7 @@ private:
     bool RenameOntoFile(HANDLE renamer, const std::string& aside)
     {
         const bool held = m_stream != nullptr;
-        if (RenameByHandle(renamer, kRenamePosixSemantics | (held ? kRenameReplaceIfExists : 0))) {
+        if (RenameByHandle(renamer, true, held)) {
             return true;
         }
         const DWORD error = GetLastError();
@@ -297,7 +297,7 @@ private:
         // A file that was missing when the save began may not be replaced: another open
         // may have made and claimed it since.
         if (!held) {
-            return RenameByHandle(renamer, 0) || Failed("cannot replace the file");
+            return RenameByHandle(renamer, false, false) || Failed("cannot replace the file");
         }
         // This open's own hold would stop the rename too: it lets go for that moment
         // (the holder of the new file already denies what it denies), so the file is
@@ -306,7 +306,7 @@ private:
         // and renamed aside.
         std::fclose(m_stream);
         m_stream = nullptr;
-        if (RenameByHandle(renamer, 1)) {
+        if (RenameByHandle(renamer, false, true)) {
             return true;
         }
         HANDLE again = CreateFileA(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, ShareModeOf(m_share), nullptr,
@@ -317,7 +317,7 @@ private:
         if (!MoveFileExA(m_path.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) {
             return Failed("cannot replace the file");
         }
-        if (!RenameByHandle(renamer, 0)) {
+        if (!RenameByHandle(renamer, false, false)) {
             const DWORD renameError = GetLastError();
             MoveFileExA(aside.c_str(), m_path.c_str(), MOVEFILE_WRITE_THROUGH);
             return Failed("cannot replace the file", renameError);
@@ -326,14 +326,14 @@ private:
         return true;
     }
 
-    // Renames the file of the handle onto this open's path; FILE_RENAME_INFO begins
-    // with the flags word of FileRenameInfoEx or the ReplaceIfExists byte of
-    // FileRenameInfo, which 0 leaves false.
-    bool RenameByHandle(HANDLE renamer, DWORD posixFlags)
+    // Renames the file of the handle onto this open's path, with POSIX semantics or the
+    // classic ones; FILE_RENAME_INFO begins with the flags word of FileRenameInfoEx or
+    // the ReplaceIfExists byte of FileRenameInfo.
+    bool RenameByHandle(HANDLE renamer, bool posix, bool replace)
     {
         auto* info = reinterpret_cast<RenameInfoEx*>(m_renameInfo.data());
-        info->flags = posixFlags;
-        const FILE_INFO_BY_HANDLE_CLASS kind = posixFlags ? kFileRenameInfoEx : FileRenameInfo;
+        info->flags = posix ? kRenamePosixSemantics | (replace ? kRenameReplaceIfExists : 0) : (replace ? 1 : 0);
+        const FILE_INFO_BY_HANDLE_CLASS kind = posix ? kFileRenameInfoEx : FileRenameInfo;
         return SetFileInformationByHandle(renamer, kind, info, static_cast<DWORD>(m_renameInfo.size())) != 0;
     }
 
