@@ -233,11 +233,11 @@ public:
     void SetCondition(const char* text);
     // The text as last set; null when none.
     const char* GetCondition() const;
-    // Number of distinct parameter names; 0 for an empty condition.
+    // Number of distinct parameter names; 0 for an empty condition or when memory runs out.
     int GetParameterCount() const;
-    // The 0-based index-th distinct parameter name as first spelled; null when out of range.
+    // The 0-based index-th distinct parameter name as first spelled; null when out of range or memory runs out.
     const char* GetParameter(int index) const;
-    // The parameter-tree handle of the name, A-Z folded; 0 for null or an unknown name.
+    // The parameter-tree handle of the name, A-Z folded; 0 for null, an unknown name or memory running out.
     std::uint64_t GetParameter(const char* name) const;
 
     // Evaluates against a parameter values text: 1.0/0.0, a number, or NO_RESULT when it cannot be evaluated.
