@@ -212,9 +212,11 @@ int ParseChainOnce()
     const long long before = g_heapCalls.load();
     const auto start = std::chrono::steady_clock::now();
     condition.SetCondition(text.c_str());
+    // The text is parsed when first read: the parameter count reads it.
+    const int parameters = condition.GetParameterCount();
     const auto stop = std::chrono::steady_clock::now();
     const long long calls = g_heapCalls.load() - before;
-    if (condition.GetParameterCount() != 4) {
+    if (parameters != 4) {
         return 1;
     }
     std::printf("%lld %lld\n",
