@@ -1,0 +1,521 @@
+// Table files and tables. A table of a file is borrowed from the file's handle, so it
+// is forgotten whenever the file destroys it: on close, on delete and with the file.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "capi/calls.h"
+#include "capi/handles.h"
+#include "kovra/zo.h"
+
+using namespace kovra::capi;
+
+namespace {
+
+CzoTableFile* FindFile(const kovra_table_file* file)
+{
+    return Find<CzoTableFile>(file, Kind::TableFile);
+}
+
+CzoTable* FindTable(const kovra_table* table)
+{
+    return Find<CzoTable>(table, Kind::Table);
+}
+
+kovra_table* Borrowed(CzoTable* table, const kovra_table_file* file)
+{
+    return HandleOf<kovra_table>(Kind::Table, table, Raw(file));
+}
+
+kovra_result FileFailure(const CzoTableFile& file, const char* what, const char* path)
+{
+    (void)file;
+    return FailFormat(KOVRA_ERROR_FILE, "cannot %s '%s'", what, path);
+}
+
+}  // namespace
+
+extern "C" {
+
+kovra_result KOVRA_CALL kovra_table_file_new(kovra_table_file** file)
+{
+    return Run(__func__, [&] {
+        if (!file) {
+            return NullArgument("file");
+        }
+        auto created = std::make_unique<CzoTableFile>();
+        *file = HandleOf<kovra_table_file>(Kind::TableFile, created.get());
+        created.release();
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_destroy(kovra_table_file* file)
+{
+    return Run(__func__, [&] {
+        CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        Forget(Kind::TableFile, object);
+        delete object;
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_open(kovra_table_file* file, const char* path, int exclusive, int read_only)
+{
+    return Run(__func__, [&] {
+        CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        if (!path) {
+            return NullArgument("path");
+        }
+        if (object->IsOpen()) {
+            return Fail(KOVRA_ERROR_STATE, "a file is open already");
+        }
+        if (!object->Open(path, exclusive != 0, read_only != 0)) {
+            return FileFailure(*object, "open", path);
+        }
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_create(kovra_table_file* file, const char* path)
+{
+    return Run(__func__, [&] {
+        CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        if (!path) {
+            return NullArgument("path");
+        }
+        if (!object->Create(path)) {
+            return FileFailure(*object, "create", path);
+        }
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_save(kovra_table_file* file)
+{
+    return Run(__func__, [&] {
+        CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        if (!object->IsOpen()) {
+            return Fail(KOVRA_ERROR_STATE, "no file is open");
+        }
+        if (!object->Save()) {
+            return FileFailure(*object, "save", "the open file");
+        }
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_close(kovra_table_file* file, int save)
+{
+    return Run(__func__, [&] {
+        CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        // Close saves by itself but does not tell whether the save worked.
+        const bool saved = !save || !object->IsOpen() || object->Save();
+        ForgetBorrowed(Raw(file));
+        object->Close(false);
+        if (!saved) {
+            return FileFailure(*object, "save", "the open file");
+        }
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_state(const kovra_table_file* file, int* is_open, int* exclusive, int* read_only)
+{
+    return Run(__func__, [&] {
+        const CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        if (is_open) {
+            *is_open = object->IsOpen();
+        }
+        if (exclusive) {
+            *exclusive = object->IsExclusive();
+        }
+        if (read_only) {
+            *read_only = object->IsReadOnly();
+        }
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_table_count(const kovra_table_file* file, int* count)
+{
+    return Run(__func__, [&] {
+        const CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        if (!count) {
+            return NullArgument("count");
+        }
+        *count = object->GetTableCount();
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_table_at(kovra_table_file* file, int index, kovra_table** table)
+{
+    return Run(__func__, [&] {
+        const CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        if (!table) {
+            return NullArgument("table");
+        }
+        CzoTable* found = object->GetTable(index);
+        if (!found) {
+            return FailFormat(KOVRA_ERROR_ARGUMENT, "no table at position %d", index);
+        }
+        *table = Borrowed(found, file);
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_find_table(kovra_table_file* file, const char* name, kovra_table** table)
+{
+    return Run(__func__, [&] {
+        const CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        if (!name) {
+            return NullArgument("name");
+        }
+        if (!table) {
+            return NullArgument("table");
+        }
+        CzoTable* found = object->GetTable(name);
+        if (!found) {
+            return FailFormat(KOVRA_ERROR_NOT_FOUND, "no table named '%s'", name);
+        }
+        *table = Borrowed(found, file);
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_add_table(kovra_table_file* file, const char* name, int front, kovra_table** table)
+{
+    return Run(__func__, [&] {
+        CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        if (!name) {
+            return NullArgument("name");
+        }
+        if (!table) {
+            return NullArgument("table");
+        }
+        CzoTable* added = front ? object->AddTableFront(name) : object->AddTableTail(name);
+        if (!added) {
+            return FailFormat(KOVRA_ERROR_EXISTS, "a table named '%s' is there already", name);
+        }
+        *table = Borrowed(added, file);
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_adopt_table(kovra_table_file* file, kovra_table* table, int front)
+{
+    return Run(__func__, [&] {
+        CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        CzoTable* adopted = FindTable(table);
+        if (!adopted) {
+            return BadHandle("table");
+        }
+        if (OwnerOf(Raw(table)) != kNoHandle) {
+            return Fail(KOVRA_ERROR_STATE, "the table belongs to a table file");
+        }
+        // Registering the ownership first: once the file holds the table, nothing may fail.
+        SetOwner(Raw(table), Raw(file));
+        if (!(front ? object->AddTableFront(adopted) : object->AddTableTail(adopted))) {
+            SetOwner(Raw(table), kNoHandle);
+            const char* name = adopted->GetName();
+            return FailFormat(KOVRA_ERROR_EXISTS, "a table named '%s' is there already", name ? name : "");
+        }
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_remove_table(kovra_table_file* file, const char* name, kovra_table** table)
+{
+    return Run(__func__, [&] {
+        CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        if (!name) {
+            return NullArgument("name");
+        }
+        if (!table) {
+            return NullArgument("table");
+        }
+        CzoTable* found = object->GetTable(name);
+        if (!found) {
+            return FailFormat(KOVRA_ERROR_NOT_FOUND, "no table named '%s'", name);
+        }
+        // The handle is made before the table leaves the file, so a failure leaves both as they were.
+        kovra_table* handle = HandleOf<kovra_table>(Kind::Table, found, Raw(file));
+        SetOwner(Raw(handle), kNoHandle);
+        object->RemoveTable(name);
+        *table = handle;
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_file_delete_table(kovra_table_file* file, const char* name)
+{
+    return Run(__func__, [&] {
+        CzoTableFile* object = FindFile(file);
+        if (!object) {
+            return BadHandle("file");
+        }
+        if (!name) {
+            return NullArgument("name");
+        }
+        const CzoTable* found = object->GetTable(name);
+        if (!found) {
+            return FailFormat(KOVRA_ERROR_NOT_FOUND, "no table named '%s'", name);
+        }
+        Forget(Kind::Table, found);
+        object->DeleteTable(name);
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_new(const char* name, kovra_table** table)
+{
+    return Run(__func__, [&] {
+        if (!table) {
+            return NullArgument("table");
+        }
+        auto created = std::make_unique<CzoTable>(name);
+        *table = HandleOf<kovra_table>(Kind::Table, created.get());
+        created.release();
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_destroy(kovra_table* table)
+{
+    return Run(__func__, [&] {
+        CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        if (OwnerOf(Raw(table)) != kNoHandle) {
+            return Fail(KOVRA_ERROR_STATE, "the table belongs to a table file, which destroys it");
+        }
+        Forget(Kind::Table, object);
+        delete object;
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_name(const kovra_table* table, const char** name)
+{
+    return Run(__func__, [&] {
+        const CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        if (!name) {
+            return NullArgument("name");
+        }
+        *name = object->GetName();
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_set_name(kovra_table* table, const char* name)
+{
+    return Run(__func__, [&] {
+        CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        object->SetName(name);
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_row_count(const kovra_table* table, int* count)
+{
+    return Run(__func__, [&] {
+        const CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        if (!count) {
+            return NullArgument("count");
+        }
+        *count = object->GetRowCount();
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_col_count(const kovra_table* table, int* count)
+{
+    return Run(__func__, [&] {
+        const CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        if (!count) {
+            return NullArgument("count");
+        }
+        *count = object->GetColCount();
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_field(const kovra_table* table, int row, int col, const char** text)
+{
+    return Run(__func__, [&] {
+        const CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        if (!text) {
+            return NullArgument("text");
+        }
+        *text = object->GetField(row, col);
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_set_field(kovra_table* table, int row, int col, const char* text)
+{
+    return Run(__func__, [&] {
+        CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        if (row < 1 || col < 1) {
+            return FailFormat(KOVRA_ERROR_ARGUMENT, "row %d, column %d: rows and columns count from 1", row, col);
+        }
+        object->SetField(row, col, text);
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_add_row(kovra_table* table, const char* row_text)
+{
+    return Run(__func__, [&] {
+        CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        if (!row_text) {
+            return NullArgument("row_text");
+        }
+        object->AddRow(row_text);
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_add_rows(kovra_table* table, int count)
+{
+    return Run(__func__, [&] {
+        CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        if (count < 1) {
+            return FailFormat(KOVRA_ERROR_ARGUMENT, "count %d: at least one row", count);
+        }
+        object->AddRows(count);
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_delete_row(kovra_table* table, int row)
+{
+    return Run(__func__, [&] {
+        CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        if (row < 1 || row > object->GetRowCount()) {
+            return FailFormat(KOVRA_ERROR_ARGUMENT, "no row %d", row);
+        }
+        object->DeleteRow(row);
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_clear(kovra_table* table)
+{
+    return Run(__func__, [&] {
+        CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        object->DeleteTable();
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_row_text(const kovra_table* table, int row, char** text)
+{
+    return Run(__func__, [&] {
+        const CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        if (!text) {
+            return NullArgument("text");
+        }
+        // The C++ call hands out a new[] buffer; the caller gets a malloc copy that kovra_free frees.
+        const std::unique_ptr<char[]> joined(object->GetRowData(row));
+        if (!joined) {
+            return FailFormat(KOVRA_ERROR_ARGUMENT, "no row %d", row);
+        }
+        const std::size_t size = std::strlen(joined.get()) + 1;
+        char* copy = static_cast<char*>(std::malloc(size));
+        if (!copy) {
+            return OutOfMemory();
+        }
+        std::memcpy(copy, joined.get(), size);
+        *text = copy;
+        return Succeed();
+    });
+}
+
+kovra_result KOVRA_CALL kovra_table_sort(kovra_table* table, int flags, int col)
+{
+    return Run(__func__, [&] {
+        CzoTable* object = FindTable(table);
+        if (!object) {
+            return BadHandle("table");
+        }
+        if (!(flags & (KOVRA_SORT_TEXT | KOVRA_SORT_NUMBER))) {
+            return Fail(KOVRA_ERROR_ARGUMENT, "flags name neither KOVRA_SORT_TEXT nor KOVRA_SORT_NUMBER");
+        }
+        object->Sort(flags, col);
+        return Succeed();
+    });
+}
+
+}
