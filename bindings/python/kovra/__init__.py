@@ -23,6 +23,9 @@ __all__ = [
 
 __version__ = "0.2.0"
 
+# Shown as kovra.KovraError in tracebacks, where users catch them.
+KovraError.__module__ = LibraryNotFoundError.__module__ = __name__
+
 
 def library_version() -> str:
     """The version of the shared library that was loaded."""

@@ -90,11 +90,15 @@ class Component(HandleObject):
         """The file of the first rule that holds for the values; None when none does.
         Values come as keywords (Size=4.5, Type="Gate", Lined=None for BLANK), as a
         mapping, or as a values text."""
+        return self._select("kovra_component_get_file", compose(values, named))[0]
+
+    def get_file(self, values: ValuesArgument = None, /, **named: Value) -> tuple[str | None, int]:
+        """pick() with the library's status: 0 a rule holds, 2 none does."""
         return self._select("kovra_component_get_file", compose(values, named))
 
     def pick_condition(self, values: ValuesArgument = None, /, **named: Value) -> str | None:
         """The condition text of the rule pick() chooses; None when none holds."""
-        return self._select("kovra_component_get_condition", compose(values, named))
+        return self._select("kovra_component_get_condition", compose(values, named))[0]
 
     def explain(self, values: ValuesArgument = None, /, **named: Value) -> list[RuleResult]:
         """Each rule's result for the values, in the order the rules are tried."""
@@ -123,11 +127,11 @@ class Component(HandleObject):
         """Deletes one of this component's rules."""
         _native.call("kovra_component_delete_rule", self.handle, rule.handle)
 
-    def _select(self, function: str, text: str | None) -> str | None:
+    def _select(self, function: str, text: str | None) -> tuple[str | None, int]:
         out = ctypes.c_char_p()
         status = ctypes.c_int()
         _native.call(function, self.handle, _native.encode(text), ctypes.byref(out), ctypes.byref(status))
-        return _native.decode(out.value)
+        return _native.decode(out.value), status.value
 
     def __repr__(self) -> str:
         return f"Component({self.name!r})"
