@@ -32,8 +32,8 @@
  * - Handles got from an owner (the tables of a table file, the components of a
  *   registry, the rules of a component, the condition of a rule) are borrowed: they
  *   stay valid as long as the object they name lives, and give KOVRA_ERROR_HANDLE
- *   afterwards (after the owner is destroyed or closed, the object deleted, or a
- *   registry reopened). Asking twice for the same object gives the same handle.
+ *   afterwards (after the owner is destroyed or closed, the object deleted, a table
+ *   file created anew or a registry reopened). Asking twice for the same object gives the same handle.
  * - Texts handed out are owned by the library and stay valid until the object that
  *   holds them changes that text or is destroyed, exactly as in the C++ interface.
  *   Buffers the caller owns (kovra_table_row_text) are freed with kovra_free, never
@@ -121,7 +121,7 @@ KOVRA_API kovra_result KOVRA_CALL kovra_table_file_new(kovra_table_file** file);
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_destroy(kovra_table_file* file);
 /* Opens an existing file and appends its tables; KOVRA_ERROR_FILE (nothing changed) when it cannot. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_open(kovra_table_file* file, const char* path, int exclusive, int read_only);
-/* Creates or empties a file and holds it open; KOVRA_ERROR_FILE when it cannot. */
+/* Creates or empties a file and holds it open (an open file is closed first, its tables destroyed); KOVRA_ERROR_FILE when it cannot. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_create(kovra_table_file* file, const char* path);
 /* Writes every table over the open file; KOVRA_ERROR_FILE when no file is open or the save fails. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_save(kovra_table_file* file);

@@ -93,6 +93,10 @@ kovra_result KOVRA_CALL kovra_table_file_create(kovra_table_file* file, const ch
         if (!path) {
             return NullArgument("path");
         }
+        // Creating over an open file closes it first, which destroys its tables.
+        if (object->IsOpen()) {
+            ForgetBorrowed(Raw(file));
+        }
         if (!object->Create(path)) {
             return FileFailure(*object, "create", path);
         }

@@ -132,6 +132,10 @@ static void TestBorrowedLifetimes(void)
     CHECK_CODE(KOVRA_ERROR_STATE, kovra_table_file_adopt_table(file, taken, 1));
     CHECK_OK(kovra_table_file_close(file, 0));
     CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_table_name(taken, &text));
+    CHECK_OK(kovra_table_file_create(file, "lifetimes.tbl"));
+    CHECK_OK(kovra_table_file_add_table(file, "ONE", 0, &first));
+    CHECK_OK(kovra_table_file_create(file, "lifetimes.tbl")); /* closes the open file first */
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_table_name(first, &text));
     CHECK_OK(kovra_table_file_add_table(file, "TWO", 0, &taken));
     CHECK_OK(kovra_table_file_remove_table(file, "TWO", &taken));
     CHECK_OK(kovra_table_file_destroy(file));
