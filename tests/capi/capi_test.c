@@ -433,46 +433,107 @@ static void TestTree(void)
     CHECK_OK(kovra_tree_destroy(tree));
 }
 
-/* The message belongs to the thread whose call failed. */
+/* The message belongs to the thread whose call failed, and threads that make and end
+ * handles at once leave every handle intact. */
+#define THREADS 4
+#define ROUNDS 5000
+
 static int s_other_message_empty;
 static int s_other_failure_seen;
+static int s_round_failures[THREADS];
+
+static void OtherThreadBody(void)
+{
+    int count = 0;
+    s_other_message_empty = strcmp(kovra_last_error(), "") == 0;
+    s_other_failure_seen = kovra_table_row_count(NULL, &count) == KOVRA_ERROR_HANDLE;
+}
+
+static void RoundsBody(int* failed)
+{
+    int round;
+    for (round = 0; round < ROUNDS; ++round) {
+        kovra_condition* condition = NULL;
+        double result = 0.0;
+        if (kovra_condition_new("[Size] > 2", &condition) != KOVRA_OK ||
+            kovra_condition_result(condition, "Size=3", &result) != KOVRA_OK || result != 1.0 ||
+            kovra_condition_destroy(condition) != KOVRA_OK ||
+            kovra_condition_destroy(condition) != KOVRA_ERROR_HANDLE) {
+            ++*failed;
+        }
+    }
+}
 
 #if defined(_WIN32)
 static DWORD WINAPI OtherThread(LPVOID unused)
-#else
-static void* OtherThread(void* unused)
-#endif
 {
-    int count = 0;
     (void)unused;
-    s_other_message_empty = strcmp(kovra_last_error(), "") == 0;
-    s_other_failure_seen = kovra_table_row_count(NULL, &count) == KOVRA_ERROR_HANDLE;
+    OtherThreadBody();
     return 0;
 }
 
-static void TestMessagesPerThread(void)
+static DWORD WINAPI RoundsThread(LPVOID failed)
+{
+    RoundsBody((int*)failed);
+    return 0;
+}
+
+static void RunThreads(LPTHREAD_START_ROUTINE body, int count, int* arguments)
+{
+    HANDLE threads[THREADS];
+    int i;
+    for (i = 0; i < count; ++i) {
+        threads[i] = CreateThread(NULL, 0, body, arguments ? &arguments[i] : NULL, 0, NULL);
+        CHECK(threads[i] != NULL);
+    }
+    WaitForMultipleObjects((DWORD)count, threads, TRUE, INFINITE);
+    for (i = 0; i < count; ++i) {
+        CloseHandle(threads[i]);
+    }
+}
+#else
+static void* OtherThread(void* unused)
+{
+    (void)unused;
+    OtherThreadBody();
+    return NULL;
+}
+
+static void* RoundsThread(void* failed)
+{
+    RoundsBody((int*)failed);
+    return NULL;
+}
+
+static void RunThreads(void* (*body)(void*), int count, int* arguments)
+{
+    pthread_t threads[THREADS];
+    int i;
+    for (i = 0; i < count; ++i) {
+        CHECK(pthread_create(&threads[i], NULL, body, arguments ? &arguments[i] : NULL) == 0);
+    }
+    for (i = 0; i < count; ++i) {
+        pthread_join(threads[i], NULL);
+    }
+}
+#endif
+
+static void TestThreads(void)
 {
     kovra_tree* tree = NULL;
+    int i;
     CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_tree_destroy(NULL));
-#if defined(_WIN32)
-    {
-        HANDLE thread = CreateThread(NULL, 0, OtherThread, NULL, 0, NULL);
-        CHECK(thread != NULL);
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-    }
-#else
-    {
-        pthread_t thread;
-        CHECK(pthread_create(&thread, NULL, OtherThread, NULL) == 0);
-        pthread_join(thread, NULL);
-    }
-#endif
+    RunThreads(OtherThread, 1, NULL);
     CHECK(s_other_message_empty);
     CHECK(s_other_failure_seen);
     CHECK(Contains(kovra_last_error(), "kovra_tree_destroy"));
     CHECK_OK(kovra_tree_new(&tree));
     CHECK_OK(kovra_tree_destroy(tree));
+
+    RunThreads(RoundsThread, THREADS, s_round_failures);
+    for (i = 0; i < THREADS; ++i) {
+        CHECK(s_round_failures[i] == 0);
+    }
 }
 
 int main(int argc, char** argv)
@@ -489,7 +550,7 @@ int main(int argc, char** argv)
     TestConditions();
     TestRegistry();
     TestTree();
-    TestMessagesPerThread();
+    TestThreads();
     if (failures) {
         fprintf(stderr, "%d checks failed\n", failures);
         return 1;
