@@ -57,16 +57,19 @@
 extern "C" {
 #endif
 
-/* Result codes. */
+/* Result codes. The functions return them as an int, whose size every compiler
+ * agrees on, rather than as the enumeration type, whose size it need not. */
 typedef int kovra_result;
-#define KOVRA_OK 0
-#define KOVRA_ERROR_HANDLE 1    /* a null, destroyed or wrong-kind handle */
-#define KOVRA_ERROR_ARGUMENT 2  /* a null pointer or a number out of range */
-#define KOVRA_ERROR_NOT_FOUND 3 /* no object of that name or no rule that holds */
-#define KOVRA_ERROR_EXISTS 4    /* a table or component of that name is already there */
-#define KOVRA_ERROR_FILE 5      /* a file could not be opened, created or saved */
-#define KOVRA_ERROR_STATE 6     /* not possible in the object's state (file not open, handle borrowed) */
-#define KOVRA_ERROR_MEMORY 7    /* out of memory; the object stays usable */
+enum kovra_result_code {
+    KOVRA_OK = 0,
+    KOVRA_ERROR_HANDLE = 1,   /* a null, destroyed or wrong-kind handle */
+    KOVRA_ERROR_ARGUMENT = 2, /* a null pointer or a number out of range */
+    KOVRA_ERROR_NOT_FOUND = 3, /* no object of that name, or no rule that holds */
+    KOVRA_ERROR_EXISTS = 4,   /* a table or component of that name is there already */
+    KOVRA_ERROR_FILE = 5,     /* a file could not be opened, created, read or saved */
+    KOVRA_ERROR_STATE = 6,    /* not possible in the object's state (no file open, handle borrowed) */
+    KOVRA_ERROR_MEMORY = 7    /* out of memory; the object stays usable */
+};
 
 /* Opaque handles. */
 typedef struct kovra_table_file kovra_table_file;
