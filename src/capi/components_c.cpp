@@ -209,7 +209,12 @@ kovra_result KOVRA_CALL kovra_registry_add_component(kovra_registry* registry, c
         if (!added) {
             return FailFormat(KOVRA_ERROR_EXISTS, "a component named '%s' is there already", name);
         }
-        *component = Borrowed(added, registry);
+        try {
+            *component = Borrowed(added, registry);
+        } catch (...) {
+            object->DeleteComponent(name);  // out of memory for the handle: the registry stays as it was
+            throw;
+        }
         return Succeed();
     });
 }
@@ -320,7 +325,12 @@ kovra_result KOVRA_CALL kovra_component_insert_rule(kovra_component* component, 
         if (!inserted) {
             return Fail(KOVRA_ERROR_ARGUMENT, "after is no rule of this component");
         }
-        *rule = Borrowed(inserted, component);
+        try {
+            *rule = Borrowed(inserted, component);
+        } catch (...) {
+            object->DeleteItem(inserted);  // out of memory for the handle: the component stays as it was
+            throw;
+        }
         return Succeed();
     });
 }

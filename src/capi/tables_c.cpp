@@ -232,7 +232,12 @@ kovra_result KOVRA_CALL kovra_table_file_add_table(kovra_table_file* file, const
         if (!added) {
             return FailFormat(KOVRA_ERROR_EXISTS, "a table named '%s' is there already", name);
         }
-        *table = Borrowed(added, file);
+        try {
+            *table = Borrowed(added, file);
+        } catch (...) {
+            object->DeleteTable(name);  // out of memory for the handle: the file stays as it was
+            throw;
+        }
         return Succeed();
     });
 }
