@@ -207,6 +207,9 @@ kovra_result KOVRA_CALL kovra_registry_add_component(kovra_registry* registry, c
         }
         CKovraComponent* added = object->AddComponent(name);
         if (!added) {
+            if (!object->IsComponent(name)) {
+                return OutOfMemory();
+            }
             return FailFormat(KOVRA_ERROR_EXISTS, "a component named '%s' is there already", name);
         }
         try {
@@ -323,7 +326,7 @@ kovra_result KOVRA_CALL kovra_component_insert_rule(kovra_component* component, 
         }
         CKovraComponentItem* inserted = object->InsertItem(file, condition, position);
         if (!inserted) {
-            return Fail(KOVRA_ERROR_ARGUMENT, "after is no rule of this component");
+            return OutOfMemory();  // the position was checked above
         }
         try {
             *rule = Borrowed(inserted, component);

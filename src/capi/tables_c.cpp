@@ -27,6 +27,15 @@ kovra_table* Borrowed(CzoTable* table, const kovra_table_file* file)
     return HandleOf<kovra_table>(Kind::Table, table, Raw(file));
 }
 
+// Adding a table fails for a name already there, or else for want of memory.
+kovra_result NameTaken(const CzoTableFile& file, const char* name)
+{
+    if (name && file.GetTable(name)) {
+        return FailFormat(KOVRA_ERROR_EXISTS, "a table named '%s' is there already", name);
+    }
+    return OutOfMemory();
+}
+
 kovra_result FileFailure(const CzoTableFile& file, const char* what, const char* path)
 {
     (void)file;
@@ -230,7 +239,7 @@ kovra_result KOVRA_CALL kovra_table_file_add_table(kovra_table_file* file, const
         }
         CzoTable* added = front ? object->AddTableFront(name) : object->AddTableTail(name);
         if (!added) {
-            return FailFormat(KOVRA_ERROR_EXISTS, "a table named '%s' is there already", name);
+            return NameTaken(*object, name);
         }
         try {
             *table = Borrowed(added, file);
@@ -260,8 +269,7 @@ kovra_result KOVRA_CALL kovra_table_file_adopt_table(kovra_table_file* file, kov
         SetOwner(Raw(table), Raw(file));
         if (!(front ? object->AddTableFront(adopted) : object->AddTableTail(adopted))) {
             SetOwner(Raw(table), kNoHandle);
-            const char* name = adopted->GetName();
-            return FailFormat(KOVRA_ERROR_EXISTS, "a table named '%s' is there already", name ? name : "");
+            return NameTaken(*object, adopted->GetName());
         }
         return Succeed();
     });
@@ -497,9 +505,12 @@ kovra_result KOVRA_CALL kovra_table_row_text(const kovra_table* table, int row, 
             return NullArgument("text");
         }
         // The C++ call hands out a new[] buffer; the caller gets a malloc copy that kovra_free frees.
+        if (row < 1 || row > object->GetRowCount()) {
+            return FailFormat(KOVRA_ERROR_ARGUMENT, "no row %d", row);
+        }
         const std::unique_ptr<char[]> joined(object->GetRowData(row));
         if (!joined) {
-            return FailFormat(KOVRA_ERROR_ARGUMENT, "no row %d", row);
+            return OutOfMemory();
         }
         const std::size_t size = std::strlen(joined.get()) + 1;
         char* copy = static_cast<char*>(std::malloc(size));

@@ -347,9 +347,16 @@ kovra_result KOVRA_CALL kovra_tree_insert(kovra_tree* tree, const kovra_tree_ite
         if (!node) {
             return NullArgument("node");
         }
+        if (parent && !Contains(*object, parent)) {
+            return NotInTree("parent");
+        }
+        const bool sibling = position != KOVRA_TREE_FIRST && position != KOVRA_TREE_LAST;
+        if (sibling && (!Contains(*object, position) || object->GetParent(position) != parent)) {
+            return Fail(KOVRA_ERROR_ARGUMENT, "position is no child of the parent");
+        }
         const kovra_node inserted = object->Insert(*value, parent, position);
         if (!inserted) {
-            return Fail(KOVRA_ERROR_ARGUMENT, "the parent or the sibling names no node of this tree");
+            return OutOfMemory();  // parent and position were checked above
         }
         *node = inserted;
         return Succeed();
