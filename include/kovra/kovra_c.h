@@ -11,7 +11,8 @@
  *   result codes and constants. It never removes or renames a function, changes a
  *   signature, changes the value of a constant or result code, or changes what a
  *   function does on success. Hosts must treat result codes they do not know as
- *   failures.
+ *   failures. kovra_version() tells a host at run time which version it loaded; the
+ *   KOVRA_VERSION_* macros tell which headers it was built with.
  * - No structure is shared: every object is behind an opaque handle, every number is
  *   int, double, uint32_t or uint64_t, every flag is an int (0 false, anything else
  *   true), every text is a zero-terminated 8-bit text in the system's ANSI code page.
@@ -33,7 +34,8 @@
  *   registry, the rules of a component, the condition of a rule) are borrowed: they
  *   stay valid as long as the object they name lives, and give KOVRA_ERROR_HANDLE
  *   afterwards (after the owner is destroyed or closed, the object deleted, a table
- *   file created anew or a registry reopened). Asking twice for the same object gives the same handle.
+ *   file created anew or a registry reopened). Asking twice for the same object gives
+ *   the same handle.
  * - Texts handed out are owned by the library and stay valid until the object that
  *   holds them changes that text or is destroyed, exactly as in the C++ interface.
  *   Buffers the caller owns (kovra_table_row_text) are freed with kovra_free, never
