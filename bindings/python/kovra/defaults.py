@@ -23,6 +23,7 @@ class RuleResult(NamedTuple):
     condition: str | None
     result: float | None  # None: the condition cannot be evaluated
     holds: bool
+    reading: str | None  # the condition as the library reads it; None when incomplete
 
 
 class Rule(HandleObject):
@@ -107,7 +108,8 @@ class Component(HandleObject):
         for rule in self:
             condition = rule.condition
             result = condition.result(text)
-            results.append(RuleResult(rule.file, condition.text, result, result is not None and result != 0.0))
+            holds = result is not None and result != 0.0
+            results.append(RuleResult(rule.file, condition.text, result, holds, condition.test_text))
         return results
 
     def insert(self, file: str, condition: str, after: Rule | str | None = None) -> Rule:

@@ -37,9 +37,10 @@ def test_registry_contents(samples: Path) -> None:
 def test_explain_gives_every_rule(samples: Path) -> None:
     pump = kovra.Defaults.open("defaults.tbl")["PUMP"]
     assert pump.explain(Type="Centrifugal", Flow=40) == [
-        kovra.RuleResult("pump-gear.dwg", '[Type] == "Gear"', 0.0, False),
-        kovra.RuleResult("pump-large.dwg", '[Type] == "Centrifugal" && [Flow] > 100', 0.0, False),
-        kovra.RuleResult("pump-small.dwg", "[Flow] <= 100", 1.0, True),
+        kovra.RuleResult("pump-gear.dwg", '[Type] == "Gear"', 0.0, False, '[Type] == "Gear"'),
+        kovra.RuleResult("pump-large.dwg", '[Type] == "Centrifugal" && [Flow] > 100', 0.0, False,
+                         '[Type] == "Centrifugal" && [Flow] > 100.00'),
+        kovra.RuleResult("pump-small.dwg", "[Flow] <= 100", 1.0, True, "[Flow] <= 100.00"),
     ]
     assert [result.result for result in pump.explain(Type="Gear")] == [1.0, None, None]
 
