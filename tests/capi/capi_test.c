@@ -420,6 +420,8 @@ static void TestTree(void)
     CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_delete(tree, (kovra_node)0x123456789ULL));
     CHECK_OK(kovra_tree_item_new(KOVRA_NODE_TYPE_FILE, "New", "new.dwg", "N", &item));
     CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_insert(tree, item, added, KOVRA_TREE_LAST, &node));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_insert(tree, item, root, Walk(tree, pumps, kovra_tree_first_child), &node));
+    CHECK(Contains(kovra_last_error(), "position"));
     CHECK_OK(kovra_tree_insert(tree, item, root, KOVRA_TREE_LAST, &node));
     CHECK_OK(kovra_tree_item_destroy(item));
 
