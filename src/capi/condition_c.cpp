@@ -2,19 +2,9 @@
 #include <memory>
 
 #include "capi/calls.h"
-#include "capi/handles.h"
-#include "kovra/zo.h"
+#include "capi/objects.h"
 
 using namespace kovra::capi;
-
-namespace {
-
-CzoCondition* FindCondition(const kovra_condition* condition)
-{
-    return Find<CzoCondition>(condition, Kind::Condition);
-}
-
-}  // namespace
 
 extern "C" {
 
