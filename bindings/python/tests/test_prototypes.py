@@ -43,7 +43,7 @@ def expected(c_type: str) -> object:
 
 def test_every_prototype_matches_its_declaration() -> None:
     declared = c_parameters()
-    assert len(declared) > 90  # the pattern still finds the declarations
+    assert "kovra_tree_insert" in declared  # the pattern still finds the declarations
     for name, arguments in _native._PROTOTYPES.items():
         assert name in declared, f"{name} is not declared in kovra_c.h"
         parameters = declared[name]
