@@ -80,12 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (nodes > kRoundTripNodes) {
         return 0;
     }
-    Check(tree.SaveTree(saved.c_str()), "saving the tree failed");
+    // Items read from a file can still be refused, when their row would outgrow the
+    // line limit once written in the library's own layout.
+    if (!tree.SaveTree(saved.c_str())) {
+        Check(*tree.GetLastErrorText() != '\0', "saving the tree failed without a reason");
+        return 0;
+    }
 
     CKovraTree reread;
     reread.CreateTree(saved.c_str());
     Check(Walk(reread) == nodes, "the saved tree reads back with another number of nodes");
-    Check(reread.SaveTree(resaved.c_str()), "saving the tree again failed");
+    Check(reread.SaveTree(resaved.c_str()), "saving what was read back failed");
     CKovraTree twice;
     twice.CreateTree(resaved.c_str());
     Check(Walk(twice) == nodes, "the tree saved twice reads back with another number of nodes");

@@ -1,6 +1,7 @@
 // The table file reader and writer: the input is a table file. Reads it, walks every
-// table, sorts copies, saves them to a second file and checks that what a save wrote
-// reads back no longer than it was.
+// table, sorts copies and saves them over a second file: the save either refuses and
+// leaves that file as it was, or reads back as saved (see round_trip.h), and so does
+// saving what was read back.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "fuzz_input.h"
 #include "kovra/zo.h"
+#include "round_trip.h"
 
 namespace {
 
@@ -56,11 +58,16 @@ void CheckSortKeepsRows(CzoTable& table, int flags, int col)
     Check(before == after, "sorting changed the rows");
 }
 
-// Saves copies of every table of `source` into the file at path; the bytes written.
+// Saves copies of every table of `source` over the file at path, held open as a host
+// holds it. A refusal must give a reason and leave the file's old bytes; a save must
+// read back as saved. The bytes of the file afterwards.
 std::string SaveCopies(const CzoTableFile& source, const std::string& path, bool sort)
 {
+    const std::string old = "TABLE Old\r\nBEGIN\r\n\tkept\r\nEND\r\n\r\n";
+    kovra::fuzz::WriteBytes(path, old);
     CzoTableFile target;
-    Check(target.Create(path.c_str()), "cannot create the scratch file");
+    Check(target.Open(path.c_str(), true, false), "cannot open the scratch file");
+    target.DeleteTable("Old");
     for (int i = 0; i < source.GetTableCount(); ++i) {
         CzoTable* copy = CopyOf(*source.GetTable(i));
         if (sort) {
@@ -72,7 +79,14 @@ std::string SaveCopies(const CzoTableFile& source, const std::string& path, bool
         }
     }
     Check(target.GetTableCount() == source.GetTableCount(), "a copied table was refused");
-    Check(target.Save(), "saving an open file failed");
+    if (!target.Save()) {
+        Check(*target.GetLastErrorText() != '\0', "a save refused without a reason");
+        Check(kovra::fuzz::ReadBytes(path) == old, "a refused save changed the file");
+        return old;
+    }
+    CzoTableFile reread;
+    Check(reread.Open(path.c_str(), false, true), "cannot open what was saved");
+    Check(kovra::fuzz::ReadsBackAs(target, reread), "a save does not read back as saved");
     target.Close(false);
     return kovra::fuzz::ReadBytes(path);
 }
@@ -96,17 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(file.GetTable(file.GetTableCount()) == nullptr, "a table past the count");
 
-    // Reading a save loses what the format cannot hold (white space and quotes at the ends
-    // of names and fields, empty last fields, rows read as END or comments); each loss only
-    // takes something away, so no further round trip makes the file longer.
-    std::string previous = SaveCopies(file, saved, true);
-    for (int round = 0; round < 2; ++round) {
-        CzoTableFile reread;
-        Check(reread.Open(saved.c_str(), false, true), "cannot open what was saved");
-        const std::string next = SaveCopies(reread, input, false);
-        Check(next.size() <= previous.size(), "a round trip made the file longer");
-        Check(SaveCopies(reread, saved, false) == next, "two saves of one list differ");
-        previous = next;
-    }
+    // What was read back obeys the same rule when saved again. (The bytes need not
+    // repeat: every round trip drops one more empty field at the end of a row.)
+    SaveCopies(file, saved, true);
+    CzoTableFile reread;
+    Check(reread.Open(saved.c_str(), false, true), "cannot open what was saved");
+    SaveCopies(reread, input, false);
     return 0;
 }

@@ -3,7 +3,8 @@
 
 // Drawing-library family: components with their rules, the defaults registry and
 // the library tree. Every text handed out stays owned by the object unless a comment
-// says otherwise. No member throws; failure is reported by the result alone.
+// says otherwise. No member throws; failure is reported by the result alone, also when
+// memory runs out, and the object stays usable.
 
 #include <cstdint>
 #include <memory>
@@ -120,10 +121,12 @@ public:
     bool IsComponent(const char* name) const;
     // The path last opened or saved; null before either succeeded.
     const char* GetFile() const;
-    // Replaces the registry by a defaults file's content; false (nothing changed) when it cannot be opened.
+    // Replaces the registry by a defaults file's content; false (nothing changed) when it cannot be opened or memory runs out.
     bool OpenDefault(const char* path);
-    // Writes the registry as a defaults file; false when the file cannot be created.
+    // Writes the registry as a defaults file; false (old file untouched) when it cannot be created or a rule would not read back as it is.
     bool SaveDefault(const char* path);
+    // Why the last OpenDefault or SaveDefault failed, naming the component, the rule (counted from 1) and the reason; "" after a success.
+    const char* GetLastErrorText() const;
 
 private:
     struct Impl;
@@ -142,15 +145,15 @@ class KOVRA_API CKovraTreeNode {
 public:
     // Type NODE_TYPE_NONE, no texts, data 0.
     CKovraTreeNode();
-    // The type and copies of the three texts (each may be null); data 0.
+    // The type and copies of the three texts (each may be null), data 0; an empty item when memory runs out.
     CKovraTreeNode(enumKovraNodeType type, const char* displayName, const char* key, const char* equipCode);
-    // A deep copy: the two items share no text.
+    // A deep copy: the two items share no text; an empty item when memory runs out.
     CKovraTreeNode(const CKovraTreeNode& other);
     // Takes the other item's texts; the other is left reset.
     CKovraTreeNode(CKovraTreeNode&& other) noexcept;
     // Frees the texts.
     virtual ~CKovraTreeNode();
-    // Deep copy; self-assignment changes nothing.
+    // Deep copy; self-assignment, or memory running out, changes nothing.
     CKovraTreeNode& operator=(const CKovraTreeNode& other);
     // Takes the other item's texts; the other is left reset.
     CKovraTreeNode& operator=(CKovraTreeNode&& other) noexcept;
@@ -200,10 +203,12 @@ public:
     CKovraTree(const CKovraTree&) = delete;
     CKovraTree& operator=(const CKovraTree&) = delete;
 
-    // Empties the tree and builds it from a library tree file; always true (a missing file gives the root alone).
+    // Empties the tree and builds it from a library tree file; true even for a missing file (the root alone), false (tree emptied) when memory runs out.
     bool CreateTree(const char* path);
-    // Writes the first top-level node's tree as a library tree file; false when the file cannot be created.
+    // Writes the first top-level node's tree as a library tree file; false (old file untouched) when it cannot be created or an item would not read back as it is.
     bool SaveTree(const char* path);
+    // Why the last CreateTree or SaveTree failed, naming the category, the item (counted from 1) and the reason; "" after a success.
+    const char* GetLastErrorText() const;
     // Inserts a copy of item under parent at position; 0 when the parent or the sibling is not valid.
     KovraNodeHandle Insert(const CKovraTreeNode& item, KovraNodeHandle parent, KovraNodeHandle position);
     // Replaces the node's item by a copy; an invalid handle does nothing.

@@ -3,7 +3,8 @@
 
 // Storage and condition family: tables, table files and the condition language.
 // Every text handed out stays owned by the object unless a comment says otherwise.
-// No member throws; failure is reported by the result alone.
+// No member throws; failure is reported by the result alone. Running out of memory is
+// such a failure: the member gives its failure result and its object stays usable.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,10 @@ constexpr double NO_RESULT = -9999999999.0;
 KOVRA_API bool IsOperator(const char* text);
 // True when text is an operator of the given class; false for null or an unknown class.
 KOVRA_API bool IsOperatorOfClass(const char* text, int operatorClass);
+
+namespace kovra::detail {
+struct TableAccess;  // the library's own look at a table's rows
+}
 
 // A named table of text fields; rows and columns are 1-based and rows may be ragged.
 class KOVRA_API CzoTable {
@@ -77,6 +82,7 @@ public:
 
 private:
     friend class CzoTableFile;
+    friend struct kovra::detail::TableAccess;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
@@ -95,10 +101,12 @@ public:
     bool Open(const char* name, bool exclusive, bool readOnly);
     // Creates or empties a file and holds it open, denying other writers; false for null or a file that cannot be created.
     bool Create(const char* name);
-    // Writes the whole list over the file; false only when no file is open.
+    // Writes the whole list over the file; false (file untouched) when none is open or content would not read back as it is.
     bool Save();
     // Saves first when asked and a file is open, closes it, then always destroys the list.
     void Close(bool save);
+    // Why the last Open, Create or Save failed, naming the table, row and field; "" after a success.
+    const char* GetLastErrorText() const;
     // Whether a file is open.
     bool IsOpen() const;
     // The exclusive flag; true while closed.

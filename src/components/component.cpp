@@ -1,7 +1,10 @@
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "components/component_impl.h"
 #include "foundation/fold.h"
+#include "foundation/no_throw.h"
 
 namespace {
 
@@ -44,6 +47,15 @@ Rules::iterator FindRule(Rules& rules, const CKovraComponentItem* item)
     return rules.end();
 }
 
+// What a lookup gives when memory runs out: no rule, as when none matches.
+const char* NoMatch(int* status)
+{
+    if (status) {
+        *status = 2;
+    }
+    return nullptr;
+}
+
 bool IsEmptyText(const char* text)
 {
     return !text || !*text;
@@ -61,11 +73,14 @@ CKovraComponent::CKovraComponent(const char* name) : CKovraComponent()
 CKovraComponent::~CKovraComponent() = default;
 
 void CKovraComponent::SetName(const char* name)
-{
+try {
+    const kovra::detail::MemberScope scope;
     m_impl->name.AssignNonEmpty(name);
     if (m_impl->nameWatcher) {
         m_impl->nameWatcher->Invalidate();
     }
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 const char* CKovraComponent::GetName() const
@@ -74,7 +89,8 @@ const char* CKovraComponent::GetName() const
 }
 
 CKovraComponentItem* CKovraComponent::InsertItem(const char* file, const char* condition, CKovraComponentItem* after)
-{
+try {
+    const kovra::detail::MemberScope scope;
     Rules& rules = m_impl->rules;
     Rules::iterator position = rules.end();
     if (reinterpret_cast<std::uintptr_t>(after) == TREE_FIRST) {
@@ -89,13 +105,19 @@ CKovraComponentItem* CKovraComponent::InsertItem(const char* file, const char* c
     // The rule is built only once its place is known, so a refused insert parses nothing.
     auto rule = std::make_unique<CKovraComponentItem>(file, condition);
     CKovraComponentItem* inserted = rule.get();
-    rules.insert(position, std::move(rule));
+    // Room first, so that once the names are merged the insert cannot fail.
+    const std::ptrdiff_t at = position - rules.begin();
+    rules.reserve(rules.size() + 1);
     m_impl->parameters.Merge(inserted->GetCondition());
+    rules.insert(rules.begin() + at, std::move(rule));
     return inserted;
+} catch (...) {
+    return kovra::detail::Failure(static_cast<CKovraComponentItem*>(nullptr));
 }
 
 void CKovraComponent::DeleteItem(CKovraComponentItem* item)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (!item) {
         return;
     }
@@ -104,17 +126,26 @@ void CKovraComponent::DeleteItem(CKovraComponentItem* item)
     if (found == rules.end()) {
         return;
     }
-    rules.erase(found);
     // The list follows the remaining rules in rule order, not the old order of arrival.
-    m_impl->parameters.Clear();
-    for (const auto& rule : rules) {
-        m_impl->parameters.Merge(rule->GetCondition());
+    // It is built aside, so that running out of memory leaves rules and list as they were.
+    kovra::detail::ParameterList parameters;
+    for (auto rule = rules.begin(); rule != rules.end(); ++rule) {
+        if (rule != found) {
+            parameters.Merge((*rule)->GetCondition());
+        }
     }
+    rules.erase(found);
+    m_impl->parameters = std::move(parameters);
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CKovraComponent::DeleteItem(const char* values)
-{
+try {
+    const kovra::detail::MemberScope scope;
     DeleteItem(GetItemByResult(values));
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CKovraComponent::DeleteAllItems()
@@ -149,20 +180,29 @@ CKovraComponentItem* CKovraComponent::GetItemByCondition(const char* text) const
 }
 
 CKovraComponentItem* CKovraComponent::GetItemByResult(const char* values)
-{
+try {
+    const kovra::detail::MemberScope scope;
     return values ? FirstMatch(m_impl->rules, values) : nullptr;
+} catch (...) {
+    return kovra::detail::Failure(static_cast<CKovraComponentItem*>(nullptr));
 }
 
 const char* CKovraComponent::GetFile(const char* values, int* status)
-{
+try {
+    const kovra::detail::MemberScope scope;
     CKovraComponentItem* rule = Select(m_impl->rules, values, status);
     return rule ? rule->GetFile() : nullptr;
+} catch (...) {
+    return kovra::detail::Failure(NoMatch(status));
 }
 
 const char* CKovraComponent::GetCondition(const char* values, int* status)
-{
+try {
+    const kovra::detail::MemberScope scope;
     CKovraComponentItem* rule = Select(m_impl->rules, values, status);
     return rule ? rule->GetCondition().GetCondition() : nullptr;
+} catch (...) {
+    return kovra::detail::Failure(NoMatch(status));
 }
 
 const char* CKovraComponent::GetParameter(int index) const
@@ -176,6 +216,9 @@ int CKovraComponent::GetParameterCount() const
 }
 
 bool CKovraComponent::IsParameter(const char* name) const
-{
+try {
+    const kovra::detail::MemberScope scope;
     return m_impl->parameters.Contains(name);
+} catch (...) {
+    return kovra::detail::Failure(false);
 }

@@ -1,5 +1,6 @@
 #include "kovra/kovra.h"
 
+#include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
 
 struct CKovraComponentItem::Impl {
@@ -19,8 +20,11 @@ CKovraComponentItem::CKovraComponentItem(const char* file, const char* condition
 CKovraComponentItem::~CKovraComponentItem() = default;
 
 void CKovraComponentItem::SetCondition(const char* condition)
-{
+try {
+    const kovra::detail::MemberScope scope;
     m_impl->condition.SetCondition(condition);
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 CzoCondition& CKovraComponentItem::GetCondition()
@@ -29,8 +33,11 @@ CzoCondition& CKovraComponentItem::GetCondition()
 }
 
 void CKovraComponentItem::SetFile(const char* file)
-{
+try {
+    const kovra::detail::MemberScope scope;
     m_impl->file.AssignNonEmpty(file);
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 const char* CKovraComponentItem::GetFile() const

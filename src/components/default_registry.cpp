@@ -6,7 +6,8 @@ CKovraDefault::CKovraDefault() : m_impl(std::make_unique<Impl>()) {}
 CKovraDefault::~CKovraDefault() = default;
 
 CKovraComponent* CKovraDefault::AddComponent(const char* name)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (!name || IsComponent(name)) {
         return nullptr;
     }
@@ -16,6 +17,8 @@ CKovraComponent* CKovraDefault::AddComponent(const char* name)
     m_impl->components.push_back(std::move(component));
     m_impl->byName.Add(added->GetName(), added);
     return added;
+} catch (...) {
+    return kovra::detail::Failure(static_cast<CKovraComponent*>(nullptr));
 }
 
 void CKovraDefault::DeleteComponent(const char* name)
@@ -43,8 +46,11 @@ CKovraComponent* CKovraDefault::GetComponent(int index) const
 }
 
 CKovraComponent* CKovraDefault::GetComponent(const char* name) const
-{
+try {
+    const kovra::detail::MemberScope scope;
     return m_impl->byName.Find(name, m_impl->components);
+} catch (...) {
+    return kovra::detail::Failure(static_cast<CKovraComponent*>(nullptr));
 }
 
 int CKovraDefault::GetComponentCount() const

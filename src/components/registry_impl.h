@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/name_index.h"
+#include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
 #include "kovra/kovra.h"
 
@@ -16,6 +17,7 @@ struct CKovraDefault::Impl {
     // In registry order.
     std::vector<std::unique_ptr<CKovraComponent>> components;
     kovra::detail::OwnedText file;
+    kovra::detail::LastError lastError;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include "conditions/condition_tree.h"
 #include "conditions/condition_tree_node_impl.h"
 #include "conditions/values_text.h"
+#include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
 #include "kovra/zo.h"
 
@@ -23,9 +24,12 @@ CzoCondition::CzoCondition(const char* text) : CzoCondition() { SetCondition(tex
 CzoCondition::~CzoCondition() = default;
 
 void CzoCondition::SetCondition(const char* text)
-{
+try {
+    const kovra::detail::MemberScope scope;
     m_impl->condition.Assign(text);
     m_impl->tree.Parse(m_impl->condition.Get());
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 const char* CzoCondition::GetCondition() const { return m_impl->condition.Get(); }
@@ -41,12 +45,16 @@ const char* CzoCondition::GetParameter(int index) const
 }
 
 std::uint64_t CzoCondition::GetParameter(const char* name) const
-{
+try {
+    const kovra::detail::MemberScope scope;
     return m_impl->tree.FindParameter(name);
+} catch (...) {
+    return kovra::detail::Failure(std::uint64_t{0});
 }
 
 double CzoCondition::Result(const char* values)
-{
+try {
+    const kovra::detail::MemberScope scope;
     kovra::detail::ConditionTree& tree = m_impl->tree;
     if (!tree.GetRoot()) {
         return 1.0;
@@ -77,14 +85,19 @@ double CzoCondition::Result(const char* values)
         }
     }
     return kovra::detail::EvaluateConditionTree(tree);
+} catch (...) {
+    return kovra::detail::Failure(NO_RESULT);
 }
 
 const char* CzoCondition::GetTestCondition()
-{
+try {
+    const kovra::detail::MemberScope scope;
     m_impl->testCondition.Reset();
     std::string text;
     if (kovra::detail::RenderConditionTree(m_impl->tree, text)) {
         m_impl->testCondition.Assign(text.data(), text.size());
     }
     return m_impl->testCondition.Get();
+} catch (...) {
+    return kovra::detail::Failure(static_cast<const char*>(nullptr));
 }

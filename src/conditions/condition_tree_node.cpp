@@ -2,6 +2,7 @@
 #include <string>
 
 #include "conditions/condition_tree_node_impl.h"
+#include "foundation/no_throw.h"
 #include "foundation/trim.h"
 #include "kovra/zo.h"
 #include "platform/c_locale.h"
@@ -39,7 +40,8 @@ void CzoConditionTreeNode::Reset()
 }
 
 void CzoConditionTreeNode::SetValue(const char* text)
-{
+try {
+    const kovra::detail::MemberScope scope;
     Reset();
     if (!text) {
         return;
@@ -73,30 +75,41 @@ void CzoConditionTreeNode::SetValue(const char* text)
         return;
     }
     SetNumericValue(kovra::platform::ParseDouble(value));
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoConditionTreeNode::SetParam(const char* name)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (name) {
         AssignTrimmed(m_impl->param, name, std::strlen(name));
         m_impl->type |= NODE_PARAM;
     }
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoConditionTreeNode::SetStringValue(const char* text)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (text) {
         AssignTrimmed(m_impl->stringValue, text, std::strlen(text));
         m_impl->type |= NODE_STRING;
     }
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoConditionTreeNode::SetOperator(const char* text)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (text) {
         m_impl->operatorText.Assign(text);
         m_impl->type |= NODE_OPERATOR;
     }
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoConditionTreeNode::SetNumericValue(double value)

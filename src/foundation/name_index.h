@@ -31,30 +31,39 @@ class FoldedNameIndex : public NameWatcher {
 public:
     // Records a member under its name, unless an earlier member holds that name. Only
     // for members added at the end of the list, or with a name no other member has.
-    void Add(const char* name, T* member)
+    // When memory runs out the index is rebuilt at the next lookup instead.
+    void Add(const char* name, T* member) noexcept
     {
-        if (m_valid && name && !m_first.emplace(FoldedKey(name), member).second) {
-            m_duplicates = true;
+        try {
+            if (m_valid && name && !m_first.emplace(FoldedKey(name), member).second) {
+                m_duplicates = true;
+            }
+        } catch (...) {
+            m_valid = false;
         }
     }
 
     // Forgets a member that is about to leave the list, so that members can leave one
     // by one without a rebuild each. Only when a later member shares its name is the
     // index rebuilt, as that member takes the name over.
-    void Remove(const T* member)
+    void Remove(const T* member) noexcept
     {
         const char* name = member->GetName();
         if (!m_valid || !name) {
             return;
         }
-        const auto found = m_first.find(FoldedKey(name));
-        if (found == m_first.end() || found->second != member) {
-            return;
-        }
-        if (m_duplicates) {
-            m_valid = false;
-        } else {
-            m_first.erase(found);
+        try {
+            const auto found = m_first.find(FoldedKey(name));
+            if (found == m_first.end() || found->second != member) {
+                return;
+            }
+            if (m_duplicates) {
+                m_valid = false;
+            } else {
+                m_first.erase(found);
+            }
+        } catch (...) {
+            m_valid = false;  // rebuilt from the list at the next lookup
         }
     }
 

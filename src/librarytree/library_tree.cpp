@@ -1,18 +1,75 @@
 #include "kovra/kovra.h"
 
+#include <string>
+#include <vector>
+
+#include "foundation/no_throw.h"
 #include "librarytree/tree_file.h"
+#include "tables/table_text.h"
 
 struct CKovraTree::Impl {
     kovra::detail::LibraryTree tree;
+    kovra::detail::LastError lastError;
 };
+
+namespace {
+
+// Where an item cannot be saved, in the tree's own terms: the category by its display
+// name and table, the item by its position.
+std::string DescribeRefusal(const kovra::detail::LibraryTree& tree, const std::vector<KovraNodeHandle>& tableNodes,
+                            std::size_t tableIndex, const kovra::detail::ContentRefusal& refusal)
+{
+    std::string text;
+    const CKovraTreeNode* category = tableIndex < tableNodes.size() ? tree.FindItem(tableNodes[tableIndex]) : nullptr;
+    if (tableIndex == 0 || !category || !category->GetDisplayName()) {
+        text = tableIndex == 0 ? "the root" : "a category";
+    } else {
+        text = std::string("category \"") + category->GetDisplayName() + '"';
+    }
+    text += " (table " + refusal.table + "), item " + std::to_string(refusal.row) + ": ";
+    switch (refusal.field) {
+    case 0:
+        return text + "the item " + refusal.what;
+    case 2:
+        return text + "the key " + refusal.what;
+    case 3:
+        return text + "the display name " + refusal.what;
+    default:
+        return text + "the equipment code " + refusal.what;
+    }
+}
+
+std::size_t TableIndex(const CzoTableFile& file, const std::string& name)
+{
+    for (int i = 0; i < file.GetTableCount(); ++i) {
+        if (name == file.GetTable(i)->GetName()) {
+            return static_cast<std::size_t>(i);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
 
 CKovraTree::CKovraTree() : m_impl(std::make_unique<Impl>()) {}
 
 CKovraTree::~CKovraTree() = default;
 
 bool CKovraTree::CreateTree(const char* path)
-{
+try {
+    const kovra::detail::MemberScope scope;
     DeleteTree();
+    // Until the tree is built: when memory runs out part-way, the tree is left empty.
+    struct Attempt {
+        kovra::detail::LibraryTree& tree;
+        bool done = false;
+        ~Attempt()
+        {
+            if (!done) {
+                tree.DeleteAll();
+            }
+        }
+    } attempt{m_impl->tree};
     const KovraNodeHandle root =
         m_impl->tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, path, "MASTER", nullptr), 0, TREE_LAST);
     // A file that cannot be opened simply holds no tables: the root stays alone.
@@ -20,34 +77,70 @@ bool CKovraTree::CreateTree(const char* path)
     file.Open(path, false, true);
     kovra::detail::ReadLibraryTree(file, m_impl->tree, root);
     file.Close(false);
+    attempt.done = true;
+    m_impl->lastError.Clear();
     return true;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
 }
 
 bool CKovraTree::SaveTree(const char* path)
-{
-    CzoTableFile file;
-    if (!file.Create(path)) {
+try {
+    const kovra::detail::MemberScope scope;
+    if (!path) {
+        m_impl->lastError.Set("no file name");
         return false;
     }
-    kovra::detail::WriteLibraryTree(m_impl->tree, GetRoot(), file);
+    // The whole content is built and checked before the file is touched, so a refusal
+    // leaves the old file as it was.
+    CzoTableFile file;
+    std::vector<KovraNodeHandle> tableNodes;
+    kovra::detail::WriteLibraryTree(m_impl->tree, GetRoot(), file, &tableNodes);
+    kovra::detail::TableTextPlan plan;
+    kovra::detail::ContentRefusal refusal;
+    if (!plan.Check(file, refusal)) {
+        m_impl->lastError.Set(DescribeRefusal(m_impl->tree, tableNodes, TableIndex(file, refusal.table), refusal));
+        return false;
+    }
+    if (!file.Create(path)) {
+        m_impl->lastError.Set(file.GetLastErrorText());
+        return false;
+    }
     const bool saved = file.Save();
+    m_impl->lastError.Set(file.GetLastErrorText());
     file.Close(false);
     return saved;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
+}
+
+const char* CKovraTree::GetLastErrorText() const
+{
+    return m_impl->lastError.Text();
 }
 
 KovraNodeHandle CKovraTree::Insert(const CKovraTreeNode& item, KovraNodeHandle parent, KovraNodeHandle position)
-{
+try {
+    const kovra::detail::MemberScope scope;
     return m_impl->tree.Insert(item, parent, position);
+} catch (...) {
+    return kovra::detail::Failure<KovraNodeHandle>(0);
 }
 
 void CKovraTree::SetNodeItem(KovraNodeHandle node, const CKovraTreeNode& item)
-{
+try {
+    const kovra::detail::MemberScope scope;
     m_impl->tree.SetNodeItem(node, item);
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 CKovraTreeNode CKovraTree::GetNodeItem(KovraNodeHandle node) const
-{
+try {
+    const kovra::detail::MemberScope scope;
     return m_impl->tree.GetNodeItem(node);
+} catch (...) {
+    return kovra::detail::Failure(CKovraTreeNode());
 }
 
 void CKovraTree::Delete(KovraNodeHandle node)

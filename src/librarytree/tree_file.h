@@ -5,6 +5,7 @@
 // children, and every category row names the table that holds its own children.
 
 #include <cstddef>
+#include <vector>
 
 #include "foundation/handle_tree.h"
 #include "kovra/kovra.h"
@@ -13,20 +14,28 @@ namespace kovra::detail {
 
 using LibraryTree = CHandleTree<CKovraTreeNode>;
 
-// The most items one read builds before tables already expanded elsewhere stop being
-// expanded again: 100 items per row of the file, and never fewer than 1,000,000.
-std::size_t ExpansionBound(std::size_t rowsInFile);
+// How much one read builds before tables already expanded elsewhere stop being
+// expanded again: 1,000,000 items, or 256 MiB of what the items bring to a saved file
+// (their keys, display names and equipment codes, and twice the generated table name
+// of every category), whichever comes first. Saving holds the tree and its tables at
+// once, a few times those bytes, so the copies stay well below 2 GiB for CreateTree
+// and SaveTree whatever the file names.
+constexpr std::size_t kExpansionItems = 1000000;
+constexpr std::size_t kExpansionSavedBytes = std::size_t{256} << 20;
 
 // Appends the children of root read from the file's "MASTER" table, depth first, each
 // category's table read completely before the next row. A category naming a table
 // already being read on its own path from the root gets no children; so does one
-// naming a table already expanded elsewhere, once the tree holds ExpansionBound items.
+// naming a table already expanded elsewhere, once the tree holds kExpansionItems items
+// or kExpansionSavedBytes.
 void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle root);
 
 // Adds "MASTER" and one table per category below root to the file, depth first, the
-// tables named "<parent table>-<position among the parent's children>". Nothing when
-// root is not a category.
-void WriteLibraryTree(const LibraryTree& tree, NodeHandle root, CzoTableFile& file);
+// tables named "<parent table>-<position among the parent's children>" while such a
+// name fits its lines, and "MASTER-0-<n>" from there down. Nothing when root is not a
+// category. tableNodes, when given, gets the category of each table, in table order.
+void WriteLibraryTree(const LibraryTree& tree, NodeHandle root, CzoTableFile& file,
+                      std::vector<NodeHandle>* tableNodes = nullptr);
 
 }  // namespace kovra::detail
 

@@ -1,5 +1,8 @@
 #include "kovra/kovra.h"
 
+#include <utility>
+
+#include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
 
 namespace {
@@ -22,19 +25,34 @@ CKovraTreeNode::CKovraTreeNode(enumKovraNodeType type, const char* displayName, 
                                const char* equipCode)
     : CKovraTreeNode()
 {
-    m_type = type;
-    SetDisplayName(displayName);
-    SetKey(key);
-    SetEquipCode(equipCode);
+    // When memory runs out the item stays empty, as a constructor cannot report it.
+    try {
+        const kovra::detail::MemberScope scope;
+        m_type = type;
+        SetDisplayName(displayName);
+        SetKey(key);
+        SetEquipCode(equipCode);
+    } catch (...) {
+        Reset();
+        kovra::detail::Failure();
+    }
 }
 
-CKovraTreeNode::CKovraTreeNode(const CKovraTreeNode& other)
-    : m_type(other.m_type),
-      m_displayName(kovra::detail::DuplicateText(other.m_displayName)),
-      m_key(kovra::detail::DuplicateText(other.m_key)),
-      m_equipCode(kovra::detail::DuplicateText(other.m_equipCode)),
-      m_data(other.m_data)
+CKovraTreeNode::CKovraTreeNode(const CKovraTreeNode& other) : CKovraTreeNode()
 {
+    // Built on the default constructor, so the texts copied are freed when a later
+    // one cannot be; the item then stays empty, as a constructor cannot report it.
+    try {
+        const kovra::detail::MemberScope scope;
+        m_type = other.m_type;
+        SetDisplayName(other.m_displayName);
+        SetKey(other.m_key);
+        SetEquipCode(other.m_equipCode);
+        m_data = other.m_data;
+    } catch (...) {
+        Reset();
+        kovra::detail::Failure();
+    }
 }
 
 CKovraTreeNode::CKovraTreeNode(CKovraTreeNode&& other) noexcept
@@ -54,13 +72,16 @@ CKovraTreeNode::~CKovraTreeNode()
 }
 
 CKovraTreeNode& CKovraTreeNode::operator=(const CKovraTreeNode& other)
-{
-    // The setters copy before they free, so even self-assignment keeps every text.
-    m_type = other.m_type;
-    SetDisplayName(other.m_displayName);
-    SetKey(other.m_key);
-    SetEquipCode(other.m_equipCode);
-    m_data = other.m_data;
+try {
+    const kovra::detail::MemberScope scope;
+    // Copied whole first, so the item stays as it was when memory runs out.
+    if (this != &other) {
+        CKovraTreeNode copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+} catch (...) {
+    kovra::detail::Failure();
     return *this;
 }
 
@@ -95,8 +116,11 @@ const char* CKovraTreeNode::GetKey() const
 }
 
 void CKovraTreeNode::SetKey(const char* key)
-{
+try {
+    const kovra::detail::MemberScope scope;
     SetInternalString(&m_key, key);
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 const char* CKovraTreeNode::GetDisplayName() const
@@ -105,8 +129,11 @@ const char* CKovraTreeNode::GetDisplayName() const
 }
 
 void CKovraTreeNode::SetDisplayName(const char* displayName)
-{
+try {
+    const kovra::detail::MemberScope scope;
     SetInternalString(&m_displayName, displayName);
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 const char* CKovraTreeNode::GetEquipCode() const
@@ -115,8 +142,11 @@ const char* CKovraTreeNode::GetEquipCode() const
 }
 
 void CKovraTreeNode::SetEquipCode(const char* equipCode)
-{
+try {
+    const kovra::detail::MemberScope scope;
     SetInternalString(&m_equipCode, equipCode);
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 std::uint32_t CKovraTreeNode::GetData() const

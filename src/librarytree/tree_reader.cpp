@@ -1,4 +1,5 @@
-#include <algorithm>
+#include <cstring>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -9,13 +10,33 @@
 namespace kovra::detail {
 namespace {
 
-// A table being read: the next row to look at and the node its items go under.
+// A table being read: the next row to look at, the node its items go under, how many
+// items it has given so far, and the length of the table name SaveTree would give
+// that node (0 once it would be a short one).
 struct ReadFrame {
     const CzoTable* table;
     int rowCount;
     int nextRow;
     NodeHandle parent;
+    int items;
+    std::size_t savedNameLength;
 };
+
+// Longest position-based table name counted, and the length counted for a short one;
+// SaveTree's names follow the same lines (tree_writer.cpp), give or take a display name.
+constexpr std::size_t kLongestPositionName = 980;
+constexpr std::size_t kShortNameLength = 20;
+
+// The length of the name SaveTree gives the table of a category at a 1-based position
+// below a table whose name is parentLength long (0: a short name); 0 for a short one.
+std::size_t SavedNameLength(std::size_t parentLength, int position)
+{
+    if (parentLength == 0) {
+        return 0;
+    }
+    const std::size_t length = parentLength + 1 + std::to_string(position).size();
+    return length <= kLongestPositionName ? length : 0;
+}
 
 enumKovraNodeType RowKind(const char* kind)
 {
@@ -45,26 +66,13 @@ CKovraTreeNode ItemOfRow(const CzoTable& table, int row, enumKovraNodeType type)
     return item;
 }
 
-std::size_t RowsInFile(const CzoTableFile& file)
+std::size_t TextBytes(const CKovraTreeNode& item)
 {
-    std::size_t rows = 0;
-    const int count = file.GetTableCount();
-    for (int i = 0; i < count; ++i) {
-        if (const CzoTable* table = file.GetTable(i)) {
-            rows += static_cast<std::size_t>(table->GetRowCount());
-        }
-    }
-    return rows;
+    const auto length = [](const char* text) { return text ? std::strlen(text) : 0; };
+    return length(item.GetKey()) + length(item.GetDisplayName()) + length(item.GetEquipCode());
 }
 
 }  // namespace
-
-std::size_t ExpansionBound(std::size_t rowsInFile)
-{
-    constexpr std::size_t kItemsPerRow = 100;
-    constexpr std::size_t kLeastBound = 1000000;
-    return std::max(kLeastBound, rowsInFile * kItemsPerRow);
-}
 
 void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle root)
 {
@@ -72,18 +80,20 @@ void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle roo
     if (!master) {
         return;
     }
-    const std::size_t bound = ExpansionBound(RowsInFile(file));
+    // What the items read so far bring to a saved file: their texts, and twice the table
+    // name of every category (its row and its TABLE line).
+    std::size_t savedBytes = 0;
     std::unordered_set<const CzoTable*> onPath;
     std::unordered_set<const CzoTable*> expanded;
     // An explicit stack: the file decides how deep categories nest.
     std::vector<ReadFrame> stack;
-    const auto enter = [&](const CzoTable* table, NodeHandle parent) {
+    const auto enter = [&](const CzoTable* table, NodeHandle parent, std::size_t savedNameLength) {
         onPath.insert(table);
         expanded.insert(table);
-        stack.push_back(ReadFrame{table, table->GetRowCount(), 1, parent});
+        stack.push_back(ReadFrame{table, table->GetRowCount(), 1, parent, 0, savedNameLength});
     };
 
-    enter(master, root);
+    enter(master, root, std::strlen("MASTER"));
     while (!stack.empty()) {
         ReadFrame& frame = stack.back();
         if (frame.nextRow > frame.rowCount) {
@@ -97,19 +107,28 @@ void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle roo
         if (type == NODE_TYPE_NONE) {
             continue;
         }
-        const NodeHandle node = tree.Insert(ItemOfRow(table, row, type), frame.parent, kTreeLast);
-        if (type != NODE_TYPE_CATEGORY || node == 0) {
+        CKovraTreeNode item = ItemOfRow(table, row, type);
+        savedBytes += TextBytes(item);
+        const NodeHandle node = tree.Insert(std::move(item), frame.parent, kTreeLast);
+        if (node == 0) {
             continue;
         }
+        const int position = ++frame.items;
+        if (type != NODE_TYPE_CATEGORY) {
+            continue;
+        }
+        const std::size_t nameLength = SavedNameLength(frame.savedNameLength, position);
+        savedBytes += 2 * (nameLength == 0 ? kShortNameLength : nameLength);
         const char* key = table.GetField(row, 2);
         const CzoTable* children = key ? file.GetTable(key) : nullptr;
         if (!children || onPath.count(children) != 0) {
             continue;  // missing table, or a cycle back to a table being read
         }
-        if (tree.Size() >= bound && expanded.count(children) != 0) {
+        const bool pastBound = tree.Size() >= kExpansionItems || savedBytes >= kExpansionSavedBytes;
+        if (pastBound && expanded.count(children) != 0) {
             continue;  // shared tables are not copied without end
         }
-        enter(children, node);
+        enter(children, node, nameLength);
     }
 }
 

@@ -271,7 +271,13 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
         close(fd);
         return nullptr;
     }
-    return std::make_unique<PosixTextFile>(fd, canWrite);
+    // Closed again when memory runs out, so no descriptor and no share lock is left behind.
+    try {
+        return std::make_unique<PosixTextFile>(fd, canWrite);
+    } catch (...) {
+        close(fd);
+        throw;
+    }
 }
 
 }  // namespace kovra::platform

@@ -78,7 +78,13 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
     std::FILE* stream = _fsopen(path, ModeText(mode), ShareFlag(share));
     if (!stream)
         return nullptr;
-    return std::make_unique<CrtTextFile>(stream);
+    // Closed again when memory runs out, so no stream and no share is left behind.
+    try {
+        return std::make_unique<CrtTextFile>(stream);
+    } catch (...) {
+        std::fclose(stream);
+        throw;
+    }
 }
 
 }  // namespace kovra::platform

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/fold.h"
+#include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
 #include "foundation/trim.h"
 #include "kovra/zo.h"
@@ -93,15 +94,19 @@ CzoTable::CzoTable(const char* name) : CzoTable() { m_impl->name.AssignNonEmpty(
 CzoTable::~CzoTable() = default;
 
 void CzoTable::SetName(const char* name)
-{
+try {
+    const kovra::detail::MemberScope scope;
     m_impl->name.AssignNonEmpty(name);
     m_impl->NameChanged();
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 const char* CzoTable::GetName() const { return m_impl->name.Get(); }
 
 void CzoTable::AddRow(const char* rowText)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (!rowText) {
         return;
     }
@@ -122,13 +127,18 @@ void CzoTable::AddRow(const char* rowText)
     if (!row.empty()) {
         m_impl->rows.push_back(std::move(row));
     }
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoTable::AddRows(int count)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (count > 0) {
         m_impl->rows.resize(m_impl->rows.size() + static_cast<std::size_t>(count));
     }
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 void CzoTable::DeleteRow(int row)
@@ -169,7 +179,8 @@ const char* CzoTable::GetField(int row, int col) const
 }
 
 void CzoTable::SetField(int row, int col, const char* text)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (row < 1 || col < 1) {
         return;
     }
@@ -181,20 +192,26 @@ void CzoTable::SetField(int row, int col, const char* text)
         fields.emplace_back("");
     }
     fields[static_cast<std::size_t>(col - 1)].Assign(text);
+} catch (...) {
+    kovra::detail::Failure();
 }
 
 char* CzoTable::GetRowData(int row) const
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (row < 1 || row > GetRowCount()) {
         return nullptr;
     }
     std::string text;
     kovra::detail::AppendRowText(m_impl->rows[static_cast<std::size_t>(row - 1)], text);
     return kovra::detail::DuplicateText(text.c_str(), text.size());
+} catch (...) {
+    return kovra::detail::Failure(static_cast<char*>(nullptr));
 }
 
 void CzoTable::Sort(int flags, int col)
-{
+try {
+    const kovra::detail::MemberScope scope;
     const bool byText = (flags & SORT_TEXT) != 0;
     if (m_impl->rows.empty() || (!byText && (flags & SORT_NUMBER) == 0)) {
         return;
@@ -236,4 +253,6 @@ void CzoTable::Sort(int flags, int col)
         sorted.push_back(std::move(m_impl->rows[keyed.row]));
     }
     m_impl->rows = std::move(sorted);
+} catch (...) {
+    kovra::detail::Failure();
 }

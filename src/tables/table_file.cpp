@@ -7,10 +7,12 @@
 
 #include "foundation/fold.h"
 #include "foundation/name_index.h"
+#include "foundation/no_throw.h"
 #include "foundation/trim.h"
 #include "kovra/zo.h"
 #include "platform/text_file.h"
 #include "tables/table_impl.h"
+#include "tables/table_text.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ struct CzoTableFile::Impl {
     // Declared before the tables, which point at it, so it outlives them.
     kovra::detail::FoldedNameIndex<CzoTable> index;
     std::deque<std::unique_ptr<CzoTable>> tables;
+    kovra::detail::LastError lastError;
 
     CzoTable* Find(const char* name) const { return index.Find(name, tables); }
 
@@ -88,7 +91,7 @@ struct CzoTableFile::Impl {
     }
 
     void Read();
-    bool Save();
+    bool Save(const CzoTableFile& owner);
 };
 
 void CzoTableFile::Impl::Read()
@@ -129,16 +132,26 @@ void CzoTableFile::Impl::Read()
     }
 }
 
-bool CzoTableFile::Impl::Save()
+bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
 {
     if (!file) {
+        lastError.Set("no file is open");
         return false;
     }
     // Nothing can be written through a read-only open; the file keeps its content.
     if (readOnly) {
+        lastError.Clear();
         return true;
     }
+    // Everything is checked before the file is touched, so a refusal leaves it whole.
+    kovra::detail::TableTextPlan plan;
+    kovra::detail::ContentRefusal refusal;
+    if (!plan.Check(owner, refusal)) {
+        lastError.Set(refusal.Describe());
+        return false;
+    }
     if (!file->Empty()) {
+        lastError.Set("the file could not be emptied for writing");
         return false;
     }
     // Written in pieces of about this size, so a large list is never held twice as text.
@@ -157,20 +170,27 @@ bool CzoTableFile::Impl::Save()
         if (!name) {
             continue;
         }
-        text += "TABLE ";
-        text += name;
-        text += "\nBEGIN\n";
+        plan.AppendTableLine(name, text);
+        text += "BEGIN\n";
         for (const kovra::detail::TableRow& row : table->m_impl->rows) {
             text += '\t';
+            const std::size_t rowStart = text.size();
             kovra::detail::AppendRowText(row, text);
+            kovra::detail::QuoteFirstFieldWhereNeeded(text, rowStart, row.empty() ? 0 : row[0].Length());
             text += '\n';
             if (!writePiece(kPieceSize)) {
+                lastError.Set("the file could not be written");
                 return false;
             }
         }
         text += "END\n\n";
     }
-    return writePiece(0) && file->Flush();
+    if (!writePiece(0) || !file->Flush()) {
+        lastError.Set("the file could not be written");
+        return false;
+    }
+    lastError.Clear();
+    return true;
 }
 
 CzoTableFile::CzoTableFile() : m_impl(std::make_unique<Impl>()) {}
@@ -178,26 +198,52 @@ CzoTableFile::CzoTableFile() : m_impl(std::make_unique<Impl>()) {}
 CzoTableFile::~CzoTableFile() = default;
 
 bool CzoTableFile::Open(const char* name, bool exclusive, bool readOnly)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (!name || m_impl->file || !kovra::platform::FileExists(name)) {
+        m_impl->lastError.Set(!name ? "no file name" : m_impl->file ? "a file is open already" : "no such file");
         return false;
     }
+    // Until the whole file is read: when memory runs out part-way, the tables read so
+    // far go again and no file stays open, so the object is as it was.
+    struct Attempt {
+        Impl& impl;
+        std::size_t tablesBefore;
+        bool done = false;
+        ~Attempt()
+        {
+            if (!done) {
+                impl.file.reset();
+                impl.exclusive = true;
+                impl.readOnly = false;
+                impl.tables.resize(tablesBefore);
+                impl.index.Invalidate();
+            }
+        }
+    } attempt{*m_impl, m_impl->tables.size()};
     using kovra::platform::OpenMode;
     using kovra::platform::Share;
     m_impl->file = kovra::platform::TextFile::Open(name, readOnly ? OpenMode::Read : OpenMode::Update,
                                                    exclusive ? Share::DenyWrite : Share::DenyNone);
     if (!m_impl->file) {
+        m_impl->lastError.Set("the file cannot be opened");
         return false;
     }
     m_impl->exclusive = exclusive;
     m_impl->readOnly = readOnly;
     m_impl->Read();
+    attempt.done = true;
+    m_impl->lastError.Clear();
     return true;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
 }
 
 bool CzoTableFile::Create(const char* name)
-{
+try {
+    const kovra::detail::MemberScope scope;
     if (!name) {
+        m_impl->lastError.Set("no file name");
         return false;
     }
     if (m_impl->file) {
@@ -206,34 +252,73 @@ bool CzoTableFile::Create(const char* name)
     m_impl->file = kovra::platform::TextFile::Open(name, kovra::platform::OpenMode::Create,
                                                    kovra::platform::Share::DenyWrite);
     if (!m_impl->file) {
+        m_impl->lastError.Set("the file cannot be created");
         return false;
     }
     m_impl->exclusive = true;
     m_impl->readOnly = false;
+    m_impl->lastError.Clear();
     return true;
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
 }
 
-bool CzoTableFile::Save() { return m_impl->Save(); }
+bool CzoTableFile::Save()
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Save(*this);
+} catch (...) {
+    return kovra::detail::Failure(m_impl->lastError, false);
+}
 
 void CzoTableFile::Close(bool save)
 {
     if (m_impl->file) {
         if (save) {
-            m_impl->Save();
+            Save();  // gives false rather than throwing when called from here
         }
         m_impl->file.reset();
     }
     m_impl->Init();
 }
 
+const char* CzoTableFile::GetLastErrorText() const { return m_impl->lastError.Text(); }
+
 bool CzoTableFile::IsOpen() const { return m_impl->file != nullptr; }
 bool CzoTableFile::IsExclusive() const { return m_impl->exclusive; }
 bool CzoTableFile::IsReadOnly() const { return m_impl->readOnly; }
 
-CzoTable* CzoTableFile::AddTableFront(const char* name) { return m_impl->AddTable(name, false); }
-bool CzoTableFile::AddTableFront(CzoTable* table) { return m_impl->Adopt(table, false); }
-CzoTable* CzoTableFile::AddTableTail(const char* name) { return m_impl->AddTable(name, true); }
-bool CzoTableFile::AddTableTail(CzoTable* table) { return m_impl->Adopt(table, true); }
+CzoTable* CzoTableFile::AddTableFront(const char* name)
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->AddTable(name, false);
+} catch (...) {
+    return kovra::detail::Failure<CzoTable*>(nullptr);
+}
+
+bool CzoTableFile::AddTableFront(CzoTable* table)
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Adopt(table, false);
+} catch (...) {
+    return kovra::detail::Failure(false);
+}
+
+CzoTable* CzoTableFile::AddTableTail(const char* name)
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->AddTable(name, true);
+} catch (...) {
+    return kovra::detail::Failure<CzoTable*>(nullptr);
+}
+
+bool CzoTableFile::AddTableTail(CzoTable* table)
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Adopt(table, true);
+} catch (...) {
+    return kovra::detail::Failure(false);
+}
 
 CzoTable* CzoTableFile::GetTable(int index) const
 {
@@ -243,13 +328,19 @@ CzoTable* CzoTableFile::GetTable(int index) const
     return m_impl->tables[static_cast<std::size_t>(index)].get();
 }
 
-CzoTable* CzoTableFile::GetTable(const char* name) const { return m_impl->Find(name); }
+CzoTable* CzoTableFile::GetTable(const char* name) const
+try {
+    const kovra::detail::MemberScope scope;
+    return m_impl->Find(name);
+} catch (...) {
+    return kovra::detail::Failure<CzoTable*>(nullptr);
+}
 
 int CzoTableFile::GetTableCount() const { return static_cast<int>(m_impl->tables.size()); }
 
 CzoTable* CzoTableFile::RemoveTable(const char* name)
 {
-    CzoTable* found = m_impl->Find(name);
+    CzoTable* found = GetTable(name);
     if (!found) {
         return nullptr;
     }

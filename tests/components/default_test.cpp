@@ -200,6 +200,60 @@ TEST(DefaultFile, SaveThatCannotCreateChangesNothing)
     EXPECT_EQ(registry.GetComponentCount(), 5);
 }
 
+TEST(DefaultFile, RulesWhoseFileWouldReadAsEndOrCommentReadBack)
+{
+    CKovraDefault defaults;
+    CKovraComponent* fittings = defaults.AddComponent("FITTING");
+    fittings->InsertItem("Endcap.dwg", "[Type] == \"Cap\"", nullptr);
+    fittings->InsertItem("//share/elbow.dwg", "[Type] == \"Elbow\"", nullptr);
+    fittings->InsertItem("tee.dwg", "", nullptr);
+    ASSERT_TRUE(defaults.SaveDefault("endcap.tbl")) << defaults.GetLastErrorText();
+    EXPECT_STREQ(defaults.GetLastErrorText(), "");
+    EXPECT_EQ(ReadBytes("endcap.tbl"),
+              "TABLE FITTING\r\nBEGIN\r\n\t\"Endcap.dwg\", [Type] == \"Cap\"\r\n"
+              "\t\"//share/elbow.dwg\", [Type] == \"Elbow\"\r\n\ttee.dwg, \r\nEND\r\n\r\n");
+
+    CKovraDefault reread;
+    ASSERT_TRUE(reread.OpenDefault("endcap.tbl"));
+    ExpectRules(*reread.GetComponent("FITTING"), {{"Endcap.dwg", "[Type] == \"Cap\"", 0},
+                                                  {"//share/elbow.dwg", "[Type] == \"Elbow\"", 0},
+                                                  {"tee.dwg", "", 0}});
+    int status = -1;
+    EXPECT_STREQ(reread.GetComponent("FITTING")->GetFile("Type=\"Cap\"", &status), "Endcap.dwg");
+}
+
+TEST(DefaultFile, SaveRefusesRulesThatWouldNotReadBackAndKeepsTheOldFile)
+{
+    const std::string longCondition = "[Size] == 1" + std::string(1200, ' ') + "|| [Size] == 2";
+    struct Case {
+        const char* component;
+        const char* file;
+        std::string condition;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"PUMP", "steel.dwg", "[Grade] == \"Carbon steel, killed\"",
+         "component \"PUMP\", rule 2: the condition holds both a comma and a double quote"},
+        {"PUMP", "long.dwg", longCondition,
+         "component \"PUMP\", rule 2: the rule makes a line of 1236 characters, over the line limit of 998"},
+        {"PUMP", "two\nlines.dwg", "", "component \"PUMP\", rule 2: the file name holds a line feed"},
+        {"BAD\x1A", "a.dwg", "", "component \"BAD\x1A\": the name holds a Ctrl-Z, which ends the file when read"},
+    };
+    const std::string old = "TABLE OLD\r\nBEGIN\r\n\told.dwg\r\nEND\r\n\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        WriteBytes("refused.tbl", old);
+        CKovraDefault defaults;
+        CKovraComponent* component = defaults.AddComponent(c.component);
+        component->InsertItem("first.dwg", "[Size] > 1", nullptr);
+        component->InsertItem(c.file, c.condition.c_str(), nullptr);
+        EXPECT_FALSE(defaults.SaveDefault("refused.tbl"));
+        EXPECT_STREQ(defaults.GetLastErrorText(), c.reason);
+        EXPECT_EQ(defaults.GetFile(), nullptr);
+        EXPECT_EQ(ReadBytes("refused.tbl"), old);
+    }
+}
+
 TEST(DefaultRegistry, AddComponentRefusesNullAndFoldedDuplicates)
 {
     CKovraDefault registry;

@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -196,6 +197,58 @@ TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheItemBound)
     EXPECT_STREQ(tree.GetNodeItem(tree.GetFirstChild(late)).GetKey(), "late.dwg");
 }
 
+TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheSavedBytesBound)
+{
+    // Items of about 900 characters of texts: the 256 MiB come long before the
+    // 1,000,000 items.
+    CKovraTree tree;
+    ASSERT_TRUE(tree.CreateTree(DataPath("expansion_texts.tbl").c_str()));
+    std::size_t items = 0;
+    std::size_t textBytes = 0;
+    for (KovraNodeHandle node = tree.GetFirstChild(tree.GetRoot()); node != 0;) {
+        const CKovraTreeNode item = tree.GetNodeItem(node);
+        ++items;
+        for (const char* text : {item.GetKey(), item.GetDisplayName(), item.GetEquipCode()}) {
+            textBytes += text ? std::strlen(text) : 0;
+        }
+        if (tree.GetFirstChild(node) != 0) {
+            node = tree.GetFirstChild(node);
+            continue;
+        }
+        while (node != 0 && tree.GetNextSibling(node) == 0) {
+            node = tree.GetParent(node);
+        }
+        if (node != 0) {
+            node = tree.GetNextSibling(node);
+        }
+    }
+    // The bound counts the generated table names of the categories too: twice about
+    // 20 characters for each of the fewer than 40,000 categories.
+    const std::size_t bound = std::size_t{256} << 20;
+    EXPECT_LT(items, std::size_t{1000000});
+    EXPECT_GE(textBytes, bound - 40000 * 40);
+    EXPECT_LE(textBytes, bound + 10 * 1000);  // the table being read when it was reached
+}
+
+TEST(LibraryTreeFile, SharedTablesOfADeepTreeStopAtTheBytesTheirNamesWouldTake)
+{
+    // 400 tables, each naming the next one twice: a tree 400 levels deep whose
+    // categories would be saved with table names of up to 800 characters. The bound
+    // counts those names, so copying stops at a few hundred thousand items, not at a
+    // million (whose save would take over 1.5 GB).
+    std::string file = "TABLE MASTER\r\nBEGIN\r\n\tCategory, T0, Start\r\nEND\r\n\r\n";
+    for (int t = 0; t < 400; ++t) {
+        const std::string next = "\tCategory, T" + std::to_string(t + 1) + ", C\r\n";
+        file += "TABLE T" + std::to_string(t) + "\r\nBEGIN\r\n" + next + next + "END\r\n\r\n";
+    }
+    WriteBytes("binary.tbl", file);
+    CKovraTree tree;
+    ASSERT_TRUE(tree.CreateTree("binary.tbl"));
+    const std::size_t items = CountItems(tree);
+    EXPECT_GT(items, std::size_t{100000});
+    EXPECT_LT(items, std::size_t{400000});
+}
+
 TEST(LibraryTreeFile, SavesTablesDepthFirstWithGeneratedNames)
 {
     CKovraTree tree;
@@ -361,10 +414,77 @@ bool RunOnSmallStack(const std::function<bool()>& work)
     return started && call.result;
 }
 
+TEST(LibraryTreeFile, DeepTreesReadBackWithNamesThatFitTheLineLimit)
+{
+    // 600 levels, each with a file beside the category that goes deeper: past about
+    // 490 levels the position-based names would outgrow the TABLE line.
+    CKovraTree tree;
+    KovraNodeHandle node = tree.Insert(Category("root"), 0, TREE_LAST);
+    for (int level = 1; level <= 600; ++level) {
+        const std::string n = std::to_string(level);
+        tree.Insert(File(("f" + n + ".dwg").c_str(), ("File " + n).c_str(), ("E-" + n).c_str()), node, TREE_LAST);
+        node = tree.Insert(Category(("Level " + n).c_str()), node, TREE_LAST);
+    }
+    ASSERT_TRUE(tree.SaveTree("deep600.tbl")) << tree.GetLastErrorText();
+    CKovraTree reread;
+    ASSERT_TRUE(reread.CreateTree("deep600.tbl"));
+    EXPECT_EQ(Outline(reread, false), Outline(tree, false));
+}
+
+TEST(LibraryTreeFile, AThirtyThousandDeepChainSavesLinearlyAndReadsBack)
+{
+    const int depth = 30000;
+    CKovraTree tree;
+    KovraNodeHandle node = tree.Insert(Category("root"), 0, TREE_LAST);
+    for (int level = 1; level <= depth; ++level) {
+        node = tree.Insert(Category(("Level " + std::to_string(level)).c_str()), node, TREE_LAST);
+    }
+    tree.Insert(File("leaf.dwg", "Leaf", "E"), node, TREE_LAST);
+    ASSERT_TRUE(tree.SaveTree("chain.tbl")) << tree.GetLastErrorText();
+    // About 80 bytes a level; names growing with the depth made this 1.8 GB.
+    EXPECT_LT(ReadBytes("chain.tbl").size(), std::size_t{4} << 20);
+
+    CKovraTree reread;
+    ASSERT_TRUE(reread.CreateTree("chain.tbl"));
+    node = reread.GetRoot();
+    for (int level = 1; level <= depth; ++level) {
+        node = reread.GetFirstChild(node);
+        ASSERT_NE(node, 0u) << "level " << level;
+        ASSERT_EQ(reread.GetNextSibling(node), 0u);
+        ASSERT_STREQ(reread.GetNodeItem(node).GetDisplayName(), ("Level " + std::to_string(level)).c_str());
+    }
+    EXPECT_STREQ(reread.GetNodeItem(reread.GetFirstChild(node)).GetKey(), "leaf.dwg");
+}
+
+TEST(LibraryTreeFile, SaveRefusesItemsThatWouldNotReadBackAndKeepsTheOldFile)
+{
+    CKovraTree tree;
+    const KovraNodeHandle root = tree.Insert(Category("root"), 0, TREE_LAST);
+    const KovraNodeHandle pumps = tree.Insert(Category("Pumps"), root, TREE_LAST);
+    tree.Insert(File("p1.dwg", "Pump", "P-1"), pumps, TREE_LAST);
+    tree.Insert(File("p2.dwg", "Two\nlines", "P-2"), pumps, TREE_LAST);
+    const std::string old = "TABLE MASTER\r\nBEGIN\r\n\tFile, old.dwg, Old, O\r\nEND\r\n\r\n";
+    WriteBytes("refused.tbl", old);
+    EXPECT_FALSE(tree.SaveTree("refused.tbl"));
+    EXPECT_STREQ(tree.GetLastErrorText(),
+                 "category \"Pumps\" (table MASTER-1), item 2: the display name holds a line feed");
+    EXPECT_EQ(ReadBytes("refused.tbl"), old);
+
+    tree.SetNodeItem(tree.GetLastChild(pumps), File("end.dwg", "Two lines", "P-2"));
+    tree.Insert(File("k\x1A.dwg", "K", "K-1"), root, TREE_FIRST);
+    EXPECT_FALSE(tree.SaveTree("refused.tbl"));
+    EXPECT_STREQ(tree.GetLastErrorText(),
+                 "the root (table MASTER), item 1: the key holds a Ctrl-Z, which ends the file when read");
+    tree.Delete(tree.GetFirstChild(root));
+    ASSERT_TRUE(tree.SaveTree("refused.tbl"));
+    EXPECT_STREQ(tree.GetLastErrorText(), "");
+}
+
 TEST(LibraryTreeFile, SavesADeepChainWithoutDeepRecursion)
 {
-    // The generated names grow by two characters a level, so the file grows with the
-    // square of the depth; a few thousand levels are plenty on a 256 KiB stack.
+    // Position-based names grow by two characters a level; once one would not fit the
+    // category's row ("\tCategory, " + name + ", Level" within 998 characters), that
+    // category and every one below it get the short names MASTER-0-1, MASTER-0-2, ...
     const int depth = 3000;
     CKovraTree tree;
     KovraNodeHandle node = tree.Insert(Category("root"), 0, TREE_LAST);
@@ -375,16 +495,20 @@ TEST(LibraryTreeFile, SavesADeepChainWithoutDeepRecursion)
 
     std::string expected;
     std::string name = "MASTER";
+    int shortNames = 0;
     for (int level = 0; level <= depth; ++level) {
-        const std::string child = name + "-1";
+        const bool positionBased = shortNames == 0 && name.size() + 2 <= 998 - std::strlen("\tCategory, , Level");
+        const std::string child =
+            level == depth ? "" : positionBased ? name + "-1" : "MASTER-0-" + std::to_string(++shortNames);
         expected += "TABLE " + name + "\r\nBEGIN\r\n\t";
         expected += level < depth ? "Category, " + child + ", Level" : std::string("File, leaf.dwg, Leaf, E");
         expected += "\r\nEND\r\n\r\n";
         name = child;
     }
+    EXPECT_EQ(shortNames, depth - 487);
 
     ASSERT_TRUE(RunOnSmallStack([&tree] { return tree.SaveTree("deep.tbl"); }));
-    EXPECT_EQ(ReadBytes("deep.tbl"), expected);
+    EXPECT_TRUE(ReadBytes("deep.tbl") == expected);
 }
 
 }  // namespace

@@ -590,7 +590,6 @@ TEST(Fmt, RefusesToLoseContentAndKeepsEveryByte)
     const Case cases[] = {
         {"reader.tbl", "text outside a table"},
         {"commented.tbl", "a comment"},
-        {"roundtrip.tbl", "would not read back as it is: table T, row 1 and the rows after it would be lost"},
     };
     for (const Case& c : cases) {
         const fs::path copy = Copy(c.name);
@@ -603,6 +602,33 @@ TEST(Fmt, RefusesToLoseContentAndKeepsEveryByte)
         EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1)
             << "a temporary file was left beside " << c.name;
     }
+}
+
+TEST(Fmt, QuotesAFirstFieldThatWouldReadAsEnd)
+{
+    const fs::path copy = Copy("roundtrip.tbl");
+    Outcome run = Kovra({"fmt", copy.string()});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(ReadBytes(copy), "TABLE T\r\nBEGIN\r\n\t\"END cap\", x\r\n\tnext, row\r\nEND\r\n\r\n");
+}
+
+TEST(FmtAndCheck, NameContentTheLibraryCannotSaveAlike)
+{
+    // One row of 499 fields without spaces: written back with ", " between them it
+    // would outgrow the line limit.
+    const std::string reason = "table \"Wide\", row 1: the row makes a line of 1496 characters, over the line limit of 998";
+    const fs::path copy = Copy("unsavable.tbl");
+    const std::string before = ReadBytes(copy);
+    for (bool force : {false, true}) {
+        Outcome run = force ? Kovra({"fmt", "--force", copy.string()}) : Kovra({"fmt", copy.string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.out.find("not rewritten: the library cannot save it: " + reason), std::string::npos) << run.out;
+        EXPECT_EQ(ReadBytes(copy), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
+    }
+    Outcome check = Kovra({"check", copy.string()});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("the library cannot save this content back: " + reason), std::string::npos) << check.out;
 }
 
 TEST(Fmt, ForceRewritesAFileThatLosesContent)

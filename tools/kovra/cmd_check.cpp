@@ -1,6 +1,10 @@
 // kovra check: what a person would want to know before the host reads a table file.
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
 
 #include "check.h"
 #include "commands.h"
@@ -26,6 +30,36 @@ void WarnIfReadDifferently(const std::string& path, const CzoTableFile& file, co
         std::fprintf(stderr, "kovra: %s: warning: the library reads this file differently from "
                      "kovra check; line numbers may be off\n", path.c_str());
     }
+}
+
+// Why the library would refuse to save the file's tables back as they are read, in the
+// library's words; "" when it would save them. They are saved into a scratch file in
+// the temporary directory, which is removed again.
+std::string SaveRefusal(const std::string& path)
+{
+    CzoTableFile read;
+    std::error_code error;
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path(error) /
+                                          ("kovra-check-" + std::to_string(std::random_device{}()) + ".tbl");
+    if (error || !read.Open(path.c_str(), false, true)) {
+        return "";
+    }
+    CzoTableFile held;
+    while (read.GetTableCount() > 0) {
+        CzoTable* table = read.RemoveTable(read.GetTable(0)->GetName());
+        if (!held.AddTableTail(table)) {
+            delete table;
+        }
+    }
+    std::string refusal;
+    if (held.Create(scratch.string().c_str())) {
+        if (!held.Save()) {
+            refusal = held.GetLastErrorText();
+        }
+        held.Close(false);
+        std::filesystem::remove(scratch, error);
+    }
+    return refusal;
 }
 
 int RunCheck(const std::vector<std::string>& args)
@@ -55,6 +89,12 @@ int RunCheck(const std::vector<std::string>& args)
         CheckTree(file, scan, findings);
     } else {
         CheckDefaults(file, scan, findings);
+    }
+    const std::string refusal = SaveRefusal(path);
+    if (!refusal.empty()) {
+        Finding finding;
+        finding.message = "the library cannot save this content back: " + refusal;
+        findings.push_back(finding);
     }
     SortFindings(findings);
     PrintFindings(path, source, findings);
@@ -87,7 +127,9 @@ const Command kCheckCommand = {
     "    a comparison of a comparison), rules that can never be reached, a parameter\n"
     "    compared with numbers in one rule and strings in another, or spelled two ways;\n"
     "  - in a library tree file (one with a MASTER table): a category whose table is\n"
-    "    missing, a cycle of categories, a table no category reaches, an unknown row kind.\n\n"
+    "    missing, a cycle of categories, a table no category reaches, an unknown row kind;\n"
+    "  - content the library would refuse to save back (a row that would outgrow the\n"
+    "    line limit), named as kovra fmt names it.\n\n"
     "Exit status: 0 nothing found, 1 problems found, 2 bad usage or an unreadable file.\n",
     RunCheck,
 };

@@ -115,8 +115,9 @@ fs::path FreeNameBeside(const fs::path& target)
     }
 }
 
-// Writes the tables through the library into path; false when it cannot be created.
-bool WriteTables(const std::vector<TableText>& tables, const fs::path& path)
+// Writes the tables through the library into path; false when it cannot be created
+// or the library refuses the content, with the library's reason in refusal.
+bool WriteTables(const std::vector<TableText>& tables, const fs::path& path, std::string& refusal)
 {
     CzoTableFile out;
     if (!out.Create(path.string().c_str())) {
@@ -135,6 +136,7 @@ bool WriteTables(const std::vector<TableText>& tables, const fs::path& path)
         }
     }
     const bool saved = out.Save();
+    refusal = out.GetLastErrorText();
     out.Close(false);
     return saved;
 }
@@ -176,8 +178,16 @@ int RunFmt(const std::vector<std::string>& args)
     }
     TemporaryFile temporary(FreeNameBeside(target));
     std::string after;
+    std::string refusal;
     CzoTableFile reread;
-    if (!WriteTables(tables, temporary.Path()) || !ReadWholeFile(temporary.Path().string(), after) ||
+    const bool written = WriteTables(tables, temporary.Path(), refusal);
+    if (!written && !refusal.empty()) {
+        const SourceFile source = SplitSource(before);
+        PrintFindings(path, source, Losses(ScanTables(source)));
+        std::printf("%s: not rewritten: the library cannot save it: %s\n", path.c_str(), refusal.c_str());
+        return kExitNo;
+    }
+    if (!written || !ReadWholeFile(temporary.Path().string(), after) ||
         !reread.Open(temporary.Path().string().c_str(), false, true)) {
         return Fail(kExitUsage, path + ": cannot write a temporary file beside it");
     }
@@ -230,7 +240,9 @@ const Command kFmtCommand = {
     "already formatted is not touched.\n\n"
     "FILE is not rewritten when that loses content: comments, everything kovra check\n"
     "reports as passed over by the reader, and fields or names that would not read\n"
-    "back as they are (the first one is named).\n\n"
+    "back as they are (the first one is named). Content the library refuses to save\n"
+    "(a row that would outgrow the line limit) is never rewritten; the reason is\n"
+    "named as kovra check names it.\n\n"
     "  --check  only report whether the file would change.\n"
     "  --force  rewrite even when content would be lost.\n\n"
     "Exit status: 0 formatted or already so, 1 the file would change (--check) or\n"
