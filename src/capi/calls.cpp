@@ -47,6 +47,14 @@ kovra_result FailFormat(kovra_result code, const char* format, ...) noexcept
     return code;
 }
 
+kovra_result FileFailure(const char* action, const char* path, const char* reason) noexcept
+{
+    if (reason && *reason) {
+        return FailFormat(KOVRA_ERROR_FILE, "cannot %s '%s': %s", action, path, reason);
+    }
+    return FailFormat(KOVRA_ERROR_FILE, "cannot %s '%s'", action, path);
+}
+
 kovra_result BadHandle(const char* argument) noexcept
 {
     return FailFormat(KOVRA_ERROR_HANDLE, "%s is null, destroyed or not a handle of that kind", argument);

@@ -18,6 +18,8 @@ kovra_result Succeed() noexcept;
 kovra_result Fail(kovra_result code, const char* message) noexcept;
 // As Fail, with the message made from a printf format.
 kovra_result FailFormat(kovra_result code, const char* format, ...) noexcept;
+// KOVRA_ERROR_FILE with "cannot <action> '<path>'" and the library's reason when it gave one.
+kovra_result FileFailure(const char* action, const char* path, const char* reason) noexcept;
 // KOVRA_ERROR_HANDLE with a message naming the argument.
 kovra_result BadHandle(const char* argument) noexcept;
 // KOVRA_ERROR_ARGUMENT for a null pointer argument.

@@ -56,7 +56,7 @@ kovra_result KOVRA_CALL kovra_registry_open(kovra_registry* registry, const char
             return NullArgument("path");
         }
         if (!object->OpenDefault(path)) {
-            return FailFormat(KOVRA_ERROR_FILE, "cannot read the defaults file '%s'", path);
+            return FileFailure("read the defaults file", path, object->GetLastErrorText());
         }
         // The old components are gone; no handle may still name them.
         ForgetBorrowed(Raw(registry));
@@ -75,7 +75,7 @@ kovra_result KOVRA_CALL kovra_registry_save(kovra_registry* registry, const char
             return NullArgument("path");
         }
         if (!object->SaveDefault(path)) {
-            return FailFormat(KOVRA_ERROR_FILE, "cannot save the defaults file '%s'", path);
+            return FileFailure("save the defaults file", path, object->GetLastErrorText());
         }
         return Succeed();
     });

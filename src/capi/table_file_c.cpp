@@ -24,11 +24,6 @@ kovra_result NameTaken(const CzoTableFile& file, const char* name)
     return OutOfMemory();
 }
 
-kovra_result FileFailure(const CzoTableFile& file, const char* what, const char* path)
-{
-    (void)file;
-    return FailFormat(KOVRA_ERROR_FILE, "cannot %s '%s'", what, path);
-}
 
 }  // namespace
 
@@ -74,7 +69,7 @@ kovra_result KOVRA_CALL kovra_table_file_open(kovra_table_file* file, const char
             return Fail(KOVRA_ERROR_STATE, "a file is open already");
         }
         if (!object->Open(path, exclusive != 0, read_only != 0)) {
-            return FileFailure(*object, "open", path);
+            return FileFailure("open", path, object->GetLastErrorText());
         }
         return Succeed();
     });
@@ -95,7 +90,7 @@ kovra_result KOVRA_CALL kovra_table_file_create(kovra_table_file* file, const ch
             ForgetBorrowed(Raw(file));
         }
         if (!object->Create(path)) {
-            return FileFailure(*object, "create", path);
+            return FileFailure("create", path, object->GetLastErrorText());
         }
         return Succeed();
     });
@@ -112,7 +107,7 @@ kovra_result KOVRA_CALL kovra_table_file_save(kovra_table_file* file)
             return Fail(KOVRA_ERROR_STATE, "no file is open");
         }
         if (!object->Save()) {
-            return FileFailure(*object, "save", "the open file");
+            return FileFailure("save", "the open file", object->GetLastErrorText());
         }
         return Succeed();
     });
@@ -125,14 +120,13 @@ kovra_result KOVRA_CALL kovra_table_file_close(kovra_table_file* file, int save)
         if (!object) {
             return BadHandle("file");
         }
-        // Close saves by itself but does not tell whether the save worked.
+        // Close saves by itself but does not tell whether the save worked; the reason is
+        // taken before closing.
         const bool saved = !save || !object->IsOpen() || object->Save();
+        const kovra_result result = saved ? KOVRA_OK : FileFailure("save", "the open file", object->GetLastErrorText());
         ForgetBorrowed(Raw(file));
         object->Close(false);
-        if (!saved) {
-            return FileFailure(*object, "save", "the open file");
-        }
-        return Succeed();
+        return saved ? Succeed() : result;
     });
 }
 

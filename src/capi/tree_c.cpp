@@ -78,7 +78,7 @@ kovra_result KOVRA_CALL kovra_tree_open(kovra_tree* tree, const char* path)
             return NullArgument("path");
         }
         if (!object->CreateTree(path)) {
-            return FailFormat(KOVRA_ERROR_FILE, "cannot read the library tree file '%s'", path);
+            return FileFailure("read the library tree file", path, object->GetLastErrorText());
         }
         return Succeed();
     });
@@ -95,7 +95,7 @@ kovra_result KOVRA_CALL kovra_tree_save(kovra_tree* tree, const char* path)
             return NullArgument("path");
         }
         if (!object->SaveTree(path)) {
-            return FailFormat(KOVRA_ERROR_FILE, "cannot save the library tree file '%s'", path);
+            return FileFailure("save the library tree file", path, object->GetLastErrorText());
         }
         return Succeed();
     });

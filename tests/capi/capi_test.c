@@ -341,6 +341,11 @@ static void TestRegistry(void)
     CHECK_OK(kovra_component_rule_count(fan, &count));
     CHECK(count == 2);
 
+    /* A refused save passes the library's reason on. */
+    CHECK_OK(kovra_component_insert_rule(fan, "two\nlines.dwg", "", NULL, &rule));
+    CHECK_CODE(KOVRA_ERROR_FILE, kovra_registry_save(registry, "saved-defaults.tbl"));
+    CHECK(Contains(kovra_last_error(), "cannot save the defaults file 'saved-defaults.tbl': component \"FAN\", rule 3"));
+    CHECK_OK(kovra_component_delete_rule(fan, rule));
     CHECK_OK(kovra_registry_save(registry, "saved-defaults.tbl"));
     CHECK_CODE(KOVRA_ERROR_FILE, kovra_registry_save(registry, "no/such/folder/defaults.tbl"));
     CHECK_OK(kovra_registry_new(&reread));
