@@ -1,32 +1,54 @@
 // Reading and writing the defaults file: one table per component, one row per rule
 // holding the rule's file name and condition text.
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 #include "components/component_impl.h"
 #include "components/registry_impl.h"
-
-#include <string>
-#include <utility>
-
+#include "foundation/fold.h"
+#include "tables/row_reader.h"
 #include "tables/table_text.h"
 
 namespace {
 
-const char* TextOrEmpty(const char* text)
-{
-    return text ? text : "";
-}
+// Builds the components while the file is read: one per table, a table whose name
+// an earlier one has (A-Z folded) left out as the table file leaves it out, and a rule
+// per row that names a file or a condition (fields 1 and 2).
+struct ComponentBuilder final : kovra::detail::ReaderHandler {
+    bool StartTable(std::string_view name) override
+    {
+        if (!names.insert(kovra::detail::FoldedKey(name)).second) {
+            return false;
+        }
+        text.assign(name);
+        components.push_back(std::make_unique<CKovraComponent>(text.c_str()));
+        return true;
+    }
 
-void ReadRules(const CzoTable& table, CKovraComponent& component)
-{
-    const int rows = table.GetRowCount();
-    for (int row = 1; row <= rows; ++row) {
-        const char* file = TextOrEmpty(table.GetField(row, 1));
-        const char* condition = TextOrEmpty(table.GetField(row, 2));
-        if (*file || *condition) {
-            component.InsertItem(file, condition, nullptr);
+    void Line(const kovra::detail::ReaderLine& line) override
+    {
+        if (line.kind != kovra::detail::LineKind::Row) {
+            return;
+        }
+        file.assign(line.fieldCount > 0 ? line.fields[0].text : std::string_view());
+        condition.assign(line.fieldCount > 1 ? line.fields[1].text : std::string_view());
+        if (!file.empty() || !condition.empty()) {
+            components.back()->InsertItem(file.c_str(), condition.c_str(), nullptr);
         }
     }
-}
+
+    std::vector<std::unique_ptr<CKovraComponent>> components;
+    std::unordered_set<std::string> names;
+    // Zero-terminated copies of the texts being handed on, reused from row to row.
+    std::string text;
+    std::string file;
+    std::string condition;
+};
 
 void WriteRules(const CKovraComponent& component, CzoTable& table)
 {
@@ -61,29 +83,20 @@ std::string DescribeRefusal(const kovra::detail::ContentRefusal& refusal)
 bool CKovraDefault::OpenDefault(const char* path)
 try {
     const kovra::detail::MemberScope scope;
-    CzoTableFile tableFile;
-    if (!tableFile.Open(path, false, true)) {
-        m_impl->lastError.Set(tableFile.GetLastErrorText());
+    // Built aside and swapped in, so that a file that cannot be read, or memory running
+    // out, changes nothing.
+    ComponentBuilder builder;
+    const char* failure = nullptr;
+    if (!kovra::detail::ReadTableFile(path, builder, failure)) {
+        m_impl->lastError.Set(failure);
         return false;
     }
-    // Built aside and swapped in, so that running out of memory changes nothing.
-    // The table file has already given every table a distinct, non-empty name.
-    std::vector<std::unique_ptr<CKovraComponent>> components;
-    const int tables = tableFile.GetTableCount();
-    components.reserve(static_cast<std::size_t>(tables));
-    for (int i = 0; i < tables; ++i) {
-        const CzoTable* table = tableFile.GetTable(i);
-        auto component = std::make_unique<CKovraComponent>(table->GetName());
-        ReadRules(*table, *component);
-        components.push_back(std::move(component));
-    }
-    tableFile.Close(false);
     kovra::detail::OwnedText file(path);
-    for (const auto& component : components) {
+    for (const auto& component : builder.components) {
         component->m_impl->nameWatcher = &m_impl->byName;
     }
     m_impl->file = std::move(file);
-    m_impl->components.swap(components);
+    m_impl->components.swap(builder.components);
     m_impl->byName.Invalidate();
     m_impl->lastError.Clear();
     return true;

@@ -9,6 +9,7 @@
 // Each sibling list knows its last node, so appending is O(1); freeing and walking use
 // the parent links instead of recursion, so no depth can overflow the stack.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -140,6 +141,10 @@ public:
 
     // Number of live nodes.
     std::size_t Size() const { return m_liveCount; }
+
+    // Makes room for that many nodes in all, so that a tree built from a known count of
+    // items is not moved while it grows. A request beyond what handles can name is cut.
+    void Reserve(std::size_t nodes) { m_slots.reserve(std::min<std::size_t>(nodes, kNone)); }
 
     // Re-links the top level in the given order. False, and nothing changes, unless the
     // handles are exactly the top-level nodes, each once.

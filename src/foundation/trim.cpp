@@ -2,81 +2,58 @@
 
 #include <cstring>
 
-#include "platform/c_locale.h"
-#include "platform/mbcs.h"
-
 namespace kovra::detail {
 namespace {
 
-struct InWhiteSpace {
-    bool operator()(char c) const { return platform::IsSpace(static_cast<unsigned char>(c)); }
-};
+using trim_steps::InWhiteSpace;
+using trim_steps::IsChar;
+using trim_steps::TrimmedLeading;
+using trim_steps::TrimmedTrailing;
 
-struct IsChar {
-    char wanted;
-    bool operator()(char c) const { return c == wanted; }
-};
-
-template <typename InRun>
-void TrimLeading(char* text, InRun inRun)
+// Puts what a trimming of the view over text left back into text.
+void Keep(char* text, std::string_view kept)
 {
-    if (!text || !*text || !inRun(*text)) {
-        return;
+    if (kept.data() != text) {
+        std::memmove(text, kept.data(), kept.size());
     }
-    const char* p = text;
-    while (*p && inRun(*p)) {
-        p = platform::NextCharacter(p);
-    }
-    std::memmove(text, p, std::strlen(p) + 1);
+    text[kept.size()] = '\0';
 }
 
-template <typename InRun>
-void TrimTrailing(char* text, InRun inRun)
+template <typename Trim>
+void TrimInPlace(char* text, Trim trim)
 {
-    if (!text || !*text) {
-        return;
-    }
-    if constexpr (platform::kEveryByteIsACharacter) {
-        // No byte can be a trail byte, so the run is found from the end, without a walk
-        // from the start.
-        char* end = text + std::strlen(text);
-        while (end > text && inRun(end[-1])) {
-            --end;
-        }
-        *end = '\0';
-    } else {
-        // Only a walk from the start tells lead bytes from trail bytes.
-        char* runStart = nullptr;
-        for (char* p = text; *p; p = const_cast<char*>(platform::NextCharacter(p))) {
-            if (!inRun(*p)) {
-                runStart = nullptr;
-            } else if (!runStart) {
-                runStart = p;
-            }
-        }
-        if (runStart) {
-            *runStart = '\0';
-        }
+    if (text && *text) {
+        Keep(text, trim(std::string_view(text)));
     }
 }
 
 }  // namespace
 
-void TrimLeadingWhiteSpace(char* text) { TrimLeading(text, InWhiteSpace{}); }
-void TrimTrailingWhiteSpace(char* text) { TrimTrailing(text, InWhiteSpace{}); }
-void TrimLeadingChar(char* text, char c) { TrimLeading(text, IsChar{c}); }
-void TrimTrailingChar(char* text, char c) { TrimTrailing(text, IsChar{c}); }
-
-void TrimWhiteSpace(char* text)
+void TrimLeadingWhiteSpace(char* text)
 {
-    TrimLeadingWhiteSpace(text);
-    TrimTrailingWhiteSpace(text);
+    TrimInPlace(text, [](std::string_view t) { return TrimmedLeading(t, InWhiteSpace{}); });
 }
+
+void TrimTrailingWhiteSpace(char* text)
+{
+    TrimInPlace(text, [](std::string_view t) { return TrimmedTrailing(t, InWhiteSpace{}); });
+}
+
+void TrimLeadingChar(char* text, char c)
+{
+    TrimInPlace(text, [c](std::string_view t) { return TrimmedLeading(t, IsChar{c}); });
+}
+
+void TrimTrailingChar(char* text, char c)
+{
+    TrimInPlace(text, [c](std::string_view t) { return TrimmedTrailing(t, IsChar{c}); });
+}
+
+void TrimWhiteSpace(char* text) { TrimInPlace(text, TrimmedWhiteSpace); }
 
 void TrimChar(char* text, char c)
 {
-    TrimLeadingChar(text, c);
-    TrimTrailingChar(text, c);
+    TrimInPlace(text, [c](std::string_view t) { return TrimmedChar(t, c); });
 }
 
 }  // namespace kovra::detail

@@ -1,5 +1,6 @@
 #include "kovra/kovra.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,10 @@ std::string DescribeRefusal(const kovra::detail::LibraryTree& tree, const std::v
                             std::size_t tableIndex, const kovra::detail::ContentRefusal& refusal)
 {
     std::string text;
-    const CKovraTreeNode* category = tableIndex < tableNodes.size() ? tree.FindItem(tableNodes[tableIndex]) : nullptr;
+    std::optional<kovra::detail::TreeItemView> category;
+    if (tableIndex < tableNodes.size()) {
+        category = tree.FindItem(tableNodes[tableIndex]);
+    }
     if (tableIndex == 0 || !category || !category->GetDisplayName()) {
         text = tableIndex == 0 ? "the root" : "a category";
     } else {

@@ -7,12 +7,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "foundation/handle_tree.h"
 #include "kovra/kovra.h"
+#include "librarytree/tree_items.h"
 
 namespace kovra::detail {
-
-using LibraryTree = CHandleTree<CKovraTreeNode>;
 
 // How much one read builds before tables already expanded elsewhere stop being
 // expanded again: 1,000,000 items, or 256 MiB of what the items bring to a saved file

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -54,22 +55,27 @@ const char* OrEmpty(const char* text)
     return text ? text : "";
 }
 
-CKovraTreeNode ItemOfRow(const CzoTable& table, int row, enumKovraNodeType type)
+// The row's item, last among the children of parent: the key and display name from
+// fields 2 and 3, a file's equipment code from field 4, missing fields read as "".
+// What its texts bring to a saved file is added to savedBytes.
+NodeHandle AppendItemOfRow(LibraryTree& tree, const CzoTable& table, int row, enumKovraNodeType type,
+                           NodeHandle parent, std::size_t& savedBytes)
 {
-    CKovraTreeNode item;
-    item.SetNodeType(type);
-    item.SetKey(OrEmpty(table.GetField(row, 2)));
-    item.SetDisplayName(OrEmpty(table.GetField(row, 3)));
-    if (type == NODE_TYPE_FILE) {
-        item.SetEquipCode(OrEmpty(table.GetField(row, 4)));
-    }
-    return item;
+    const char* key = OrEmpty(table.GetField(row, 2));
+    const char* displayName = OrEmpty(table.GetField(row, 3));
+    const char* equipCode = type == NODE_TYPE_FILE ? OrEmpty(table.GetField(row, 4)) : nullptr;
+    savedBytes += std::strlen(key) + std::strlen(displayName) + (equipCode ? std::strlen(equipCode) : 0);
+    return tree.Append(type, displayName, key, equipCode, parent);
 }
 
-std::size_t TextBytes(const CKovraTreeNode& item)
+std::size_t RowsInFile(const CzoTableFile& file)
 {
-    const auto length = [](const char* text) { return text ? std::strlen(text) : 0; };
-    return length(item.GetKey()) + length(item.GetDisplayName()) + length(item.GetEquipCode());
+    std::size_t rows = 0;
+    const int count = file.GetTableCount();
+    for (int i = 0; i < count; ++i) {
+        rows += static_cast<std::size_t>(file.GetTable(i)->GetRowCount());
+    }
+    return rows;
 }
 
 }  // namespace
@@ -83,6 +89,8 @@ void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle roo
     // What the items read so far bring to a saved file: their texts, and twice the table
     // name of every category (its row and its TABLE line).
     std::size_t savedBytes = 0;
+    // Mostly every row is an item: room for them all at once, rather than growing.
+    tree.Reserve(tree.Size() + std::min(RowsInFile(file), kExpansionItems));
     std::unordered_set<const CzoTable*> onPath;
     std::unordered_set<const CzoTable*> expanded;
     // An explicit stack: the file decides how deep categories nest.
@@ -107,9 +115,7 @@ void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle roo
         if (type == NODE_TYPE_NONE) {
             continue;
         }
-        CKovraTreeNode item = ItemOfRow(table, row, type);
-        savedBytes += TextBytes(item);
-        const NodeHandle node = tree.Insert(std::move(item), frame.parent, kTreeLast);
+        const NodeHandle node = AppendItemOfRow(tree, table, row, type, frame.parent, savedBytes);
         if (node == 0) {
             continue;
         }

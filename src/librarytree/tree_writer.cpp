@@ -26,7 +26,7 @@ struct WriteFrame {
 
 bool IsCategory(const LibraryTree& tree, NodeHandle node)
 {
-    const CKovraTreeNode* item = tree.FindItem(node);
+    const auto item = tree.FindItem(node);
     return item && item->GetNodeType() == NODE_TYPE_CATEGORY;
 }
 
@@ -37,7 +37,7 @@ bool IsCategory(const LibraryTree& tree, NodeHandle node)
 // the line limit, and a deep tree's file grows with its items, not with items x depth.
 class TableNamer {
 public:
-    TableName Child(const TableName& parent, int position, const CKovraTreeNode& item)
+    TableName Child(const TableName& parent, int position, const TreeItemView& item)
     {
         if (!parent.isShort) {
             std::string name = parent.text + '-' + std::to_string(position);
@@ -72,7 +72,7 @@ std::unique_ptr<CzoTable> CategoryTable(const LibraryTree& tree, NodeHandle node
     auto table = std::make_unique<CzoTable>(name.text.c_str());
     int position = 1;
     for (NodeHandle child = tree.GetFirstChild(node); child != 0; child = tree.GetNextSibling(child), ++position) {
-        const CKovraTreeNode& item = *tree.FindItem(child);
+        const auto item = *tree.FindItem(child);
         switch (item.GetNodeType()) {
         case NODE_TYPE_NONE:
             break;

@@ -2,6 +2,7 @@
 
 #if defined(_WIN32)
 
+#include <mbctype.h>
 #include <mbstring.h>
 
 namespace kovra::platform {
@@ -17,6 +18,11 @@ const char* NextCharacter(const char* p)
     if (next > p + 1 && p[1] == '\0')
         return p + 1;
     return next;
+}
+
+const char* NextCharacter(const char* p, const char* end)
+{
+    return p + 1 < end && _ismbblead(static_cast<unsigned char>(*p)) ? p + 2 : p + 1;
 }
 
 }  // namespace kovra::platform

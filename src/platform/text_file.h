@@ -24,8 +24,21 @@ enum class Share {
     DenyNone,   // no restriction
 };
 
+// What one line read gave.
+enum class ReadResult {
+    Line,   // a line was read
+    End,    // the end of the file (or a Ctrl-Z)
+    Error,  // the file could not be read; what came before is not all of it
+};
+
 // Characters one line read may deliver, as fgets into a 1000-byte buffer.
 constexpr int kMaxLineLength = 999;
+
+// One line as read. NUL bytes are kept: a reader of C strings stops at the first.
+struct TextLine {
+    std::string_view text;  // the characters before the line end
+    bool lineEnd = false;   // the line ended with LF or CR LF (read as one LF)
+};
 
 // Whether something of that name exists (_access with mode 0).
 bool FileExists(const char* path);
@@ -45,7 +58,12 @@ public:
     // read as LF, at most 999 characters (the LF included when it fits), a Ctrl-Z byte
     // ending the file. The line is cut at its first NUL byte, as a C string would be.
     // False at the end of the file.
-    virtual bool ReadLine(std::string& line) = 0;
+    bool ReadLine(std::string& line);
+
+    // The same line without its line end and not cut at a NUL byte, so that a reader
+    // knows where every line stands; its text is valid until the next read. End at the
+    // end of the file, Error when reading fails.
+    virtual ReadResult ReadRawLine(TextLine& line) = 0;
 
     // Rewinds and cuts the file to length 0, ready for Append. False when the file
     // cannot be written; a read-only open keeps its content.

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/text_line.h"
+
 namespace kovra::platform {
 namespace {
 
@@ -26,7 +28,6 @@ constexpr off_t kCanWriteByte = std::numeric_limits<off_t>::max() - 1;
 constexpr off_t kDeniesWriteByte = std::numeric_limits<off_t>::max() - 2;
 constexpr std::size_t kReadBlockSize = 64 * 1024;
 constexpr std::size_t kWriteBlockSize = 16 * 1024;
-constexpr char kCtrlZ = 0x1A;
 
 struct flock ByteLock(short type, off_t byte)
 {
@@ -95,40 +96,19 @@ public:
     PosixTextFile(int fd, bool writable) : m_fd(fd), m_writable(writable) {}
     ~PosixTextFile() override { close(m_fd); }
 
-    bool ReadLine(std::string& line) override
+    ReadResult ReadRawLine(TextLine& line) override
     {
-        constexpr std::size_t kWholeRoom = kMaxLineLength;
-        line.clear();
-        std::size_t room = kWholeRoom;
-        while (room > 0) {
-            if (m_begin == m_end && !Refill()) {
-                break;
-            }
-            // Plain bytes go over as one run; the stream's own rules start at the first
-            // byte that is not plain.
-            const char* run = m_buffer.data() + m_begin;
-            const std::size_t plain = PlainRunLength(run, std::min(room, m_end - m_begin));
-            line.append(run, plain);
-            m_begin += plain;
-            room -= plain;
-            if (room == 0 || m_begin == m_end) {
-                continue;
-            }
-            const int c = NextChar();
-            if (c < 0) {
-                break;
-            }
-            line.push_back(static_cast<char>(c));
-            --room;
-            if (c == '\n') {
-                break;
-            }
+        if (m_end - m_begin < kTextLineLookahead && !m_atEnd && !Refill()) {
+            return ReadResult::Error;
         }
-        if (room == kWholeRoom) {
-            return false;
+        std::string_view rest(m_buffer.data() + m_begin, m_end - m_begin);
+        if (!TakeTextLine(rest, line)) {
+            m_begin = m_end;
+            m_atEnd = true;
+            return ReadResult::End;
         }
-        line.resize(std::strlen(line.c_str()));
-        return true;
+        m_begin = m_end - rest.size();
+        return ReadResult::Line;
     }
 
     bool Empty() override
@@ -169,65 +149,30 @@ public:
     bool Flush() override { return m_writable; }
 
 private:
-    // The next raw byte without consuming it; -1 at the end of the file.
-    int PeekByte()
-    {
-        if (m_begin == m_end && !Refill()) {
-            return -1;
-        }
-        return static_cast<unsigned char>(m_buffer[m_begin]);
-    }
-
+    // Moves the unread bytes to the front and reads until the buffer is full or the
+    // file ends, so that a whole line can be decided from the buffer. False when a
+    // read fails.
     bool Refill()
     {
-        if (m_atEnd) {
-            return false;
-        }
         m_buffer.resize(kReadBlockSize);
-        for (;;) {
-            const ssize_t got = read(m_fd, m_buffer.data(), m_buffer.size());
+        std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+        m_end -= m_begin;
+        m_begin = 0;
+        while (m_end < m_buffer.size()) {
+            const ssize_t got = read(m_fd, m_buffer.data() + m_end, m_buffer.size() - m_end);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
-            if (got <= 0) {
-                m_atEnd = true;
+            if (got < 0) {
                 return false;
             }
-            m_begin = 0;
-            m_end = static_cast<std::size_t>(got);
-            return true;
+            if (got == 0) {
+                m_atEnd = true;
+                break;
+            }
+            m_end += static_cast<std::size_t>(got);
         }
-    }
-
-    // How many of the first size bytes the text stream passes on unchanged: up to the
-    // first line feed, carriage return or Ctrl-Z.
-    static std::size_t PlainRunLength(const char* bytes, std::size_t size)
-    {
-        std::size_t n = 0;
-        while (n < size && bytes[n] != '\n' && bytes[n] != '\r' && bytes[n] != kCtrlZ) {
-            ++n;
-        }
-        return n;
-    }
-
-    // The next character of the text stream: CR LF as LF, Ctrl-Z as the end of the file.
-    int NextChar()
-    {
-        const int c = PeekByte();
-        if (c < 0) {
-            return -1;
-        }
-        if (c == kCtrlZ) {
-            m_atEnd = true;
-            m_begin = m_end = 0;
-            return -1;
-        }
-        ++m_begin;
-        if (c == '\r' && PeekByte() == '\n') {
-            ++m_begin;
-            return '\n';
-        }
-        return c;
+        return true;
     }
 
     int m_fd;

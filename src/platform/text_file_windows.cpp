@@ -6,6 +6,7 @@
 #include <share.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace kovra::platform {
 namespace {
@@ -36,13 +37,20 @@ public:
     explicit CrtTextFile(std::FILE* stream) : m_stream(stream) {}
     ~CrtTextFile() override { std::fclose(m_stream); }
 
-    bool ReadLine(std::string& line) override
+    ReadResult ReadRawLine(TextLine& line) override
     {
-        char buffer[kMaxLineLength + 1];
-        if (!std::fgets(buffer, sizeof buffer, m_stream))
-            return false;
-        line.assign(buffer);  // up to the first NUL, as a C string
-        return true;
+        // fgets tells only where its text ends, not how much it read: the buffer is
+        // filled with LF first, so the last NUL in it is the one fgets wrote after the
+        // characters it read, NUL bytes among them.
+        std::memset(m_line, '\n', sizeof m_line);
+        if (!std::fgets(m_line, sizeof m_line, m_stream))
+            return std::ferror(m_stream) ? ReadResult::Error : ReadResult::End;
+        std::size_t length = sizeof m_line - 1;
+        while (m_line[length] != '\0')
+            --length;
+        line.lineEnd = length > 0 && m_line[length - 1] == '\n';
+        line.text = std::string_view(m_line, line.lineEnd ? length - 1 : length);
+        return ReadResult::Line;
     }
 
     bool Empty() override
@@ -62,6 +70,7 @@ public:
 
 private:
     std::FILE* m_stream;
+    char m_line[kMaxLineLength + 1];
 };
 
 }  // namespace

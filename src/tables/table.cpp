@@ -7,60 +7,13 @@
 #include "foundation/fold.h"
 #include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
-#include "foundation/trim.h"
 #include "kovra/zo.h"
 #include "platform/c_locale.h"
 #include "platform/number.h"
+#include "tables/row_reader.h"
 #include "tables/table_impl.h"
 
-using kovra::detail::OwnedText;
 using kovra::detail::TableRow;
-
-namespace {
-
-// The start of the element after the one ending at p: past the next comma, then past
-// white space. Whatever stands between a closing quote and the comma is dropped.
-const char* GoToNextElement(const char* p)
-{
-    while (*p && *p != ',') {
-        ++p;
-    }
-    if (*p == ',') {
-        ++p;
-    }
-    while (*p && kovra::platform::IsSpace(static_cast<unsigned char>(*p))) {
-        ++p;
-    }
-    return p;
-}
-
-// Cuts the next element off the row text at cursor into element (untrimmed, kept whole
-// however long). False at the end of the text or at a quote that never closes.
-bool GetNextElement(const char*& cursor, std::string& element)
-{
-    const char* p = cursor;
-    if (!p || !*p) {
-        return false;
-    }
-    const char* end;
-    if (*p == '"') {
-        end = std::strchr(p + 1, '"');
-        if (!end) {
-            return false;
-        }
-        element.assign(p + 1, end);
-    } else {
-        end = std::strchr(p, ',');
-        if (!end) {
-            end = p + std::strlen(p);
-        }
-        element.assign(p, end);
-    }
-    cursor = GoToNextElement(end);
-    return true;
-}
-
-}  // namespace
 
 namespace kovra::detail {
 
@@ -114,18 +67,10 @@ try {
         AddRows(1);
         return;
     }
-    // One field more than the row text has commas is the most it can give: room for
-    // them all at once, rather than growing the row field by field.
-    TableRow row;
-    row.reserve(1 + static_cast<std::size_t>(std::count(rowText, rowText + std::strlen(rowText), ',')));
-    std::string element;
-    const char* cursor = rowText;
-    while (GetNextElement(cursor, element)) {
-        kovra::detail::TrimWhiteSpace(element.data());
-        row.emplace_back().Assign(element.c_str(), std::strlen(element.c_str()));
-    }
-    if (!row.empty()) {
-        m_impl->rows.push_back(std::move(row));
+    const std::string_view text(rowText);
+    kovra::detail::SplitRow(text, m_impl->split);
+    if (!m_impl->split.empty()) {
+        m_impl->AppendRow(text, m_impl->split.data(), m_impl->split.size());
     }
 } catch (...) {
     kovra::detail::Failure();
@@ -135,7 +80,7 @@ void CzoTable::AddRows(int count)
 try {
     const kovra::detail::MemberScope scope;
     if (count > 0) {
-        m_impl->rows.resize(m_impl->rows.size() + static_cast<std::size_t>(count));
+        m_impl->AppendEmptyRows(static_cast<std::size_t>(count));
     }
 } catch (...) {
     kovra::detail::Failure();
@@ -144,13 +89,13 @@ try {
 void CzoTable::DeleteRow(int row)
 {
     if (row >= 1 && row <= GetRowCount()) {
-        m_impl->rows.erase(m_impl->rows.begin() + (row - 1));
+        m_impl->Erase(static_cast<std::size_t>(row - 1));
     }
 }
 
 void CzoTable::DeleteTable()
 {
-    m_impl->rows.clear();
+    m_impl->Clear();
     m_impl->name.Reset();
     m_impl->NameChanged();
 }
@@ -159,11 +104,7 @@ int CzoTable::GetRowCount() const { return static_cast<int>(m_impl->rows.size())
 
 int CzoTable::GetColCount() const
 {
-    std::size_t widest = 0;
-    for (const TableRow& row : m_impl->rows) {
-        widest = std::max(widest, row.size());
-    }
-    return static_cast<int>(widest);
+    return static_cast<int>(m_impl->widest);
 }
 
 const char* CzoTable::GetField(int row, int col) const
@@ -171,11 +112,11 @@ const char* CzoTable::GetField(int row, int col) const
     if (row < 1 || row > GetRowCount() || col < 1) {
         return nullptr;
     }
-    const TableRow& fields = m_impl->rows[static_cast<std::size_t>(row - 1)];
-    if (static_cast<std::size_t>(col) > fields.size()) {
+    const kovra::detail::RowSpan span = m_impl->rows[static_cast<std::size_t>(row - 1)];
+    if (static_cast<std::uint32_t>(col) > span.count) {
         return nullptr;
     }
-    return fields[static_cast<std::size_t>(col - 1)].Get();
+    return m_impl->texts.Get(m_impl->fields[span.first + static_cast<std::uint32_t>(col - 1)]);
 }
 
 void CzoTable::SetField(int row, int col, const char* text)
@@ -187,11 +128,17 @@ try {
     if (row > GetRowCount()) {
         AddRows(row - GetRowCount());
     }
-    TableRow& fields = m_impl->rows[static_cast<std::size_t>(row - 1)];
-    while (fields.size() < static_cast<std::size_t>(col)) {
-        fields.emplace_back("");
+    const auto index = static_cast<std::size_t>(row - 1);
+    const bool creating = static_cast<std::uint32_t>(col) > m_impl->rows[index].count;
+    if (creating) {
+        m_impl->Widen(index, static_cast<std::size_t>(col));
     }
-    fields[static_cast<std::size_t>(col - 1)].Assign(text);
+    kovra::detail::FieldRef& field = m_impl->fields[m_impl->rows[index].first + static_cast<std::uint32_t>(col - 1)];
+    // The copy comes first: text may be the field's own.
+    const kovra::detail::FieldRef copy =
+        text ? m_impl->texts.Add(text, creating) : kovra::detail::kNoText;
+    m_impl->texts.Release(field);
+    field = copy;
 } catch (...) {
     kovra::detail::Failure();
 }
@@ -203,7 +150,7 @@ try {
         return nullptr;
     }
     std::string text;
-    kovra::detail::AppendRowText(m_impl->rows[static_cast<std::size_t>(row - 1)], text);
+    kovra::detail::AppendRowText(m_impl->Row(static_cast<std::size_t>(row - 1)), text);
     return kovra::detail::DuplicateText(text.c_str(), text.size());
 } catch (...) {
     return kovra::detail::Failure(static_cast<char*>(nullptr));
@@ -219,7 +166,7 @@ try {
     const bool ascending = (flags & SORT_ASCENDING) != 0;
 
     struct Keyed {
-        std::size_t row;
+        kovra::detail::RowSpan row;
         std::string_view text;
         int number;
     };
@@ -227,7 +174,7 @@ try {
     order.reserve(m_impl->rows.size());
     for (int r = 1; r <= GetRowCount(); ++r) {
         const char* field = GetField(r, col);
-        Keyed keyed{static_cast<std::size_t>(r - 1), {}, 0};
+        Keyed keyed{m_impl->rows[static_cast<std::size_t>(r - 1)], {}, 0};
         if (byText) {
             keyed.text = field ? field : "";
         } else {
@@ -246,13 +193,9 @@ try {
         const int c = compare(a, b);
         return ascending ? c < 0 : c > 0;
     });
-
-    std::vector<TableRow> sorted;
-    sorted.reserve(order.size());
-    for (const Keyed& keyed : order) {
-        sorted.push_back(std::move(m_impl->rows[keyed.row]));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        m_impl->rows[i] = order[i].row;
     }
-    m_impl->rows = std::move(sorted);
 } catch (...) {
     kovra::detail::Failure();
 }

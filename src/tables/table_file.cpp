@@ -8,30 +8,11 @@
 #include "foundation/fold.h"
 #include "foundation/name_index.h"
 #include "foundation/no_throw.h"
-#include "foundation/trim.h"
 #include "kovra/zo.h"
 #include "platform/text_file.h"
+#include "tables/row_reader.h"
 #include "tables/table_impl.h"
 #include "tables/table_text.h"
-
-namespace {
-
-// Whether the line begins with the keyword, A-Z folded.
-bool StartsWithKeyword(const std::string& line, std::string_view keyword)
-{
-    return line.size() >= keyword.size() &&
-           kovra::detail::CompareFolded(std::string_view(line).substr(0, keyword.size()),
-                                        keyword) == 0;
-}
-
-// Trims white space off both ends of a text held in a string, in place.
-void TrimLine(std::string& line)
-{
-    kovra::detail::TrimWhiteSpace(line.data());
-    line.resize(std::strlen(line.c_str()));
-}
-
-}  // namespace
 
 struct CzoTableFile::Impl {
     std::unique_ptr<kovra::platform::TextFile> file;
@@ -96,40 +77,25 @@ struct CzoTableFile::Impl {
 
 void CzoTableFile::Impl::Read()
 {
-    enum class Step { LookingForTable, LookingForBegin, InBody };
-    Step step = Step::LookingForTable;
-    CzoTable* table = nullptr;
-    std::string line;
-    while (file->ReadLine(line)) {
-        TrimLine(line);
-        switch (step) {
-        case Step::LookingForTable:
-            if (StartsWithKeyword(line, "TABLE")) {
-                std::string name = line.substr(5);
-                kovra::detail::TrimWhiteSpace(name.data());
-                kovra::detail::TrimChar(name.data(), '"');
-                if (*name.c_str() && (table = AddTable(name.c_str(), true)) != nullptr) {
-                    step = Step::LookingForBegin;
-                }
-            }
-            break;
-        case Step::LookingForBegin:
-            if (StartsWithKeyword(line, "BEGIN")) {
-                step = Step::InBody;
-            }
-            break;
-        case Step::InBody:
-            if (StartsWithKeyword(line, "//")) {
-                break;
-            }
-            if (StartsWithKeyword(line, "END")) {
-                step = Step::LookingForTable;
-                break;
-            }
-            table->AddRow(line.c_str());
-            break;
+    // Appends the tables as the reader meets them, each row straight from its line.
+    struct Builder final : kovra::detail::ReaderHandler {
+        explicit Builder(Impl& file) : file(file) {}
+        bool StartTable(std::string_view name) override
+        {
+            table = file.AddTable(std::string(name).c_str(), true);
+            return table != nullptr;
         }
-    }
+        void Line(const kovra::detail::ReaderLine& line) override
+        {
+            if (line.kind == kovra::detail::LineKind::Row) {
+                table->m_impl->AppendRow(line.trimmed, line.fields, line.fieldCount);
+            }
+        }
+        Impl& file;
+        CzoTable* table = nullptr;
+    } builder(*this);
+    kovra::detail::FileLines lines(*file);
+    kovra::detail::ReadTableLines(lines, builder);
 }
 
 bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
@@ -172,7 +138,9 @@ bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
         }
         plan.AppendTableLine(name, text);
         text += "BEGIN\n";
-        for (const kovra::detail::TableRow& row : table->m_impl->rows) {
+        const CzoTable::Impl& rows = *table->m_impl;
+        for (std::size_t r = 0; r < rows.RowCount(); ++r) {
+            const kovra::detail::TableRow row = rows.Row(r);
             text += '\t';
             const std::size_t rowStart = text.size();
             kovra::detail::AppendRowText(row, text);

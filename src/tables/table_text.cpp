@@ -14,7 +14,7 @@
 namespace kovra::detail {
 
 struct TableAccess {
-    static const std::vector<TableRow>& Rows(const CzoTable& table) { return table.m_impl->rows; }
+    static const CzoTable::Impl& Rows(const CzoTable& table) { return *table.m_impl; }
 };
 
 namespace {
@@ -135,15 +135,15 @@ bool ReadsAsKeyword(const char* rowText)
 // comma, and quotes around the first field where the row would read as a keyword.
 bool CheckRows(const CzoTable& table, ContentRefusal& refusal)
 {
-    const std::vector<TableRow>& rows = TableAccess::Rows(table);
+    const auto& rows = TableAccess::Rows(table);
     const auto refuse = [&](std::size_t row, std::size_t field, std::string what) {
         refusal.row = static_cast<int>(row) + 1;
         refusal.field = static_cast<int>(field);
         refusal.what = std::move(what);
         return false;
     };
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const TableRow& row = rows[r];
+    for (std::size_t r = 0; r < rows.RowCount(); ++r) {
+        const TableRow row = rows.Row(r);
         std::size_t line = 1 + (row.empty() ? 0 : 2 * (row.size() - 1));
         for (std::size_t col = 0; col < row.size(); ++col) {
             const char* text = row[col].Get();

@@ -1,0 +1,76 @@
+// Peak memory of one reading path, in a process of its own: prints the case and the
+// peak resident set size in MB. "write" writes the files first, so that no case pays
+// for writing them. bench/memory.sh runs every case.
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "kovra/kovra.h"
+#include "reading_fixtures.h"
+
+namespace {
+
+using namespace kovra_bench;
+
+bool Run(const char* name)
+{
+    const std::string table = BigTableFile(1000000);
+    const std::string defaults = DefaultsFile(100000, 10);
+    const std::string library = LibraryFile(1000, 999);
+    std::size_t total = 0;
+    if (std::strcmp(name, "write") == 0) {
+        DefaultsFile(10000, 10);
+    } else if (std::strcmp(name, "baseline") == 0) {
+    } else if (std::strcmp(name, "table-open") == 0) {
+        CzoTableFile file;
+        file.Open(table.c_str(), false, true);
+        const CzoTable* t = file.GetTable(0);
+        for (int row = 1; row <= t->GetRowCount(); ++row) {
+            for (int col = 1; col <= 5; ++col) {
+                total += static_cast<unsigned char>(t->GetField(row, col)[0]);
+            }
+        }
+    } else if (std::strcmp(name, "plain-reader") == 0) {
+        const std::vector<PlainTable> tables = PlainRead(table);
+        for (const auto& row : tables[0]) {
+            for (const std::string& field : row) {
+                total += static_cast<unsigned char>(field[0]);
+            }
+        }
+    } else if (std::strcmp(name, "open-default") == 0) {
+        CKovraDefault registry;
+        total = registry.OpenDefault(defaults.c_str());
+    } else if (std::strcmp(name, "create-tree") == 0) {
+        CKovraTree tree;
+        total = tree.CreateTree(library.c_str());
+    } else if (std::strcmp(name, "library-table-open") == 0) {
+        CzoTableFile file;
+        total = file.Open(library.c_str(), false, true);
+    } else {
+        return false;
+    }
+    // Printed, so that nothing above can be left out as unused.
+    std::printf("%s: %zu\n", name, total);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kovra_memory_probe write|baseline|table-open|plain-reader|"
+                             "open-default|create-tree|library-table-open\n");
+        return 2;
+    }
+    rusage usage{};
+    if (!Run(argv[1])) {
+        return 2;
+    }
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak %s %.1f MB\n", argv[1], static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return 0;
+}

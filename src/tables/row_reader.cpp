@@ -1,0 +1,209 @@
+#include "tables/row_reader.h"
+
+#include <string>
+
+#include "foundation/fold.h"
+#include "foundation/trim.h"
+#include "platform/c_locale.h"
+#include "platform/mbcs.h"
+#include "platform/text_line.h"
+
+namespace kovra::detail {
+namespace {
+
+using Step = ReadEnd::Step;
+
+// Whether the line begins with the keyword (given in capitals), A-Z folded. The first
+// byte rules out most lines before the comparison.
+bool StartsWithKeyword(std::string_view line, std::string_view keyword)
+{
+    return line.size() >= keyword.size() && FoldByte(static_cast<unsigned char>(line[0])) ==
+                                                FoldByte(static_cast<unsigned char>(keyword[0])) &&
+           CompareFolded(line.substr(0, keyword.size()), keyword) == 0;
+}
+
+// The first c from p on, or end. A plain loop: fields are short.
+const char* Find(const char* p, const char* end, char c)
+{
+    while (p < end && *p != c) {
+        ++p;
+    }
+    return p;
+}
+
+std::string_view Between(const char* begin, const char* end)
+{
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+// The name on a TABLE line: the rest after the keyword, trimmed of white space, then
+// of double quotes.
+std::string_view TableName(std::string_view trimmed)
+{
+    return TrimmedChar(TrimmedWhiteSpace(trimmed.substr(5)), '"');
+}
+
+// Decides what the line is and moves the reader's step on.
+void Classify(ReaderLine& line, Step& step, ReaderHandler& handler, std::vector<RowField>& fields)
+{
+    const std::string_view text = line.trimmed;
+    switch (step) {
+    case Step::LookingForTable:
+        if (StartsWithKeyword(text, "TABLE")) {
+            line.kind = LineKind::Table;
+            line.name = TableName(text);
+            if (line.name.empty()) {
+                line.start = TableStart::NoName;
+            } else if (handler.StartTable(line.name)) {
+                line.start = TableStart::Started;
+                step = Step::LookingForBegin;
+            } else {
+                line.start = TableStart::Duplicate;
+            }
+        } else {
+            line.kind = StartsWithKeyword(text, "//") ? LineKind::Comment : LineKind::Outside;
+        }
+        return;
+    case Step::LookingForBegin:
+        if (StartsWithKeyword(text, "BEGIN")) {
+            line.kind = LineKind::Begin;
+            step = Step::InBody;
+        } else if (StartsWithKeyword(text, "TABLE")) {
+            line.kind = LineKind::Table;
+            line.name = TableName(text);
+            line.start = TableStart::WaitingForBegin;
+        } else {
+            line.kind = StartsWithKeyword(text, "//") ? LineKind::Comment : LineKind::BeforeBegin;
+        }
+        return;
+    case Step::InBody:
+        if (StartsWithKeyword(text, "//")) {
+            line.kind = LineKind::Comment;
+        } else if (StartsWithKeyword(text, "END")) {
+            line.kind = LineKind::End;
+            step = Step::LookingForTable;
+        } else {
+            line.unclosedQuote = SplitRow(text, fields);
+            line.fields = fields.data();
+            line.fieldCount = fields.size();
+            // An empty line is a row without fields; a line that gives no field at all
+            // opened a quote that never closes.
+            line.kind = text.empty() || !fields.empty() ? LineKind::Row : LineKind::DroppedRow;
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+std::string_view SplitRow(std::string_view text, std::vector<RowField>& fields)
+{
+    fields.clear();
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        RowField& field = fields.emplace_back();
+        const char* stop;  // where the element ends: at a comma or the end of the text
+        if (*p == '"') {
+            const char* close = Find(p + 1, end, '"');
+            if (close == end) {
+                fields.pop_back();
+                return Between(p, end);
+            }
+            field.text = TrimmedWhiteSpace(Between(p + 1, close));
+            field.quoted = true;
+            stop = Find(close + 1, end, ',');
+            field.passedOver = Between(close + 1, stop);
+        } else {
+            stop = Find(p, end, ',');
+            field.text = TrimmedWhiteSpace(Between(p, stop));
+        }
+        // The next element starts past the comma and the white space after it.
+        p = stop < end ? stop + 1 : end;
+        while (p < end && platform::IsSpace(static_cast<unsigned char>(*p))) {
+            ++p;
+        }
+    }
+    return {};
+}
+
+platform::ReadResult FileLines::Next(platform::TextLine& line)
+{
+    return m_file.ReadRawLine(line);
+}
+
+platform::ReadResult BufferLines::Next(platform::TextLine& line)
+{
+    return platform::TakeTextLine(m_rest, line) ? platform::ReadResult::Line : platform::ReadResult::End;
+}
+
+ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
+{
+    ReadEnd end;
+    std::vector<RowField> fields;
+    // Under a double-byte code page a lead byte at the end of a line takes the LF that
+    // fgets leaves there as its trail byte, and trimming keeps both: such a line is
+    // looked at with its LF, as fgets gives it. Every byte is a character elsewhere,
+    // and the LF is trimmed like any white space.
+    std::string withLineEnd;
+    platform::TextLine piece;
+    for (;;) {
+        const platform::ReadResult outcome = source.Next(piece);
+        if (outcome != platform::ReadResult::Line) {
+            end.failed = outcome == platform::ReadResult::Error;
+            break;
+        }
+        ReaderLine line;
+        line.number = end.number;
+        line.offset = end.offset;
+        line.raw = piece.text;
+        line.lineEnd = piece.lineEnd;
+        const std::size_t nul = piece.text.find('\0');
+        line.cutAtNul = nul != std::string_view::npos;
+        std::string_view seen = piece.text.substr(0, nul);
+        if constexpr (!platform::kEveryByteIsACharacter) {
+            if (line.lineEnd && !line.cutAtNul) {
+                withLineEnd.assign(seen.data(), seen.size());
+                withLineEnd += '\n';
+                seen = withLineEnd;
+                line.raw = seen.substr(0, piece.text.size());
+            }
+        }
+        line.trimmed = TrimmedWhiteSpace(seen);
+        // A line of white space is trimmed away up to its end, not up to the LF.
+        if (line.trimmed.data() > line.raw.data() + line.raw.size()) {
+            line.trimmed = line.raw.substr(line.raw.size());
+        }
+        Classify(line, end.step, handler, fields);
+        handler.Line(line);
+        if (piece.lineEnd) {
+            ++end.number;
+            end.offset = 0;
+        } else {
+            end.offset += piece.text.size();
+        }
+    }
+    return end;
+}
+
+bool ReadTableFile(const char* path, ReaderHandler& handler, const char*& failure)
+{
+    // The reasons CzoTableFile::Open gives.
+    if (!path || !platform::FileExists(path)) {
+        failure = !path ? "no file name" : "no such file";
+        return false;
+    }
+    const auto file = platform::TextFile::Open(path, platform::OpenMode::Read, platform::Share::DenyNone);
+    if (!file) {
+        failure = "the file cannot be opened";
+        return false;
+    }
+    FileLines lines(*file);
+    if (ReadTableLines(lines, handler).failed) {
+        failure = "the file could not be read";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kovra::detail

@@ -1,0 +1,59 @@
+#include "tables/text_arena.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kovra::detail {
+
+void TextArena::Release(Ref ref, std::size_t length)
+{
+    const std::uint32_t number = ref >> kPlaceBits;
+    Chunk& chunk = m_chunks[number];
+    chunk.live -= static_cast<std::uint32_t>(length + 1);
+    if (chunk.live == 0 && number != m_current) {
+        chunk.bytes.reset();
+        m_freedChunks.push_back(number);
+    }
+}
+
+void TextArena::Clear()
+{
+    m_chunks.clear();
+    m_freedChunks.clear();
+    m_current = 0;
+    m_nextChunkSize = kFirstChunkSize;
+}
+
+bool TextArena::StartChunk(std::size_t atLeast)
+{
+    // The chunk being left is freed at once when nothing in it is used any more.
+    if (!m_chunks.empty() && m_chunks[m_current].live == 0) {
+        m_chunks[m_current].bytes.reset();
+        m_freedChunks.push_back(m_current);
+    }
+    std::uint32_t number;
+    if (!m_freedChunks.empty()) {
+        number = m_freedChunks.back();
+    } else if (m_chunks.size() < kMaxChunks) {
+        number = static_cast<std::uint32_t>(m_chunks.size());
+        // Room for every chunk's number on the freed list, so that Release never allocates.
+        m_freedChunks.reserve(m_chunks.size() + 1);
+    } else {
+        return false;
+    }
+    const std::size_t size = std::max(m_nextChunkSize, atLeast);
+    Chunk chunk;
+    chunk.bytes.reset(new char[size]);  // not cleared: every byte is written before it is read
+    chunk.size = static_cast<std::uint32_t>(size);
+    if (number == m_chunks.size()) {
+        m_chunks.push_back(std::move(chunk));
+    } else {
+        m_freedChunks.pop_back();
+        m_chunks[number] = std::move(chunk);
+    }
+    m_current = number;
+    m_nextChunkSize = std::min(m_nextChunkSize * 2, kLargestChunkSize);
+    return true;
+}
+
+}  // namespace kovra::detail
