@@ -177,10 +177,13 @@ protected:
     void Reset();
 
 private:
-    friend class CzoCondition;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
+
+namespace kovra::detail {
+struct ConditionInternals;
+}
 
 // One condition of the condition language, parsed once when its text is set.
 class KOVRA_API CzoCondition {
@@ -211,6 +214,7 @@ public:
     const char* GetTestCondition();
 
 private:
+    friend struct kovra::detail::ConditionInternals;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -10,27 +10,11 @@ namespace {
 
 using Rules = std::vector<std::unique_ptr<CKovraComponentItem>>;
 
-// A rule applies when its condition evaluates to anything but false or "cannot tell".
-bool Matches(CKovraComponentItem& rule, const char* values)
-{
-    const double result = rule.GetCondition().Result(values);
-    return result != 0.0 && result != NO_RESULT;
-}
-
-CKovraComponentItem* FirstMatch(const Rules& rules, const char* values)
-{
-    for (const auto& rule : rules) {
-        if (Matches(*rule, values)) {
-            return rule.get();
-        }
-    }
-    return nullptr;
-}
-
 // The first rule that applies, reporting 0 (a rule applies), 1 (no values) or 2 (none applies).
-CKovraComponentItem* Select(const Rules& rules, const char* values, int* status)
+CKovraComponentItem* Select(kovra::detail::RulePicker& picker, const Rules& rules,
+                            const char* values, int* status)
 {
-    CKovraComponentItem* rule = values ? FirstMatch(rules, values) : nullptr;
+    CKovraComponentItem* rule = values ? picker.FirstMatch(rules, values) : nullptr;
     if (status) {
         *status = !values ? 1 : (rule ? 0 : 2);
     }
@@ -110,6 +94,7 @@ try {
     rules.reserve(rules.size() + 1);
     m_impl->parameters.Merge(inserted->GetCondition());
     rules.insert(rules.begin() + at, std::move(rule));
+    m_impl->picker.RulesChanged();
     return inserted;
 } catch (...) {
     return kovra::detail::Failure(static_cast<CKovraComponentItem*>(nullptr));
@@ -135,6 +120,7 @@ try {
         }
     }
     rules.erase(found);
+    m_impl->picker.RulesChanged();
     m_impl->parameters = std::move(parameters);
 } catch (...) {
     kovra::detail::Failure();
@@ -151,6 +137,7 @@ try {
 void CKovraComponent::DeleteAllItems()
 {
     m_impl->rules.clear();
+    m_impl->picker.RulesChanged();
     m_impl->parameters.Clear();
 }
 
@@ -182,7 +169,7 @@ CKovraComponentItem* CKovraComponent::GetItemByCondition(const char* text) const
 CKovraComponentItem* CKovraComponent::GetItemByResult(const char* values)
 try {
     const kovra::detail::MemberScope scope;
-    return values ? FirstMatch(m_impl->rules, values) : nullptr;
+    return values ? m_impl->picker.FirstMatch(m_impl->rules, values) : nullptr;
 } catch (...) {
     return kovra::detail::Failure(static_cast<CKovraComponentItem*>(nullptr));
 }
@@ -190,7 +177,7 @@ try {
 const char* CKovraComponent::GetFile(const char* values, int* status)
 try {
     const kovra::detail::MemberScope scope;
-    CKovraComponentItem* rule = Select(m_impl->rules, values, status);
+    CKovraComponentItem* rule = Select(m_impl->picker, m_impl->rules, values, status);
     return rule ? rule->GetFile() : nullptr;
 } catch (...) {
     return kovra::detail::Failure(NoMatch(status));
@@ -199,7 +186,7 @@ try {
 const char* CKovraComponent::GetCondition(const char* values, int* status)
 try {
     const kovra::detail::MemberScope scope;
-    CKovraComponentItem* rule = Select(m_impl->rules, values, status);
+    CKovraComponentItem* rule = Select(m_impl->picker, m_impl->rules, values, status);
     return rule ? rule->GetCondition().GetCondition() : nullptr;
 } catch (...) {
     return kovra::detail::Failure(NoMatch(status));

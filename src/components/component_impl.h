@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "components/parameter_list.h"
+#include "components/rule_picker.h"
 #include "foundation/name_index.h"
 #include "foundation/owned_text.h"
 #include "kovra/kovra.h"
@@ -19,6 +20,7 @@ struct CKovraComponent::Impl {
     kovra::detail::ParameterList parameters;
     // The name index of the registry that owns the component; told of every rename.
     kovra::detail::NameWatcher* nameWatcher = nullptr;
+    kovra::detail::RulePicker picker;
 };
 
 #endif

@@ -1,21 +1,36 @@
 #include <string>
+#include <vector>
 
 #include "conditions/condition_evaluation.h"
+#include "conditions/condition_internals.h"
 #include "conditions/condition_rendering.h"
-#include "conditions/condition_tree.h"
-#include "conditions/condition_tree_node_impl.h"
+#include "conditions/parsed_condition.h"
 #include "conditions/values_text.h"
 #include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
 #include "kovra/zo.h"
 
-using kovra::detail::NodeHandle;
+using kovra::detail::kNoNode;
 
 struct CzoCondition::Impl {
     kovra::detail::OwnedText condition;
     kovra::detail::OwnedText testCondition;
-    kovra::detail::ConditionTree tree;
+    kovra::detail::ParsedCondition parsed;  // places in `condition`
+    // Kept from one Result to the next, so that evaluating allocates nothing once
+    // they have grown to the condition's size.
+    kovra::detail::ValuesSearch search;
+    kovra::detail::FoundValues values;
+    std::vector<double> results;  // by node
 };
+
+namespace kovra::detail {
+
+const ParsedCondition& ConditionInternals::Parsed(const CzoCondition& condition)
+{
+    return condition.m_impl->parsed;
+}
+
+}  // namespace kovra::detail
 
 CzoCondition::CzoCondition() : m_impl(std::make_unique<Impl>()) {}
 
@@ -27,7 +42,7 @@ void CzoCondition::SetCondition(const char* text)
 try {
     const kovra::detail::MemberScope scope;
     m_impl->condition.Assign(text);
-    m_impl->tree.Parse(m_impl->condition.Get());
+    m_impl->parsed.Parse(m_impl->condition.Get());
 } catch (...) {
     kovra::detail::Failure();
 }
@@ -36,55 +51,39 @@ const char* CzoCondition::GetCondition() const { return m_impl->condition.Get();
 
 int CzoCondition::GetParameterCount() const
 {
-    return static_cast<int>(m_impl->tree.GetParameterCount());
+    return static_cast<int>(m_impl->parsed.GetParameterCount());
 }
 
 const char* CzoCondition::GetParameter(int index) const
 {
-    return index < 0 ? nullptr : m_impl->tree.GetParameterName(static_cast<std::size_t>(index));
+    return index < 0 ? nullptr : m_impl->parsed.GetParameterName(static_cast<std::size_t>(index));
 }
 
+// Handles are 1-based positions in the parameter list, so 0 names none.
 std::uint64_t CzoCondition::GetParameter(const char* name) const
-try {
-    const kovra::detail::MemberScope scope;
-    return m_impl->tree.FindParameter(name);
-} catch (...) {
-    return kovra::detail::Failure(std::uint64_t{0});
+{
+    const std::size_t index = m_impl->parsed.FindParameter(name);
+    return index == kNoNode ? 0 : static_cast<std::uint64_t>(index) + 1;
 }
 
 double CzoCondition::Result(const char* values)
 try {
     const kovra::detail::MemberScope scope;
-    kovra::detail::ConditionTree& tree = m_impl->tree;
-    if (!tree.GetRoot()) {
+    Impl& impl = *m_impl;
+    const kovra::detail::ParsedCondition& parsed = impl.parsed;
+    if (parsed.IsIncomplete()) {
+        return NO_RESULT;
+    }
+    if (parsed.IsEmpty()) {
         return 1.0;
     }
-    const kovra::detail::ParameterNodes& parameterNodes = tree.GetParameterNodes();
-    // Each leaf of the parameter gets the value in place of the previous evaluation's.
-    const auto assign = [&tree](NodeHandle leafHandle, const kovra::detail::ParameterValue& value) {
-        CzoConditionTreeNode* leaf = tree.GetNode(leafHandle);
-        leaf->m_impl->type &= ~(NODE_STRING | NODE_NUMERIC | NODE_BLANK);
-        if (value.kind == NODE_BLANK) {
-            leaf->SetBLANK();
-        } else if (value.kind == NODE_STRING) {
-            leaf->SetStringValue(value.text.c_str());
-        } else {
-            leaf->SetNumericValue(value.number);
-        }
-    };
-    kovra::detail::ParameterValue value;
-    for (std::size_t i = 0; i < tree.GetParameterCount(); ++i) {
-        if (!kovra::detail::FindParameterValue(values, tree.GetParameterName(i), value)) {
-            return NO_RESULT;
-        }
-        const NodeHandle parameter = tree.GetParameterNode(i);
-        assign(parameterNodes.GetNodeItem(parameter), value);
-        for (NodeHandle later = parameterNodes.GetFirstChild(parameter); later;
-             later = parameterNodes.GetNextSibling(later)) {
-            assign(parameterNodes.GetNodeItem(later), value);
-        }
+    // Every parameter is looked for before any is used: the first without a value
+    // makes the result NO_RESULT.
+    impl.search.Reset(values);
+    if (!impl.values.FindAll(parsed, impl.search)) {
+        return NO_RESULT;
     }
-    return kovra::detail::EvaluateConditionTree(tree);
+    return kovra::detail::EvaluateCondition(parsed, impl.values, impl.results);
 } catch (...) {
     return kovra::detail::Failure(NO_RESULT);
 }
@@ -94,7 +93,7 @@ try {
     const kovra::detail::MemberScope scope;
     m_impl->testCondition.Reset();
     std::string text;
-    if (kovra::detail::RenderConditionTree(m_impl->tree, text)) {
+    if (kovra::detail::RenderCondition(m_impl->parsed, text)) {
         m_impl->testCondition.Assign(text.data(), text.size());
     }
     return m_impl->testCondition.Get();

@@ -1,14 +1,220 @@
 #ifndef KOVRA_CONDITIONS_CONDITION_EVALUATION_H
 #define KOVRA_CONDITIONS_CONDITION_EVALUATION_H
 
-#include "conditions/condition_tree.h"
+// Evaluating a parsed condition with the values of its parameters. The walks are
+// templates over where the values come from (a class with
+// `const ParameterValue* Get(std::size_t parameter)`, null for no usable value), so
+// that a pick can find values only as the evaluation reaches them.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "conditions/parsed_condition.h"
+#include "conditions/values_text.h"
+#include "foundation/fold.h"
+#include "kovra/zo.h"
 
 namespace kovra::detail {
 
-// The value of the tree with the values its parameter leaves hold: 1.0 or 0.0 for a
-// test, a leaf's number, or NO_RESULT; NO_RESULT for an empty tree. The walk keeps its
-// own stack, so no depth of nesting can overflow the call stack.
-double EvaluateConditionTree(const ConditionTree& tree);
+// The values of all of one condition's parameters, found before it is evaluated.
+class FoundValues {
+public:
+    // False at the first parameter without a usable value.
+    bool FindAll(const ParsedCondition& parsed, ValuesSearch& search);
+    const ParameterValue* Get(std::size_t parameter) const { return &m_values[parameter]; }
+
+private:
+    std::vector<ParameterValue> m_values;  // by parameter index; keeps its memory
+};
+
+// A leaf as the evaluation sees it: a parameter leaf carries its value's kind too.
+// An operator node is an operand of neither blank nor string kind.
+struct Operand {
+    int type;
+    double number;
+    std::string_view text;
+};
+
+// 1.0 for a string, its number for a number, else NO_RESULT.
+inline double LeafResult(const Operand& leaf)
+{
+    if (leaf.type & NODE_NUMERIC) {
+        return leaf.number;
+    }
+    return (leaf.type & NODE_STRING) ? 1.0 : NO_RESULT;
+}
+
+inline double Truth(bool holds) { return holds ? 1.0 : 0.0; }
+
+// The blank value and string rules, which look at the operands' kinds only. False when
+// the numeric rule decides.
+inline bool DecideByKinds(ConditionOperator op, const Operand& left, const Operand& right,
+                          double& result)
+{
+    const bool leftBlank = (left.type & NODE_BLANK) != 0;
+    const bool rightBlank = (right.type & NODE_BLANK) != 0;
+    if (leftBlank || rightBlank) {
+        const ConditionOperator holding =
+            leftBlank && rightBlank ? ConditionOperator::Equal : ConditionOperator::NotEqual;
+        result = Truth(op == holding);
+        return true;
+    }
+    if (!(left.type & NODE_STRING) || !(right.type & NODE_STRING)) {
+        return false;
+    }
+    const int c = CompareFolded(left.text, right.text);
+    switch (op) {
+    case ConditionOperator::Equal: result = Truth(c == 0); break;
+    case ConditionOperator::NotEqual: result = Truth(c != 0); break;
+    case ConditionOperator::Greater: result = Truth(c > 0); break;
+    case ConditionOperator::GreaterOrEqual: result = Truth(c >= 0); break;
+    case ConditionOperator::Less: result = Truth(c < 0); break;
+    case ConditionOperator::LessOrEqual: result = Truth(c <= 0); break;
+    case ConditionOperator::And:
+    case ConditionOperator::Or: result = 1.0; break;
+    }
+    return true;
+}
+
+inline double NumericRule(ConditionOperator op, double l, double r)
+{
+    if (l == NO_RESULT || r == NO_RESULT) {
+        return NO_RESULT;
+    }
+    switch (op) {
+    case ConditionOperator::Equal: return Truth(l == r);
+    case ConditionOperator::NotEqual: return Truth(l != r);
+    case ConditionOperator::Greater: return Truth(l > r);
+    case ConditionOperator::GreaterOrEqual: return Truth(l >= r);
+    case ConditionOperator::Less: return Truth(l < r);
+    case ConditionOperator::LessOrEqual: return Truth(l <= r);
+    case ConditionOperator::And: return Truth(l != 0 && r != 0);
+    case ConditionOperator::Or: return Truth(l != 0 || r != 0);
+    }
+    return NO_RESULT;
+}
+
+// The operator's result from its operands' kinds (the blank value and string rules)
+// and, when those do not decide, from their values l and r (the numeric rule).
+inline double OperatorResult(ConditionOperator op, const Operand& left, const Operand& right,
+                             double l, double r)
+{
+    double decided = NO_RESULT;
+    return DecideByKinds(op, left, right, decided) ? decided : NumericRule(op, l, r);
+}
+
+// False when a parameter leaf has no value.
+template <typename Values>
+bool OperandOf(const ParsedCondition& parsed, const ConditionNode& node, Values& values,
+               Operand& operand)
+{
+    if (node.type & NODE_PARAM) {
+        const ParameterValue* value = values.Get(node.parameter);
+        if (!value) {
+            return false;
+        }
+        operand = {node.type | value->kind, value->number, value->text};
+        return true;
+    }
+    operand = {node.type, node.number, parsed.TextOf(node.value)};
+    return true;
+}
+
+// The value of the subtree at first: 1.0 or 0.0 for a test, a leaf's number, or
+// NO_RESULT; false when a parameter has no value. Nodes are evaluated from the last of
+// the subtree to the first, so every operand is done before its operator and no depth
+// of nesting reaches the call stack; results holds one number per operator node.
+template <typename Values>
+bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& values,
+                     std::vector<double>& results, double& result)
+{
+    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
+    const ConditionNode& top = nodes[first];
+    Operand operands[2];
+    double numbers[2];
+    if (!(top.type & NODE_OPERATOR)) {
+        if (!OperandOf(parsed, top, values, operands[0])) {
+            return false;
+        }
+        result = LeafResult(operands[0]);
+        return true;
+    }
+    // The commonest subtree, an operator over two leaves, needs no walk.
+    if (top.subtreeEnd == first + 3 && top.left == first + 1 && top.right == first + 2) {
+        if (!OperandOf(parsed, nodes[first + 1], values, operands[0]) ||
+            !OperandOf(parsed, nodes[first + 2], values, operands[1])) {
+            return false;
+        }
+        result = OperatorResult(top.op, operands[0], operands[1], LeafResult(operands[0]),
+                                LeafResult(operands[1]));
+        return true;
+    }
+    if (results.size() < top.subtreeEnd) {
+        results.resize(top.subtreeEnd);
+    }
+    // Leaves are read where their operator needs them; only operators keep a result.
+    for (std::size_t i = top.subtreeEnd; i-- > first;) {
+        const ConditionNode& node = nodes[i];
+        if (!(node.type & NODE_OPERATOR)) {
+            continue;
+        }
+        if (node.left == kNoNode || node.right == kNoNode) {
+            results[i] = NO_RESULT;
+            continue;
+        }
+        const std::size_t sides[2] = {node.left, node.right};
+        for (int side = 0; side < 2; ++side) {
+            const ConditionNode& operand = nodes[sides[side]];
+            if (!OperandOf(parsed, operand, values, operands[side])) {
+                return false;
+            }
+            numbers[side] = (operand.type & NODE_OPERATOR) ? results[sides[side]]
+                                                           : LeafResult(operands[side]);
+        }
+        results[i] = OperatorResult(node.op, operands[0], operands[1], numbers[0], numbers[1]);
+    }
+    result = results[first];
+    return true;
+}
+
+// The value of a non-empty condition, NO_RESULT as soon as a parameter has no value.
+template <typename Values>
+double EvaluateCondition(const ParsedCondition& parsed, Values& values,
+                         std::vector<double>& results)
+{
+    double result = NO_RESULT;
+    return EvaluateSubtree(parsed, 0, values, results, result) ? result : NO_RESULT;
+}
+
+// Whether EvaluateCondition would give anything but 0.0 or NO_RESULT. The operands of
+// "&&" hold exactly when both do (a blank operand makes "&&" 0.0, two strings 1.0, and
+// NO_RESULT in either makes it NO_RESULT), so the operands of the "&&" at the top are
+// tried in turn until one does not hold, and values are taken only as far as they
+// are reached. It holds only after every parameter leaf was read.
+template <typename Values>
+bool HoldsCondition(const ParsedCondition& parsed, Values& values, std::vector<double>& results)
+{
+    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
+    // In pre-order, a top "&&" is followed by its left operand's subtree and then its
+    // right operand's: stepping into each such "&&" and over every other subtree visits
+    // the operands in order.
+    for (std::size_t i = 0; i < nodes.size();) {
+        const ConditionNode& node = nodes[i];
+        if ((node.type & NODE_OPERATOR) && node.op == ConditionOperator::And &&
+            node.left != kNoNode && node.right != kNoNode) {
+            ++i;
+            continue;
+        }
+        double result = NO_RESULT;
+        if (!EvaluateSubtree(parsed, i, values, results, result) || result == 0.0 ||
+            result == NO_RESULT) {
+            return false;
+        }
+        i = node.subtreeEnd;
+    }
+    return !nodes.empty();
+}
 
 }  // namespace kovra::detail
 

@@ -2,31 +2,30 @@
 
 #include <vector>
 
-#include "conditions/operators.h"
+#include "kovra/zo.h"
 #include "platform/number.h"
 
 namespace kovra::detail {
 namespace {
 
 // A logical operator under a comparison is the only operand that needs brackets.
-bool NeedsBrackets(const CzoConditionTreeNode& operand, const char* op)
+bool NeedsBrackets(const ConditionNode& operand, const ConditionNode& parent)
 {
-    const int level = CompareOperatorLevel(operand.GetOperator(), op);
-    return level < 0 && level != kNoOperatorLevel;
+    return (operand.type & NODE_OPERATOR) && IsLogical(operand.op) && !IsLogical(parent.op);
 }
 
-bool RenderLeaf(const CzoConditionTreeNode& leaf, std::string& out)
+bool RenderLeaf(const ParsedCondition& parsed, const ConditionNode& leaf, std::string& out)
 {
-    const int type = leaf.GetType();
+    const int type = leaf.type;
     if (type & NODE_PARAM) {
         out += '[';
-        out += leaf.GetParam();
+        out += parsed.TextOf(leaf.value);
         out += ']';
     } else if (type & NODE_NUMERIC) {
-        out += platform::FormatFixed2(leaf.GetNumericValue());
+        out += platform::FormatFixed2(leaf.number);
     } else if (type & NODE_STRING) {
         out += '"';
-        out += leaf.GetStringValue();
+        out += parsed.TextOf(leaf.value);
         out += '"';
     } else if (type & NODE_BLANK) {
         out += "BLANK";
@@ -38,57 +37,56 @@ bool RenderLeaf(const CzoConditionTreeNode& leaf, std::string& out)
 
 }  // namespace
 
-bool RenderConditionTree(const ConditionTree& tree, std::string& out)
+bool RenderCondition(const ParsedCondition& parsed, std::string& out)
 {
-    const ConditionNodes& nodes = tree.GetNodes();
-    if (!tree.GetRoot()) {
+    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
+    if (nodes.empty()) {
         return false;
     }
     enum class Step { Enter, BetweenOperands, Leave };
     struct Frame {
-        NodeHandle node;
+        std::size_t node;
         Step step;
     };
-    std::vector<Frame> frames{{tree.GetRoot(), Step::Enter}};
+    std::vector<Frame> frames{{parsed.GetRoot(), Step::Enter}};
     while (!frames.empty()) {
         const Frame frame = frames.back();
         frames.pop_back();
-        const CzoConditionTreeNode& node = *tree.GetNode(frame.node);
-        if (!(node.GetType() & NODE_OPERATOR)) {
-            if (!RenderLeaf(node, out)) {
+        const ConditionNode& node = nodes[frame.node];
+        if (!(node.type & NODE_OPERATOR)) {
+            if (!RenderLeaf(parsed, node, out)) {
                 return false;
             }
             continue;
         }
-        const char* op = node.GetOperator();
-        const NodeHandle left = nodes.GetFirstChild(frame.node);
-        const NodeHandle right = nodes.GetNextSibling(left);
+        if (node.left == kNoNode || node.right == kNoNode) {
+            return false;
+        }
+        const ConditionNode& left = nodes[node.left];
+        const ConditionNode& right = nodes[node.right];
         switch (frame.step) {
         case Step::Enter:
-            if (!left || !right) {
-                return false;
-            }
-            if (NeedsBrackets(*tree.GetNode(left), op)) {
+            if (NeedsBrackets(left, node)) {
                 out += '(';
             }
             frames.push_back({frame.node, Step::BetweenOperands});
-            frames.push_back({left, Step::Enter});
+            frames.push_back({node.left, Step::Enter});
             break;
         case Step::BetweenOperands:
-            if (NeedsBrackets(*tree.GetNode(left), op)) {
+            if (NeedsBrackets(left, node)) {
                 out += ')';
             }
             out += ' ';
-            out += op;
+            out += OperatorText(node.op);
             out += ' ';
-            if (NeedsBrackets(*tree.GetNode(right), op)) {
+            if (NeedsBrackets(right, node)) {
                 out += '(';
             }
             frames.push_back({frame.node, Step::Leave});
-            frames.push_back({right, Step::Enter});
+            frames.push_back({node.right, Step::Enter});
             break;
         case Step::Leave:
-            if (NeedsBrackets(*tree.GetNode(right), op)) {
+            if (NeedsBrackets(right, node)) {
                 out += ')';
             }
             break;

@@ -3,16 +3,16 @@
 
 #include <string>
 
-#include "conditions/condition_tree.h"
+#include "conditions/parsed_condition.h"
 
 namespace kovra::detail {
 
-// The canonical text of the tree, written into out in one in-order walk with its own
-// stack: operands separated from their operator by single spaces, numbers with two
+// The canonical text of the condition, written into out in one in-order walk with its
+// own stack: operands separated from their operator by single spaces, numbers with two
 // decimals, brackets only around a logical operator under a comparison. False (out
-// unspecified) for an empty tree, an operator without two operands or a leaf of no
-// kind.
-bool RenderConditionTree(const ConditionTree& tree, std::string& out);
+// unspecified) for an empty condition, an operator without two operands or a leaf of
+// no kind.
+bool RenderCondition(const ParsedCondition& parsed, std::string& out);
 
 }  // namespace kovra::detail
 

@@ -1,12 +1,20 @@
 #include <cstring>
 #include <string>
 
-#include "conditions/condition_tree_node_impl.h"
 #include "foundation/no_throw.h"
+#include "foundation/owned_text.h"
 #include "foundation/trim.h"
 #include "kovra/zo.h"
 #include "platform/c_locale.h"
 #include "platform/number.h"
+
+struct CzoConditionTreeNode::Impl {
+    int type = 0;
+    double numericValue = 0.0;
+    kovra::detail::OwnedText param;
+    kovra::detail::OwnedText stringValue;
+    kovra::detail::OwnedText operatorText;
+};
 
 namespace {
 

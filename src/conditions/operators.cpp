@@ -6,6 +6,8 @@
 
 namespace {
 
+using kovra::detail::ConditionOperator;
+
 template <std::size_t N>
 bool IsIn(const char* const (&table)[N], const char* text)
 {
@@ -17,12 +19,25 @@ bool IsIn(const char* const (&table)[N], const char* text)
     return false;
 }
 
-int OperatorLevel(const char* text)
+// The comparison starting with c, given the character after it (0 past the end).
+bool ComparisonAt(char c, char next, ConditionOperator& op)
 {
-    if (IsOperatorOfClass(text, OPERATOR_LOGICAL)) {
-        return 1;
+    switch (c) {
+    case '=':
+        op = ConditionOperator::Equal;
+        return next == '=';
+    case '!':
+        op = ConditionOperator::NotEqual;
+        return next == '=';
+    case '>':
+        op = next == '=' ? ConditionOperator::GreaterOrEqual : ConditionOperator::Greater;
+        return true;
+    case '<':
+        op = next == '=' ? ConditionOperator::LessOrEqual : ConditionOperator::Less;
+        return true;
+    default:
+        return false;
     }
-    return IsOperatorOfClass(text, OPERATOR_COMPARISON) ? 2 : 0;
 }
 
 }  // namespace
@@ -50,14 +65,38 @@ bool IsOperatorOfClass(const char* text, int operatorClass)
 
 namespace kovra::detail {
 
-int CompareOperatorLevel(const char* a, const char* b)
+const char* OperatorText(ConditionOperator op)
 {
-    const int levelA = OperatorLevel(a);
-    const int levelB = OperatorLevel(b);
-    if (levelA == 0 || levelB == 0) {
-        return kNoOperatorLevel;
+    static const char* const texts[] = {"&&", "||", "==", "!=", ">=", "<=", ">", "<"};
+    return texts[static_cast<int>(op)];
+}
+
+std::size_t OperatorLength(ConditionOperator op)
+{
+    return op == ConditionOperator::Greater || op == ConditionOperator::Less ? 1 : 2;
+}
+
+bool IsLogical(ConditionOperator op)
+{
+    return op == ConditionOperator::And || op == ConditionOperator::Or;
+}
+
+bool OperatorAt(const char* text, std::size_t at, std::size_t end, int operatorClass,
+                ConditionOperator& op)
+{
+    if (at >= end) {
+        return false;
     }
-    return levelA - levelB;
+    const char c = text[at];
+    const char next = at + 1 < end ? text[at + 1] : '\0';
+    if (operatorClass == OPERATOR_LOGICAL) {
+        if ((c == '&' || c == '|') && next == c) {
+            op = c == '&' ? ConditionOperator::And : ConditionOperator::Or;
+            return true;
+        }
+        return false;
+    }
+    return ComparisonAt(c, next, op);
 }
 
 }  // namespace kovra::detail

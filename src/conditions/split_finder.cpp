@@ -1,8 +1,7 @@
 #include "conditions/split_finder.h"
 
 #include <algorithm>
-#include <cstring>
-#include <iterator>
+#include <array>
 
 #include "kovra/zo.h"
 #include "platform/c_locale.h"
@@ -11,94 +10,151 @@
 namespace kovra::detail {
 namespace {
 
-struct OperatorTable {
-    const char* const* entries;
-    std::size_t count;
-};
-
-OperatorTable TableOf(int operatorClass)
-{
-    if (operatorClass == OPERATOR_LOGICAL) {
-        return {LOGICAL_OPERATORS, std::size(LOGICAL_OPERATORS)};
-    }
-    return {COMPARISON_OPERATORS, std::size(COMPARISON_OPERATORS)};
-}
-
-// The first table entry that starts at text[at] and ends at or before end; null if none.
-const char* OperatorAt(const char* text, std::size_t at, std::size_t end, int operatorClass)
-{
-    const OperatorTable table = TableOf(operatorClass);
-    for (std::size_t i = 0; i < table.count; ++i) {
-        const char* entry = table.entries[i];
-        const std::size_t length = std::strlen(entry);
-        if (end - at >= length && std::memcmp(text + at, entry, length) == 0) {
-            return entry;
-        }
-    }
-    return nullptr;
-}
-
 bool IsSpaceAt(const char* text, std::size_t i)
 {
     return platform::IsSpace(static_cast<unsigned char>(text[i]));
 }
 
+// What a byte can be the start of; most bytes are none of these.
+enum ByteRole : unsigned char {
+    kDoubled = 1,       // "&" and "|": a logical operator when doubled
+    kBeforeEquals = 2,  // "=" and "!": a comparison when "=" follows
+    kComparison = 4,    // ">" and "<": a comparison by themselves
+};
+
+constexpr std::array<unsigned char, 256> kByteRoles = [] {
+    std::array<unsigned char, 256> roles{};
+    roles['&'] = roles['|'] = kDoubled;
+    roles['='] = roles['!'] = kBeforeEquals;
+    roles['>'] = roles['<'] = kComparison;
+    return roles;
+}();
+
+// Whether an operator of each class starts at text[i]: bit 1 logical, bit 2 comparison.
+// Called for every byte, so the common answer, none, is found by one look at the table.
+inline int OperatorClassesAt(const char* text, std::size_t i, std::size_t length)
+{
+    const unsigned char role = kByteRoles[static_cast<unsigned char>(text[i])];
+    if (role == 0) {
+        return 0;
+    }
+    if (role == kComparison) {
+        return 2;
+    }
+    const char next = i + 1 < length ? text[i + 1] : '\0';
+    if (role == kDoubled) {
+        return next == text[i] ? 1 : 0;
+    }
+    return next == '=' ? 2 : 0;
+}
+
 }  // namespace
 
-SplitFinder::SplitFinder(const char* text, std::size_t length)
-    : m_text(text), m_length(length), m_depth(length + 1), m_nextLower(length + 1)
+template <typename Index>
+SplitFinder<Index>::SplitFinder(const char* text, std::size_t length)
+    : m_text(text), m_length(length)
 {
+    // A first pass for the sizes: the depth range and the operators of each class.
     long long depth = 0;
+    long long minDepth = 0;
+    long long maxDepth = 0;
+    bool brackets = false;
     for (std::size_t i = 0; i < length; ++i) {
-        m_depth[i] = depth;
-        m_minDepth = std::min(m_minDepth, depth);
+        const int classes = OperatorClassesAt(text, i, length);
+        m_logical.count += classes & 1;
+        m_comparison.count += (classes >> 1) & 1;
         if (text[i] == '(') {
-            ++depth;
+            maxDepth = std::max(maxDepth, ++depth);
+            brackets = true;
         } else if (text[i] == ')') {
-            --depth;
+            minDepth = std::min(minDepth, --depth);
+            brackets = true;
         }
     }
-    m_depth[length] = depth;
-    m_minDepth = std::min(m_minDepth, depth);
-    for (long long d : m_depth) {
-        m_maxDepth = std::max(m_maxDepth, d);
+    m_groups = static_cast<std::size_t>(maxDepth - minDepth) + 1;
+    // Without brackets every depth is 0 and no position has a lower one after it.
+    const std::size_t depths = brackets ? 2 * (length + 1) : 0;
+    const std::size_t needed =
+        depths + 2 * (m_groups + 1) + m_logical.count + m_comparison.count;
+    Index* block = m_local;
+    if (needed > kLocalIndices) {
+        m_heap.reset(new Index[needed]);
+        block = m_heap.get();
     }
+    m_logical.groupStart = block + depths;
+    m_logical.positions = m_logical.groupStart + m_groups + 1;
+    m_comparison.groupStart = m_logical.positions + m_logical.count;
+    m_comparison.positions = m_comparison.groupStart + m_groups + 1;
+    if (brackets) {
+        FillDepths(block, -minDepth);
+    }
+    FillOccurrences();
+}
 
-    std::vector<std::size_t> pending;  // positions whose depth is below all later ones seen
+// The depths, counted from startDepth (minus the minimum depth), and the next lower
+// position of each.
+template <typename Index>
+void SplitFinder<Index>::FillDepths(Index* block, long long startDepth)
+{
+    const char* text = m_text;
+    const std::size_t length = m_length;
+    m_depth = block;
+    m_nextLower = m_depth + length + 1;
+    long long depth = startDepth;
+    for (std::size_t i = 0; i < length; ++i) {
+        m_depth[i] = static_cast<Index>(depth);
+        depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+    }
+    m_depth[length] = static_cast<Index>(depth);
+    // From the right, following the links already made past every position that is not
+    // lower, so each position is stepped over a bounded number of times in total.
+    const auto none = static_cast<Index>(length + 1);
     for (std::size_t i = length + 1; i-- > 0;) {
-        while (!pending.empty() && m_depth[pending.back()] >= m_depth[i]) {
-            pending.pop_back();
+        std::size_t next = i + 1;
+        while (next <= length && m_depth[next] >= m_depth[i]) {
+            next = m_nextLower[next];
         }
-        m_nextLower[i] = pending.empty() ? length + 1 : pending.back();
-        pending.push_back(i);
+        m_nextLower[i] = next <= length ? static_cast<Index>(next) : none;
     }
-
-    BuildOccurrences(OPERATOR_LOGICAL, m_logical);
-    BuildOccurrences(OPERATOR_COMPARISON, m_comparison);
 }
 
-void SplitFinder::BuildOccurrences(int operatorClass, Occurrences& out) const
+// A counting sort by depth for both classes at once; filled from the right, each
+// group's end counts down to its start.
+template <typename Index>
+void SplitFinder<Index>::FillOccurrences()
 {
-    out.groupStart.assign(static_cast<std::size_t>(m_maxDepth - m_minDepth) + 2, 0);
-    std::vector<std::size_t> found;
+    Occurrences* const byClass[] = {&m_logical, &m_comparison};
+    for (Occurrences* out : byClass) {
+        std::fill(out->groupStart, out->groupStart + m_groups + 1, Index{0});
+    }
     for (std::size_t i = 0; i < m_length; ++i) {
-        if (OperatorAt(m_text, i, m_length, operatorClass)) {
-            found.push_back(i);
-            ++out.groupStart[static_cast<std::size_t>(m_depth[i] - m_minDepth) + 1];
+        if (const int classes = OperatorClassesAt(m_text, i, m_length)) {
+            ++byClass[classes >> 1]->groupStart[DepthAt(i) + 1];
         }
     }
-    for (std::size_t g = 1; g < out.groupStart.size(); ++g) {
-        out.groupStart[g] += out.groupStart[g - 1];
+    for (Occurrences* out : byClass) {
+        for (std::size_t g = 1; g <= m_groups; ++g) {
+            out->groupStart[g] += out->groupStart[g - 1];
+        }
     }
-    out.positions.resize(found.size());
-    std::vector<std::size_t> fill(out.groupStart.begin(), out.groupStart.end() - 1);
-    for (std::size_t i : found) {
-        out.positions[fill[static_cast<std::size_t>(m_depth[i] - m_minDepth)]++] = i;
+    // groupStart[g + 1] is now the end of group g.
+    for (std::size_t i = m_length; i-- > 0;) {
+        if (const int classes = OperatorClassesAt(m_text, i, m_length)) {
+            Occurrences& out = *byClass[classes >> 1];
+            out.positions[--out.groupStart[DepthAt(i) + 1]] = static_cast<Index>(i);
+        }
+    }
+    // Each end has become the start of the next group: shift back by one.
+    for (Occurrences* out : byClass) {
+        std::copy(out->groupStart + 1, out->groupStart + m_groups + 1, out->groupStart);
+        out->groupStart[m_groups] = static_cast<Index>(out->count);
     }
 }
 
-void SplitFinder::TrimBrackets(std::size_t& s, std::size_t& e)
+template <typename Index>
+bool SplitFinder<Index>::TrimBrackets(std::size_t& s, std::size_t& e)
 {
+    bool unwrapped = false;
     for (;;) {
         while (s < e && IsSpaceAt(m_text, s)) {
             ++s;
@@ -107,15 +163,17 @@ void SplitFinder::TrimBrackets(std::size_t& s, std::size_t& e)
         if (e - s >= 2 && m_text[s] == '(' && m_text[e - 1] == ')' && IsBalanced(s + 1, e - 1)) {
             ++s;
             --e;
+            unwrapped = true;
             continue;
         }
-        return;
+        return unwrapped;
     }
 }
 
 // Characters are stepped from the start of the part, so a white-space byte that is
 // the trail byte of a double-byte character stays.
-void SplitFinder::TrimTrailingWhiteSpace(std::size_t s, std::size_t& e)
+template <typename Index>
+void SplitFinder<Index>::TrimTrailingWhiteSpace(std::size_t s, std::size_t& e)
 {
     std::size_t run = e;
     while (run > s && IsSpaceAt(m_text, run - 1)) {
@@ -130,7 +188,8 @@ void SplitFinder::TrimTrailingWhiteSpace(std::size_t s, std::size_t& e)
     e = run;
 }
 
-bool SplitFinder::IsLeadByteStartingCharacter(std::size_t i, std::size_t s)
+template <typename Index>
+bool SplitFinder<Index>::IsLeadByteStartingCharacter(std::size_t i, std::size_t s)
 {
     // Only asked where text[i + 1] is white space, so never at the terminator.
     const auto isLead = [this](std::size_t at) {
@@ -151,40 +210,74 @@ bool SplitFinder::IsLeadByteStartingCharacter(std::size_t i, std::size_t s)
     return (i - runStart) % 2 == 0;
 }
 
-bool SplitFinder::FindSplit(std::size_t s, std::size_t e, std::size_t& at, const char*& op) const
+// std::lower_bound, searched outwards from near, where the last search ended: one
+// part after another the parse asks about places close to the last, so that most
+// searches take a step or two instead of a binary search of the whole group.
+template <typename Index>
+const Index* LowerBoundNear(const Index* first, const Index* last, const Index* near,
+                            std::size_t value)
 {
-    return FindInClass(OPERATOR_LOGICAL, s, e, at, op) ||
-           FindInClass(OPERATOR_COMPARISON, s, e, at, op);
+    if (near < first || near >= last) {
+        return std::lower_bound(first, last, value);
+    }
+    std::size_t step = 1;
+    if (*near < value) {
+        const Index* low = near;  // below value
+        while (static_cast<std::size_t>(last - low) > step && low[step] < value) {
+            low += step;
+            step *= 2;
+        }
+        const Index* high = static_cast<std::size_t>(last - low) > step ? low + step : last;
+        return std::lower_bound(low + 1, high, value);
+    }
+    const Index* high = near;  // at or above value
+    while (static_cast<std::size_t>(high - first) >= step && *(high - step) >= value) {
+        high -= step;
+        step *= 2;
+    }
+    const Index* low = static_cast<std::size_t>(high - first) >= step ? high - step + 1 : first;
+    return std::lower_bound(low, high, value);
 }
 
-bool SplitFinder::FindInClass(int operatorClass, std::size_t s, std::size_t e, std::size_t& at,
-                              const char*& op) const
+template <typename Index>
+bool SplitFinder<Index>::FindSplit(std::size_t s, std::size_t e, std::size_t& at,
+                                   ConditionOperator& op) const
+{
+    return FindInClass(m_logical, OPERATOR_LOGICAL, s, e, at, op) ||
+           FindInClass(m_comparison, OPERATOR_COMPARISON, s, e, at, op);
+}
+
+template <typename Index>
+bool SplitFinder<Index>::FindInClass(const Occurrences& occurrences, int operatorClass,
+                                     std::size_t s, std::size_t e, std::size_t& at,
+                                     ConditionOperator& op) const
 {
     if (s >= e) {
         return false;
     }
-    const Occurrences& occurrences = operatorClass == OPERATOR_LOGICAL ? m_logical : m_comparison;
-    const auto group = static_cast<std::size_t>(m_depth[s] - m_minDepth);
-    const auto first = occurrences.positions.begin() +
-                       static_cast<std::ptrdiff_t>(occurrences.groupStart[group]);
-    auto it = occurrences.positions.begin() +
-              static_cast<std::ptrdiff_t>(occurrences.groupStart[group + 1]);
+    const std::size_t group = DepthAt(s);
+    const Index* first = occurrences.positions + occurrences.groupStart[group];
+    const Index* last = occurrences.positions + occurrences.groupStart[group + 1];
     // Balanced prefixes end before the depth first drops below that of s.
-    const std::size_t limit = std::min(m_nextLower[s], e);
-    it = std::lower_bound(first, it, limit);
+    const std::size_t limit = std::min(NextLowerAt(s), e);
+    const Index* it =
+        LowerBoundNear(first, last, occurrences.positions + occurrences.finger, limit);
+    occurrences.finger = static_cast<std::size_t>(it - occurrences.positions);
     while (it != first) {
         const std::size_t p = *--it;
         if (p < s) {
             return false;
         }
         // Only an operator at e - 1 can fail to fit, and then the one before it fits.
-        if (const char* found = OperatorAt(m_text, p, e, operatorClass)) {
+        if (OperatorAt(m_text, p, e, operatorClass, op)) {
             at = p;
-            op = found;
             return true;
         }
     }
     return false;
 }
+
+template class SplitFinder<std::uint32_t>;
+template class SplitFinder<std::uint64_t>;
 
 }  // namespace kovra::detail

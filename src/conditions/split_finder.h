@@ -12,54 +12,82 @@
 // balanced exactly when D[P] == D[s] and D stays at or above D[s] on [s, P]. Sorted
 // lists of operator positions per depth value then give the rightmost candidate by
 // binary search, so no part is rescanned at every level of a deep parse.
+//
+// Layout: one block of Index values (32 bits for texts below 4 GB, else 64), on the
+// stack for short texts: D - minimum depth and the next position of smaller depth for
+// each of the length + 1 positions (left out for a text without brackets, where both
+// are known), then per operator class the start of each depth's
+// group (one extra at the end) and the operator positions grouped by depth.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "conditions/operators.h"
 
 namespace kovra::detail {
 
+template <typename Index>
 class SplitFinder {
 public:
-    // text must stay alive and unchanged while the finder is used.
+    // text must stay alive and unchanged while the finder is used; length must be
+    // below the largest Index.
     SplitFinder(const char* text, std::size_t length);
 
     // Shrinks [s, e) as bracket trimming does: white space at both ends, then a pair
     // of round brackets that encloses the part with a balanced inside, repeatedly.
-    void TrimBrackets(std::size_t& s, std::size_t& e);
+    // True when a pair of brackets was taken away.
+    bool TrimBrackets(std::size_t& s, std::size_t& e);
 
-    // The split of [s, e): true with the operator's position and table text, or false
-    // when no operator qualifies.
-    bool FindSplit(std::size_t s, std::size_t e, std::size_t& at, const char*& op) const;
+    // The split of [s, e): true with the operator's position and kind, or false when no
+    // operator qualifies.
+    bool FindSplit(std::size_t s, std::size_t e, std::size_t& at, ConditionOperator& op) const;
+
+    // Operator occurrences of both classes, which bounds the splits of any parse.
+    std::size_t GetOperatorCount() const { return m_logical.count + m_comparison.count; }
 
 private:
     // Operator positions of one class, grouped by depth and sorted within a group.
     struct Occurrences {
-        std::vector<std::size_t> positions;
-        std::vector<std::size_t> groupStart;  // by depth - minimum depth, one extra at the end
+        std::size_t count = 0;
+        Index* groupStart = nullptr;  // by depth - minimum depth, one extra at the end
+        Index* positions = nullptr;
+        mutable std::size_t finger = 0;  // where the last search ended, a hint for the next
     };
 
+    std::size_t DepthAt(std::size_t i) const { return m_depth ? m_depth[i] : 0; }
+    std::size_t NextLowerAt(std::size_t i) const { return m_depth ? m_nextLower[i] : m_length + 1; }
     bool IsBalanced(std::size_t s, std::size_t e) const
     {
-        return m_depth[e] == m_depth[s] && m_nextLower[s] > e;
+        return DepthAt(e) == DepthAt(s) && NextLowerAt(s) > e;
     }
+    void FillDepths(Index* block, long long startDepth);
     void TrimTrailingWhiteSpace(std::size_t s, std::size_t& e);
     bool IsLeadByteStartingCharacter(std::size_t i, std::size_t s);
-    void BuildOccurrences(int operatorClass, Occurrences& out) const;
-    bool FindInClass(int operatorClass, std::size_t s, std::size_t e, std::size_t& at,
-                     const char*& op) const;
+    void FillOccurrences();
+    bool FindInClass(const Occurrences& occurrences, int operatorClass, std::size_t s,
+                     std::size_t e, std::size_t& at, ConditionOperator& op) const;
+
+    static constexpr std::size_t kLocalIndices = 1024;
 
     const char* m_text;
     std::size_t m_length;
-    std::vector<long long> m_depth;         // depth before each position, 0..length
-    std::vector<std::size_t> m_nextLower;   // first later position of smaller depth
-    long long m_minDepth = 0;
-    long long m_maxDepth = 0;
+    std::size_t m_groups = 0;  // distinct depth values
+    Index m_local[kLocalIndices];
+    std::unique_ptr<Index[]> m_heap;
+    // Both null for a text without round brackets.
+    Index* m_depth = nullptr;      // depth - minimum depth before each position, 0..length
+    Index* m_nextLower = nullptr;  // first later position of smaller depth, length + 1 for none
     Occurrences m_logical;
     Occurrences m_comparison;
     // For the double-byte code pages only, built on first need: where the run of lead
     // bytes that ends at each position begins.
     std::vector<std::size_t> m_leadRunStart;
 };
+
+extern template class SplitFinder<std::uint32_t>;
+extern template class SplitFinder<std::uint64_t>;
 
 }  // namespace kovra::detail
 

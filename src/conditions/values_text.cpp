@@ -1,13 +1,20 @@
 #include "conditions/values_text.h"
 
 #include <cstring>
+#include <string>
 
+#include "foundation/trim.h"
 #include "kovra/zo.h"
 #include "platform/c_locale.h"
 #include "platform/number.h"
 
 namespace kovra::detail {
 namespace {
+
+// Names searched for plainly before the tables pay off, and the text length below
+// which they never do.
+constexpr std::size_t kPlainSearches = 4;
+constexpr std::size_t kShortText = 512;
 
 bool IsSpace(char c) { return platform::IsSpace(static_cast<unsigned char>(c)); }
 
@@ -19,26 +26,21 @@ const char* SkipSpace(const char* p)
     return p;
 }
 
-}  // namespace
-
-bool FindParameterValue(const char* values, const char* name, ParameterValue& value)
+// The first occurrence of name at or after p; null when none.
+const char* FindName(const char* p, std::string_view name)
 {
-    if (!values || !name || !*name) {
-        return false;
-    }
-    const std::size_t nameLength = std::strlen(name);
-    // Each search starts after the previous match, so the loop always ends.
-    const char* p = std::strstr(values, name);
-    while (p) {
-        p = SkipSpace(p + nameLength);
-        if (*p == '=') {
-            break;
+    const char first = name[0];
+    for (p = std::strchr(p, first); p; p = std::strchr(p + 1, first)) {
+        if (std::strncmp(p, name.data(), name.size()) == 0) {
+            return p;
         }
-        p = std::strstr(p, name);
     }
-    if (!p) {
-        return false;
-    }
+    return nullptr;
+}
+
+// The value that starts after the "=" at p.
+bool ReadValue(const char* p, ParameterValue& value)
+{
     p = SkipSpace(p + 1);
     if (!*p) {
         return false;
@@ -53,7 +55,8 @@ bool FindParameterValue(const char* values, const char* name, ParameterValue& va
             return false;
         }
         value.kind = NODE_STRING;
-        value.text.assign(p + 1, close);
+        const auto length = static_cast<std::size_t>(close - p - 1);
+        value.text = TrimmedWhiteSpace(std::string_view(p + 1, length));
         return true;
     }
     const char* end = p;
@@ -63,9 +66,160 @@ bool FindParameterValue(const char* values, const char* name, ParameterValue& va
     if (end == p) {
         return false;
     }
+    // The conversion wants a zero-terminated text; most numbers fit on the stack.
+    const std::size_t length = static_cast<std::size_t>(end - p);
+    char buffer[64];
     value.kind = NODE_NUMERIC;
-    value.number = platform::ParseDouble(std::string(p, end).c_str());
+    if (length < sizeof buffer) {
+        std::memcpy(buffer, p, length);
+        buffer[length] = '\0';
+        value.number = platform::ParseDouble(buffer);
+    } else {
+        value.number = platform::ParseDouble(std::string(p, end).c_str());
+    }
     return true;
+}
+
+std::uint64_t HashBytes(const char* p, std::size_t length)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < length; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+    }
+    return hash ^ (hash >> 31);
+}
+
+std::size_t SlotCountFor(std::size_t entries)
+{
+    std::size_t count = 16;
+    while (count < entries * 2) {
+        count *= 2;
+    }
+    return count;
+}
+
+}  // namespace
+
+bool FindParameterValue(const char* values, std::string_view name, ParameterValue& value)
+{
+    if (!values || name.empty()) {
+        return false;
+    }
+    // Each search starts after the previous match, so the loop always ends.
+    const char* p = FindName(values, name);
+    while (p) {
+        p = SkipSpace(p + name.size());
+        if (*p == '=') {
+            return ReadValue(p, value);
+        }
+        p = FindName(p, name);
+    }
+    return false;
+}
+
+void ValuesSearch::Reset(const char* values)
+{
+    m_values = values;
+    m_length = 0;
+    m_lengthKnown = false;
+    m_searches = 0;
+    m_endsFound = false;
+    m_tablesInUse = 0;
+}
+
+bool ValuesSearch::Find(std::string_view name, ParameterValue& value)
+{
+    if (!m_values || name.empty()) {
+        return false;
+    }
+    if (m_searches < kPlainSearches) {
+        ++m_searches;
+        return FindParameterValue(m_values, name, value);
+    }
+    if (!m_lengthKnown) {
+        m_length = std::strlen(m_values);
+        m_lengthKnown = true;
+    }
+    // The tables rely on a name that neither starts nor ends with white space, as a
+    // trimmed name can only do where its last byte is the trail byte of a character.
+    if (m_length < kShortText || IsSpace(name.back())) {
+        return FindParameterValue(m_values, name, value);
+    }
+    const std::uint64_t hash = HashBytes(name.data(), name.size());
+    const LengthTable& table = TableFor(name.size());
+    const std::size_t mask = table.slots.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(hash) & mask;
+    while (table.slots[slot].endPlusOne != 0 && table.slots[slot].hash != hash) {
+        slot = (slot + 1) & mask;
+    }
+    if (table.slots[slot].endPlusOne == 0) {
+        return false;  // no assignment's name ends with these bytes
+    }
+    const std::size_t end = table.slots[slot].endPlusOne - 1;
+    const std::size_t start = end - name.size();
+    if (std::memcmp(m_values + start, name.data(), name.size()) != 0) {
+        return FindParameterValue(m_values, name, value);  // another text of that hash
+    }
+    // The earliest assignment is the one the search reaches unless an occurrence of
+    // the name that overlaps it comes first.
+    for (std::size_t shift = 1; shift < name.size() && shift <= start; ++shift) {
+        if (std::memcmp(m_values + start - shift, name.data(), name.size()) == 0) {
+            return FindParameterValue(m_values, name, value);
+        }
+    }
+    return ReadValue(SkipSpace(m_values + end), value);
+}
+
+// A name followed by white space and "=" ends where the white space before that "="
+// begins; only names ending with white space could end elsewhere.
+void ValuesSearch::FindAssignmentEnds()
+{
+    m_ends.clear();
+    for (std::size_t i = 0; i < m_length; ++i) {
+        if (m_values[i] != '=') {
+            continue;
+        }
+        std::size_t end = i;
+        while (end > 0 && IsSpace(m_values[end - 1])) {
+            --end;
+        }
+        m_ends.push_back(end);
+    }
+    m_endsFound = true;
+}
+
+const ValuesSearch::LengthTable& ValuesSearch::TableFor(std::size_t length)
+{
+    for (std::size_t i = 0; i < m_tablesInUse; ++i) {
+        if (m_tables[i].length == length) {
+            return m_tables[i];
+        }
+    }
+    if (!m_endsFound) {
+        FindAssignmentEnds();
+    }
+    if (m_tablesInUse == m_tables.size()) {
+        m_tables.emplace_back();
+    }
+    LengthTable& table = m_tables[m_tablesInUse++];
+    table.length = length;
+    table.slots.assign(SlotCountFor(m_ends.size()), Entry{0, 0});
+    const std::size_t mask = table.slots.size() - 1;
+    // In text order, so the first place of each byte sequence is the one kept.
+    for (std::size_t end : m_ends) {
+        if (end < length) {
+            continue;
+        }
+        const std::uint64_t hash = HashBytes(m_values + end - length, length);
+        std::size_t slot = static_cast<std::size_t>(hash) & mask;
+        while (table.slots[slot].endPlusOne != 0 && table.slots[slot].hash != hash) {
+            slot = (slot + 1) & mask;
+        }
+        if (table.slots[slot].endPlusOne == 0) {
+            table.slots[slot] = {hash, end + 1};
+        }
+    }
+    return table;
 }
 
 }  // namespace kovra::detail

@@ -1,0 +1,263 @@
+// The everyday condition paths: a pick among 20 rules, setting and evaluating one
+// condition, parsing a 1 MB condition in a fresh process, and one condition of 100,000
+// parameters against a 2 MB values text; with muparser as a peer for the pick (the two
+// values pulled out of the values text with strstr/strtod, then one evaluation), when
+// it was found at configure time. Every benchmark reports heap_calls: the calls of
+// operator new and delete per operation, counted by the replacement operators below.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <unistd.h>
+
+#include "kovra/kovra.h"
+
+#ifdef KOVRA_BENCH_MUPARSER
+#include <muParser.h>
+#endif
+
+namespace {
+
+std::atomic<long long> g_heapCalls{0};
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    g_heapCalls.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    if (p) {
+        g_heapCalls.fetch_add(1, std::memory_order_relaxed);
+    }
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete[](void* p) noexcept { operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+
+namespace {
+
+constexpr const char* kPickValues = "Size=4.5, Type=\"Globe\", Rating=600";
+constexpr const char* kCondition = "[Size] > 2 && [Type] == \"Gate\" && [Rating] <= 300";
+
+// Heap calls per iteration since `before`.
+void ReportHeapCalls(benchmark::State& state, long long before)
+{
+    const long long calls = g_heapCalls.load() - before;
+    state.counters["heap_calls"] =
+        benchmark::Counter(static_cast<double>(calls) / static_cast<double>(state.iterations()));
+}
+
+// 20 rules over Size, Type and Rating, of which only the last holds for kPickValues.
+void FillPump(CKovraComponent& component)
+{
+    static const char* const types[] = {"Gate", "Ball", "Check", "Plug", "Needle"};
+    for (int r = 0; r < 19; ++r) {
+        const std::string condition = "[Size] > " + std::to_string(r % 4) + " && [Type] == \"" +
+                                      types[r % 5] + "\" && [Rating] <= " +
+                                      std::to_string(300 + 100 * (r % 3));
+        component.InsertItem(("valve" + std::to_string(r) + ".dwg").c_str(), condition.c_str(), nullptr);
+    }
+    component.InsertItem("globe.dwg", "[Size] > 2 && [Type] == \"Globe\" && [Rating] >= 600", nullptr);
+}
+
+void BM_GetFile_20Rules(benchmark::State& state)
+{
+    CKovraComponent component("VALVE");
+    FillPump(component);
+    int status = -1;
+    const char* file = component.GetFile(kPickValues, &status);
+    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
+        state.SkipWithError("not the last rule");
+        return;
+    }
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(component.GetFile(kPickValues, &status));
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_GetFile_20Rules);
+
+void BM_SetCondition(benchmark::State& state)
+{
+    CzoCondition condition;
+    condition.SetCondition(kCondition);
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        condition.SetCondition(kCondition);
+        benchmark::ClobberMemory();
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_SetCondition);
+
+void BM_Result(benchmark::State& state)
+{
+    CzoCondition condition(kCondition);
+    condition.Result(kPickValues);
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(condition.Result(kPickValues));
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_Result);
+
+#ifdef KOVRA_BENCH_MUPARSER
+// The peer: the two values found with strstr and read with strtod, then one
+// evaluation of the compiled expression.
+void BM_Peer_MuparserPick(benchmark::State& state)
+{
+    const char* values = "Size=4.5, Type=3";
+    double size = 0.0;
+    double type = 0.0;
+    mu::Parser parser;
+    parser.DefineVar("Size", &size);
+    parser.DefineVar("Type", &type);
+    parser.SetExpr("Size > 2 && Type == 3");
+    parser.Eval();
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        const char* s = std::strstr(values, "Size");
+        const char* t = std::strstr(values, "Type");
+        size = s ? std::strtod(s + 5, nullptr) : 0.0;
+        type = t ? std::strtod(t + 5, nullptr) : 0.0;
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_Peer_MuparserPick);
+#endif
+
+// «[A]>=1 && [B]!=2 && ...», padded with blanks to exactly a million characters.
+std::string FlatChain()
+{
+    static const char* const ops[] = {">=", "!=", "<=", "=="};
+    std::string text;
+    for (int k = 0; text.size() < 1000000 - 20; ++k) {
+        if (k > 0) {
+            text += " && ";
+        }
+        text += std::string("[") + static_cast<char>('A' + k % 4) + "]" + ops[k % 4] +
+                std::to_string(1 + k % 4);
+    }
+    text.resize(1000000, ' ');
+    return text;
+}
+
+const char* g_self = nullptr;
+
+// Runs this program again with --parse-chain, which parses the chain once in the new
+// process and prints the nanoseconds it took.
+void BM_ParseFlatChain_1MB_FreshProcess(benchmark::State& state)
+{
+    const std::string command = std::string("'") + g_self + "' --parse-chain";
+    for (auto _ : state) {
+        FILE* child = popen(command.c_str(), "r");
+        long long nanoseconds = -1;
+        long long heapCalls = -1;
+        if (!child || std::fscanf(child, "%lld %lld", &nanoseconds, &heapCalls) != 2) {
+            state.SkipWithError("the child process gave no time");
+        }
+        if (child) {
+            pclose(child);
+        }
+        if (nanoseconds < 0) {
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(nanoseconds) * 1e-9);
+        state.counters["heap_calls"] = static_cast<double>(heapCalls);
+    }
+}
+BENCHMARK(BM_ParseFlatChain_1MB_FreshProcess)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
+int ParseChainOnce()
+{
+    const std::string text = FlatChain();
+    CzoCondition condition;
+    const long long before = g_heapCalls.load();
+    const auto start = std::chrono::steady_clock::now();
+    condition.SetCondition(text.c_str());
+    const auto stop = std::chrono::steady_clock::now();
+    const long long calls = g_heapCalls.load() - before;
+    if (condition.GetParameterCount() != 4) {
+        return 1;
+    }
+    std::printf("%lld %lld\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count()),
+                calls);
+    return 0;
+}
+
+// «[P0] == 0 && [P1] == 1 && ...» against «P0=0, P1=1, ...», padded to 2 MB with a
+// remark at the end, so every name is found where its assignment stands.
+void BM_Result_100kParameters_2MBValues(benchmark::State& state)
+{
+    constexpr int kParameters = 100000;
+    std::string condition;
+    std::string values;
+    for (int k = 0; k < kParameters; ++k) {
+        const std::string name = "P" + std::to_string(k);
+        condition += (k ? " && [" : "[") + name + "] == " + std::to_string(k % 7);
+        values += name + "=" + std::to_string(k % 7) + ", ";
+    }
+    values += "Remark=\"";
+    values.resize(2 * 1024 * 1024 - 1, 'x');
+    values += '"';
+    CzoCondition parsed(condition.c_str());
+    if (parsed.GetParameterCount() != kParameters || parsed.Result(values.c_str()) != 1.0) {
+        state.SkipWithError("the condition does not hold");
+        return;
+    }
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parsed.Result(values.c_str()));
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_Result_100kParameters_2MBValues)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--parse-chain") == 0) {
+        return ParseChainOnce();
+    }
+    // The path of this program, for running it again.
+    static char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) {
+        return 1;
+    }
+    self[length] = '\0';
+    g_self = self;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

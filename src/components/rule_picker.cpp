@@ -1,0 +1,102 @@
+#include "components/rule_picker.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "conditions/condition_internals.h"
+
+namespace kovra::detail {
+
+// One rule's parameters, looked up among the spellings of the pick as evaluation
+// asks for them.
+class RulePicker::RuleValues {
+public:
+    RuleValues(RulePicker& picker, const PlannedRule& rule)
+        : m_picker(picker),
+          m_rule(rule),
+          m_spellings(picker.m_spellingOf.data() + rule.firstSpelling)
+    {
+    }
+
+    const ParameterValue* Get(std::size_t parameter)
+    {
+        Spelling& spelling = *m_spellings[parameter];
+        if (spelling.pick != m_picker.m_pick) {
+            spelling.pick = m_picker.m_pick;
+            spelling.found = m_picker.m_search.Find(m_rule.parsed->GetParameterSpelling(parameter),
+                                                    spelling.value);
+        }
+        return spelling.found ? &spelling.value : nullptr;
+    }
+
+private:
+    RulePicker& m_picker;
+    const PlannedRule& m_rule;
+    Spelling* const* m_spellings;  // the rule's, by parameter index
+};
+
+bool RulePicker::IsPlanCurrent(const Rules& rules) const
+{
+    if (m_plan.size() != rules.size()) {
+        return false;
+    }
+    for (const PlannedRule& rule : m_plan) {
+        if (rule.parsed->GetGeneration() != rule.generation) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void RulePicker::MakePlan(const Rules& rules)
+{
+    // Made aside and then taken over, so that running out of memory part-way leaves no
+    // plan that looks current.
+    std::vector<PlannedRule> plan;
+    std::vector<std::size_t> numberOf;  // per rule parameter
+    std::unordered_map<std::string_view, std::size_t> numbers;
+    for (const auto& rule : rules) {
+        const ParsedCondition& parsed = ConditionInternals::Parsed(rule->GetCondition());
+        plan.push_back({&parsed, parsed.GetGeneration(), numberOf.size()});
+        for (std::size_t i = 0; i < parsed.GetParameterCount(); ++i) {
+            const auto number = numbers.emplace(parsed.GetParameterSpelling(i), numbers.size());
+            numberOf.push_back(number.first->second);
+        }
+    }
+    // Stamps of picks before this plan must not match: fresh entries start at 0.
+    std::vector<Spelling> spellings(numbers.size());
+    std::vector<Spelling*> spellingOf;
+    spellingOf.reserve(numberOf.size());
+    for (std::size_t number : numberOf) {
+        spellingOf.push_back(&spellings[number]);
+    }
+    m_plan = std::move(plan);
+    m_spellings = std::move(spellings);  // the entries stay where they are
+    m_spellingOf = std::move(spellingOf);
+    m_pick = 0;
+}
+
+// A rule holds as its Result would make it hold: an empty condition always does. A
+// parameter without a usable value makes Result NO_RESULT; HoldsCondition only holds
+// after reading every parameter leaf, so it fails then too.
+CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* values)
+{
+    if (!IsPlanCurrent(rules)) {
+        MakePlan(rules);
+    }
+    ++m_pick;
+    m_search.Reset(values);
+    for (std::size_t i = 0; i < m_plan.size(); ++i) {
+        const PlannedRule& rule = m_plan[i];
+        RuleValues ruleValues(*this, rule);
+        if (rule.parsed->IsIncomplete()) {
+            continue;  // its Result is NO_RESULT
+        }
+        if (rule.parsed->IsEmpty() || HoldsCondition(*rule.parsed, ruleValues, m_results)) {
+            return rules[i].get();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace kovra::detail

@@ -1,0 +1,100 @@
+// The flat parse's places: what tools point at must be the text the parser read.
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "conditions/parsed_condition.h"
+#include "kovra/zo.h"
+
+namespace {
+
+using kovra::detail::ConditionNode;
+using kovra::detail::kNoNode;
+using kovra::detail::ParsedCondition;
+
+TEST(ParsedCondition, PlacesOfASimpleComparison)
+{
+    const char* text = "[Size] >= 2";
+    ParsedCondition parsed;
+    parsed.Parse(text);
+    ASSERT_EQ(parsed.GetNodes().size(), 3u);
+    const ConditionNode& root = parsed.GetNodes()[0];
+    EXPECT_EQ(root.type, NODE_OPERATOR);
+    EXPECT_EQ(root.op, kovra::detail::ConditionOperator::GreaterOrEqual);
+    EXPECT_EQ(parsed.TextOf(parsed.GetPlace(0)), ">=");
+    EXPECT_EQ(parsed.GetPlace(0).at, 7u);
+    EXPECT_EQ(root.left, 1u);
+    EXPECT_EQ(root.right, 2u);
+    EXPECT_EQ(parsed.TextOf(parsed.GetPlace(1)), "[Size]");
+    EXPECT_EQ(parsed.TextOf(parsed.GetNodes()[1].value), "Size");
+    EXPECT_EQ(parsed.GetNodes()[1].parameter, 0u);
+    EXPECT_EQ(parsed.GetPlace(2).at, 10u);
+    EXPECT_EQ(parsed.GetNodes()[2].number, 2.0);
+}
+
+TEST(ParsedCondition, TellsWhereBracketsWereTakenAwayAndOperandsAreMissing)
+{
+    ParsedCondition parsed;
+    parsed.Parse(" ( ([A] == 1) ) && [B]");
+    const auto& nodes = parsed.GetNodes();
+    ASSERT_EQ(nodes.size(), 5u);
+    EXPECT_FALSE(nodes[0].bracketed);
+    EXPECT_TRUE(nodes[1].bracketed);
+    EXPECT_EQ(parsed.GetPlace(1).at, 8u);
+    parsed.Parse("== 2");
+    ASSERT_EQ(parsed.GetNodes().size(), 2u);
+    EXPECT_EQ(parsed.GetNodes()[0].left, kNoNode);
+    EXPECT_EQ(parsed.GetNodes()[0].right, 1u);
+    EXPECT_EQ(parsed.TextOf(parsed.GetPlace(1)), "2");
+}
+
+// On generated texts, every place holds what the node was made from: an operator's
+// characters, or an operand text that the public node classifies the same way.
+TEST(ParsedCondition, PlacesReadBackAsTheirNodes)
+{
+    static const char* const pieces[] = {"&&", "||", "==", "!=", ">", ">=", "<", "<=", "=", "(",
+                                         ")",  "[",  "]",  "\"", " ", "\t", "a", "Size", "1",
+                                         "2.5", "BLANK", "\"\"", "[A]", "[ b ]", "\" x \""};
+    std::mt19937 random(17);
+    ParsedCondition parsed;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int count = std::uniform_int_distribution<int>(0, 20)(random);
+        for (int i = 0; i < count; ++i) {
+            text += pieces[std::uniform_int_distribution<int>(0, static_cast<int>(std::size(pieces)) - 1)(random)];
+        }
+        parsed.Parse(text.c_str());
+        const auto& nodes = parsed.GetNodes();
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            SCOPED_TRACE("text «" + text + "» node " + std::to_string(i));
+            const ConditionNode& node = nodes[i];
+            const std::string place(parsed.TextOf(parsed.GetPlace(i)));
+            ASSERT_LE(node.subtreeEnd, nodes.size());
+            ASSERT_GT(node.subtreeEnd, i);
+            if (node.left != kNoNode) {
+                ASSERT_EQ(node.left, i + 1);  // pre-order
+            }
+            if (node.type == NODE_OPERATOR) {
+                ASSERT_TRUE(IsOperator(place.c_str()));
+                continue;
+            }
+            ASSERT_FALSE(place.empty());
+            ASSERT_NE(place.front(), ' ');
+            ASSERT_NE(place.back(), ' ');
+            CzoConditionTreeNode classified;
+            classified.SetValue(place.c_str());
+            ASSERT_EQ(classified.GetType(), node.type);
+            if (node.type == NODE_PARAM) {
+                ASSERT_EQ(parsed.TextOf(node.value), classified.GetParam());
+            } else if (node.type == NODE_STRING) {
+                ASSERT_EQ(parsed.TextOf(node.value), classified.GetStringValue());
+            } else if (node.type == NODE_NUMERIC) {
+                ASSERT_EQ(node.number, classified.GetNumericValue());
+            }
+        }
+    }
+}
+
+}  // namespace
