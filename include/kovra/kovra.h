@@ -2,14 +2,42 @@
 #define KOVRA_KOVRA_H
 
 // Drawing-library family: components with their rules, the defaults registry and
-// the library tree. Every text handed out stays owned by the object unless a comment
-// says otherwise. No member throws; failure is reported by the result alone, also when
-// memory runs out, and the object stays usable.
+// the library tree.
+//
+// Ownership. An object the host constructs is the host's. Rules, components, texts and
+// conditions handed out stay owned by the object they came from: a registry owns its
+// components, a component its rules; a tree owns its items, and hands out copies of
+// them (CKovraTreeNode) that are the host's. Nothing here hands ownership over, so a
+// host never frees what the library made. A host built with another compiler than the
+// library cannot share these classes' layout or heap; it uses the C interface,
+// kovra/kovra_c.h, and gives back what that hands out through kovra_free.
+//
+// Texts. A returned text stays valid until the next call that changes the object it
+// came from (or the container holding that object: a rule's file lives as long as the
+// rule in its component), or until either is destroyed. Copy it to keep it longer.
+//
+// Threads. Separate objects may be used from separate threads at the same time; the
+// only state they share is the atomic counter that stamps tree handles, so a handle of
+// one tree never names a node of another. One object, with all it owns, is used from
+// one thread at a time, const members included (lookups by name keep an index that
+// they build on first use).
+//
+// Failure. No member throws; failure is reported by the result alone. Running out of
+// memory is such a failure: the member gives its failure result and its object stays
+// usable. Only the constructors of classes with an inner state throw std::bad_alloc,
+// as creating the object itself would.
+//
+// Destructors are virtual, so that a class a host derives from one of these (the
+// protected members are there for that) is destroyed whole when it is deleted
+// through a pointer to its base.
+//
+// kovra/version.h tells which kovra version these headers belong to.
 
 #include <cstdint>
 #include <memory>
 
 #include "kovra/export.h"
+#include "kovra/version.h"
 #include "kovra/zo.h"
 
 // Names one node of a tree; 0 names none. Doubles as an insert position.

@@ -2,14 +2,43 @@
 #define KOVRA_ZO_H
 
 // Storage and condition family: tables, table files and the condition language.
-// Every text handed out stays owned by the object unless a comment says otherwise.
-// No member throws; failure is reported by the result alone. Running out of memory is
-// such a failure: the member gives its failure result and its object stays usable.
+//
+// Ownership. An object the host constructs is the host's. Whatever a member hands out
+// (texts, tables) stays owned by the object it came from unless the member's comment
+// says otherwise; two members hand ownership over: CzoTable::GetRowData gives a text
+// for the host to delete[], CzoTableFile::RemoveTable a table for the host to delete.
+// CzoTableFile::AddTableFront/AddTableTail take over a table the host made with new.
+// Those new, delete and delete[] must be the library's own: a host that uses these
+// classes is built with the same compiler and C++ runtime as the library. A host built
+// with another compiler cannot share this layout or heap at all; it uses the C
+// interface, kovra/kovra_c.h, and gives back what that hands out through kovra_free.
+//
+// Texts. A returned text stays valid until the next call that changes the object it
+// came from (or the container holding that object), or until either is destroyed.
+// Copy it to keep it longer.
+//
+// Threads. Separate objects may be used from separate threads at the same time; the
+// library shares no state between objects except an atomic counter. One object, with
+// all it owns, is used from one thread at a time, const members included (lookups by
+// name keep an index that they build on first use). Two objects on one file follow the
+// share flags, as they would in two processes.
+//
+// Failure. No member throws; failure is reported by the result alone. Running out of
+// memory is such a failure: the member gives its failure result and its object stays
+// usable. Only the constructors of classes with an inner state throw std::bad_alloc,
+// as creating the object itself would.
+//
+// Destructors are virtual, so that a class a host derives from one of these is
+// destroyed whole wherever it is deleted through a base pointer, as a table file does
+// with the tables it was handed.
+//
+// kovra/version.h tells which kovra version these headers belong to.
 
 #include <cstdint>
 #include <memory>
 
 #include "kovra/export.h"
+#include "kovra/version.h"
 
 // Flags of CzoTable::Sort.
 constexpr int SORT_ASCENDING = 1;  // set: smaller keys first; clear: larger keys first

@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <kovra/version.h>
+
 #include "cli.h"
 #include "commands.h"
-
-#ifndef KOVRA_VERSION
-#error "KOVRA_VERSION must be defined by the build"
-#endif
 
 using namespace kovra_tool;
 
@@ -64,7 +62,7 @@ int main(int argc, char** argv)
         return kExitOk;
     }
     if (name == "--version") {
-        std::printf("kovra %s\n", KOVRA_VERSION);
+        std::printf("kovra %s\n", KOVRA_VERSION_STRING);
         return kExitOk;
     }
     const std::vector<std::string> args(argv + 2, argv + argc);

@@ -1,0 +1,2 @@
+// One include, compiled with the include roots of the layer under test.
+#include KOVRA_PROBE_HEADER
