@@ -89,9 +89,12 @@ try {
     // The rule is built only once its place is known, so a refused insert parses nothing.
     auto rule = std::make_unique<CKovraComponentItem>(file, condition);
     CKovraComponentItem* inserted = rule.get();
-    // Room first, so that once the names are merged the insert cannot fail.
+    // Room first, so that once the names are merged the insert cannot fail; grown by
+    // doubling, so that reading a component rule by rule does not copy it each time.
     const std::ptrdiff_t at = position - rules.begin();
-    rules.reserve(rules.size() + 1);
+    if (rules.size() == rules.capacity()) {
+        rules.reserve(rules.empty() ? 4 : 2 * rules.size());
+    }
     m_impl->parameters.Merge(inserted->GetCondition());
     rules.insert(rules.begin() + at, std::move(rule));
     m_impl->picker.RulesChanged();

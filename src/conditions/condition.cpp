@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,25 @@
 
 using kovra::detail::kNoNode;
 
+namespace {
+
+// What Result works in, kept from one Result to the next, so that evaluating
+// allocates nothing once it has grown to the condition's size.
+struct EvaluationScratch {
+    kovra::detail::ValuesSearch search;
+    kovra::detail::FoundValues values;
+    std::vector<double> results;  // by node
+};
+
+}  // namespace
+
 struct CzoCondition::Impl {
     kovra::detail::OwnedText condition;
     kovra::detail::OwnedText testCondition;
     kovra::detail::ParsedCondition parsed;  // places in `condition`
-    // Kept from one Result to the next, so that evaluating allocates nothing once
-    // they have grown to the condition's size.
-    kovra::detail::ValuesSearch search;
-    kovra::detail::FoundValues values;
-    std::vector<double> results;  // by node
+    // Made by the first Result: the rules of a registry are mostly evaluated through
+    // their component's picks, which keep their own.
+    std::unique_ptr<EvaluationScratch> scratch;
 };
 
 namespace kovra::detail {
@@ -79,11 +90,15 @@ try {
     }
     // Every parameter is looked for before any is used: the first without a value
     // makes the result NO_RESULT.
-    impl.search.Reset(values);
-    if (!impl.values.FindAll(parsed, impl.search)) {
+    if (!impl.scratch) {
+        impl.scratch = std::make_unique<EvaluationScratch>();
+    }
+    EvaluationScratch& scratch = *impl.scratch;
+    scratch.search.Reset(values);
+    if (!scratch.values.FindAll(parsed, scratch.search)) {
         return NO_RESULT;
     }
-    return kovra::detail::EvaluateCondition(parsed, impl.values, impl.results);
+    return kovra::detail::EvaluateCondition(parsed, scratch.values, scratch.results);
 } catch (...) {
     return kovra::detail::Failure(NO_RESULT);
 }

@@ -1,9 +1,11 @@
 #include "conditions/parsed_condition.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "conditions/split_finder.h"
 #include "foundation/fold.h"
@@ -156,8 +158,15 @@ void ParsedCondition::ParseWith(std::size_t length)
         heap.reset(new Pending[splits + 1]);
         pending = heap.get();
     }
+    if (splits >= (kNoNode - 1) / 2) {
+        throw std::bad_alloc();  // more nodes than a node index can name
+    }
     m_nodes.reserve(2 * splits + 1);
     m_places.reserve(2 * splits + 1);
+    // Every parameter operand starts with "[", and there is at most one operand more
+    // than splits.
+    m_parameters.reserve(std::min<std::size_t>(
+        splits + 1, static_cast<std::size_t>(std::count(m_text, m_text + length, '['))));
     std::size_t pendingCount = 0;
     pending[pendingCount++] = {kNoNode, false, 0, length};
     while (pendingCount > 0) {
@@ -183,14 +192,14 @@ void ParsedCondition::ParseWith(std::size_t length)
         }
         if (m_nodes.size() > index && part.parent != kNoNode) {
             ConditionNode& parent = m_nodes[part.parent];
-            (part.isLeft ? parent.left : parent.right) = index;
+            (part.isLeft ? parent.left : parent.right) = static_cast<NodeIndex>(index);
         }
     }
     // Operands come after their operator, so they are done first.
     for (std::size_t i = m_nodes.size(); i-- > 0;) {
         ConditionNode& node = m_nodes[i];
         const std::size_t last = node.right != kNoNode ? node.right : node.left;
-        node.subtreeEnd = last != kNoNode ? m_nodes[last].subtreeEnd : i + 1;
+        node.subtreeEnd = last != kNoNode ? m_nodes[last].subtreeEnd : static_cast<NodeIndex>(i + 1);
     }
 }
 
@@ -247,7 +256,7 @@ void ParsedCondition::AddOperand(std::size_t begin, std::size_t end, std::string
         m_names.append(name).push_back('\0');
         names.Added(parameter);
     }
-    m_nodes[index].parameter = parameter;
+    m_nodes[index].parameter = static_cast<NodeIndex>(parameter);
 }
 
 const char* ParsedCondition::GetParameterName(std::size_t index) const

@@ -40,7 +40,10 @@
 
 namespace kovra::detail {
 
-inline constexpr std::size_t kNoNode = static_cast<std::size_t>(-1);
+// Node and parameter indices are 32 bits, which keeps a node small; a parse that
+// would need more nodes than that is refused as memory running out.
+using NodeIndex = std::uint32_t;
+inline constexpr NodeIndex kNoNode = static_cast<NodeIndex>(-1);
 
 // A place in the condition text.
 struct TextSpan {
@@ -48,17 +51,18 @@ struct TextSpan {
     std::size_t length = 0;
 };
 
-// Layout: one cache line of 64 bytes, with what evaluation reads first; the places
-// of the nodes' own texts are kept apart (GetPlace), and every text stays in the
-// condition text.
-struct alignas(64) ConditionNode {
+// Layout: 48 bytes, with what evaluation reads first; the places of the nodes' own
+// texts are kept apart (GetPlace), and every text stays in the condition text. Not
+// over-aligned: a registry keeps a node array per rule, and aligned blocks would cost
+// each of them padding and leave the heap in fragments.
+struct ConditionNode {
     std::uint8_t type = 0;         // NODE_* kind bits
     ConditionOperator op = ConditionOperator::And;  // operators only
     bool bracketed = false;        // operators: the part was wrapped in round brackets
-    std::size_t left = kNoNode;    // operators: the operands' node indices
-    std::size_t right = kNoNode;
-    std::size_t subtreeEnd = 0;    // the index after this node's subtree
-    std::size_t parameter = kNoNode;  // parameter operands: the index of the name
+    NodeIndex left = kNoNode;      // operators: the operands' node indices
+    NodeIndex right = kNoNode;
+    NodeIndex subtreeEnd = 0;      // the index after this node's subtree
+    NodeIndex parameter = kNoNode;  // parameter operands: the index of the name
     double number = 0.0;           // numeric operands
     TextSpan value;                // operands: a parameter's name or a string's characters
 };

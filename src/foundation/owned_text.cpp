@@ -32,6 +32,13 @@ void OwnedText::Assign(const char* text, std::size_t length)
         Reset();
         return;
     }
+    if (m_text && length <= m_length) {
+        // Fits the block the text has (it may be a part of it): no heap call.
+        std::memmove(m_text.get(), text, length);
+        m_text[length] = '\0';
+        m_length = length;
+        return;
+    }
     std::unique_ptr<char[]> copy(DuplicateText(text, length));
     m_text = std::move(copy);
     m_length = length;

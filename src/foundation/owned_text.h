@@ -38,7 +38,8 @@ public:
     }
 
     // Copies text (null leaves the text absent). The copy is taken before the old text
-    // goes, so the text's own Get() may be passed.
+    // goes, so the text's own Get() may be passed. A text no longer than the one held
+    // is copied into the block it holds.
     void Assign(const char* text);
     void Assign(const char* text, std::size_t length);  // null leaves it absent
     // As Assign, but an empty text leaves the text absent too.

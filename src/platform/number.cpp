@@ -3,6 +3,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -75,6 +76,42 @@ bool SkipSpaceAndSign(const char*& p)
     return negative;
 }
 
+// Plain decimals («4.5», «300», «0.125»), the numbers conditions and values mostly
+// hold, without the general conversion: when the digits make an integer m of at most
+// 2^53 and at most 22 of them follow the point, m and 10^k are both exact doubles and
+// one division rounds m / 10^k correctly, as the general conversion does. False (and
+// nothing read) for anything else: an exponent, more digits, hex, inf or nan.
+bool ParsePlainDecimal(const char* p, double& value)
+{
+    static constexpr double kPowersOfTen[] = {
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExactLimit = std::uint64_t(1) << 53;
+    std::uint64_t m = 0;
+    int digits = 0;
+    int fraction = -1;  // digits after the point, -1 before a point
+    for (;; ++p) {
+        if (IsDigit(*p)) {
+            if (++digits > 19) {
+                return false;  // m might not fit in 64 bits
+            }
+            m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+            if (fraction >= 0) {
+                ++fraction;
+            }
+        } else if (*p == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0 || *p == 'e' || *p == 'E' || m > kExactLimit || fraction > 22) {
+        return false;
+    }
+    value = fraction > 0 ? static_cast<double>(m) / kPowersOfTen[fraction] : static_cast<double>(m);
+    return true;
+}
+
 }  // namespace
 
 double ParseDouble(const char* text)
@@ -87,6 +124,10 @@ double ParseDouble(const char* text)
     if (*p == '+' || *p == '-') {
         return 0.0;  // a second sign: no number, as "+-5" gives 0 in strtod
     }
+    double value = 0.0;
+    if (!(p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) && ParsePlainDecimal(p, value)) {
+        return negative ? -value : value;
+    }
     const char* end = p + std::strlen(p);
     bool hex = false;
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
@@ -94,7 +135,6 @@ double ParseDouble(const char* text)
         hex = true;
         p += 2;
     }
-    double value = 0.0;
     const auto result =
         std::from_chars(p, end, value, hex ? std::chars_format::hex : std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) {

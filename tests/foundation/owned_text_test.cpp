@@ -49,6 +49,19 @@ TEST(OwnedText, KeepsAPrivateCopy)
     EXPECT_EQ(text.Length(), 3u);
 }
 
+TEST(OwnedText, ReusesItsBlockForATextThatFits)
+{
+    OwnedText text("condition");
+    const char* block = text.Get();
+    text.Assign("cond", 4);
+    EXPECT_EQ(text.Get(), block);
+    EXPECT_STREQ(text.Get(), "cond");
+    EXPECT_EQ(text.Length(), 4u);
+    text.Assign("a longer condition");
+    EXPECT_STREQ(text.Get(), "a longer condition");
+    EXPECT_EQ(text.Length(), 18u);
+}
+
 TEST(OwnedText, AssignsFromItsOwnText)
 {
     OwnedText text("self");

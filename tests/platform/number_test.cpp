@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <locale>
 #include <string>
 
@@ -68,6 +71,47 @@ TEST(ParseDouble, GivesPositiveZeroWhenThereIsNoNumber)
     }
     EXPECT_TRUE(std::signbit(ParseDouble("-0x")));
     EXPECT_TRUE(std::signbit(ParseDouble("-0")));
+}
+
+// The short way for plain decimals must give the very bits the C runtime's conversion
+// gives, at the edges of exactness (2^53, 19 digits, 22 places) and beyond them.
+TEST(ParseDouble, PlainDecimalsGiveTheBitsOfTheCConversion)
+{
+    const char* const tricky[] = {
+        "0.1", "0.3", "4.5", "300", "-2.75", "1.7976931348623157", "2.2250738585072014",
+        "9007199254740992", "9007199254740993", "9007199254740991.5", "123456789012345678",
+        "1234567890123456789", "12345678901234567890", "0.0000000000000000000001",
+        "0.00000000000000000000001", "00000000000000000000001", "0000000000000000000.5",
+        "-0.0", "0.", ".5x", "5.e3", "1.5.3", "12e", "12E-1", "3.14159265358979323846",
+        "0.30000000000000004", "8.5;", "4.5, Type", "1e22", "1.0000000000000002",
+    };
+    const auto expectSameBits = [](const std::string& text) {
+        const double ours = ParseDouble(text.c_str());
+        const double theirs = std::strtod(text.c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&ours, &theirs, sizeof ours), 0)
+            << '"' << text << "\" gives " << ours << " against " << theirs;
+    };
+    for (const char* text : tricky) {
+        expectSameBits(text);
+    }
+    // Generated: 1 to 20 digits, a point at any place or none, some signed.
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<unsigned>(state >> 33);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = next() % 4 == 0 ? "-" : "";
+        const unsigned digits = 1 + next() % 20;
+        const unsigned point = next() % (digits + 2);
+        for (unsigned d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>('0' + next() % 10);
+        }
+        expectSameBits(text);
+    }
 }
 
 struct IntCase {
