@@ -149,9 +149,9 @@ public:
     bool IsComponent(const char* name) const;
     // The path last opened or saved; null before either succeeded.
     const char* GetFile() const;
-    // Replaces the registry by a defaults file's content; false (nothing changed) when it cannot be opened or memory runs out.
+    // Replaces the registry by a defaults file's content; false (nothing changed) when it cannot be opened, cannot be read to its end or memory runs out.
     bool OpenDefault(const char* path);
-    // Writes the registry as a defaults file; false (old file untouched) when it cannot be created or a rule would not read back as it is.
+    // Writes the registry as a defaults file, replacing the old one in one step; false (old file untouched) when it cannot be written whole or a rule would not read back as it is.
     bool SaveDefault(const char* path);
     // Why the last OpenDefault or SaveDefault failed, naming the component, the rule (counted from 1) and the reason; "" after a success.
     const char* GetLastErrorText() const;
@@ -231,9 +231,9 @@ public:
     CKovraTree(const CKovraTree&) = delete;
     CKovraTree& operator=(const CKovraTree&) = delete;
 
-    // Empties the tree and builds it from a library tree file; true even for a missing file (the root alone), false (tree emptied) when memory runs out.
+    // Replaces the tree by one built from a library tree file; true even for a missing file (the root alone), false (tree unchanged) on a read error or when memory runs out.
     bool CreateTree(const char* path);
-    // Writes the first top-level node's tree as a library tree file; false (old file untouched) when it cannot be created or an item would not read back as it is.
+    // Writes the first top-level node's tree as a library tree file, replacing the old one in one step; false (old file untouched) when it cannot be written whole or an item would not read back as it is.
     bool SaveTree(const char* path);
     // Why the last CreateTree or SaveTree failed, naming the category, the item (counted from 1) and the reason; "" after a success.
     const char* GetLastErrorText() const;

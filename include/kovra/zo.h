@@ -67,7 +67,8 @@ KOVRA_API bool IsOperator(const char* text);
 KOVRA_API bool IsOperatorOfClass(const char* text, int operatorClass);
 
 namespace kovra::detail {
-struct TableAccess;  // the library's own look at a table's rows
+struct TableAccess;      // the library's own look at a table's rows
+struct TableFileAccess;  // the library's own holds of whole files
 }
 
 // A named table of text fields; rows and columns are 1-based and rows may be ragged.
@@ -126,11 +127,11 @@ public:
     CzoTableFile(const CzoTableFile&) = delete;
     CzoTableFile& operator=(const CzoTableFile&) = delete;
 
-    // Opens an existing file and appends its tables; false (nothing changed) for null, a missing file, a share conflict or a file already open.
+    // Opens an existing file and appends its tables; false (nothing changed) for null, a missing file, a share conflict, a read error or a file already open.
     bool Open(const char* name, bool exclusive, bool readOnly);
     // Creates or empties a file and holds it open, denying other writers; false for null or a file that cannot be created.
     bool Create(const char* name);
-    // Writes the whole list over the file; false (file untouched) when none is open or content would not read back as it is.
+    // Replaces the file's content with the whole list in one step; false (file untouched) when none is open, the new content cannot be written or it would not read back as it is.
     bool Save();
     // Saves first when asked and a file is open, closes it, then always destroys the list.
     void Close(bool save);
@@ -163,6 +164,7 @@ public:
     void DeleteTable(const char* name);
 
 private:
+    friend struct kovra::detail::TableFileAccess;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -12,6 +12,7 @@
 #include "components/registry_impl.h"
 #include "foundation/fold.h"
 #include "tables/row_reader.h"
+#include "tables/table_file_access.h"
 #include "tables/table_text.h"
 
 namespace {
@@ -86,7 +87,7 @@ try {
     // Built aside and swapped in, so that a file that cannot be read, or memory running
     // out, changes nothing.
     ComponentBuilder builder;
-    const char* failure = nullptr;
+    std::string failure;
     if (!kovra::detail::ReadTableFile(path, builder, failure)) {
         m_impl->lastError.Set(failure);
         return false;
@@ -127,7 +128,7 @@ try {
         m_impl->lastError.Set(DescribeRefusal(refusal));
         return false;
     }
-    if (!tableFile.Create(path)) {
+    if (!kovra::detail::TableFileAccess::HoldForReplace(tableFile, path)) {
         m_impl->lastError.Set(tableFile.GetLastErrorText());
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include "foundation/no_throw.h"
 #include "librarytree/tree_file.h"
+#include "tables/table_file_access.h"
 #include "tables/table_text.h"
 
 struct CKovraTree::Impl {
@@ -62,27 +63,20 @@ CKovraTree::~CKovraTree() = default;
 bool CKovraTree::CreateTree(const char* path)
 try {
     const kovra::detail::MemberScope scope;
-    DeleteTree();
-    // Until the tree is built: when memory runs out part-way, the tree is left empty.
-    struct Attempt {
-        kovra::detail::LibraryTree& tree;
-        bool done = false;
-        ~Attempt()
-        {
-            if (!done) {
-                tree.DeleteAll();
-            }
-        }
-    } attempt{m_impl->tree};
+    // Built as a tree of its own and swapped in whole: when the file cannot be read to
+    // its end or memory runs out part-way, the old tree stays as it was.
+    auto fresh = std::make_unique<Impl>();
     const KovraNodeHandle root =
-        m_impl->tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, path, "MASTER", nullptr), 0, TREE_LAST);
+        fresh->tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, path, "MASTER", nullptr), 0, TREE_LAST);
     // A file that cannot be opened simply holds no tables: the root stays alone.
     CzoTableFile file;
-    file.Open(path, false, true);
-    kovra::detail::ReadLibraryTree(file, m_impl->tree, root);
+    if (!file.Open(path, false, true) && kovra::detail::TableFileAccess::ReadFailed(file)) {
+        m_impl->lastError.Set(file.GetLastErrorText());
+        return false;
+    }
+    kovra::detail::ReadLibraryTree(file, fresh->tree, root);
     file.Close(false);
-    attempt.done = true;
-    m_impl->lastError.Clear();
+    m_impl.swap(fresh);
     return true;
 } catch (...) {
     return kovra::detail::Failure(m_impl->lastError, false);
@@ -106,7 +100,7 @@ try {
         m_impl->lastError.Set(DescribeRefusal(m_impl->tree, tableNodes, TableIndex(file, refusal.table), refusal));
         return false;
     }
-    if (!file.Create(path)) {
+    if (!kovra::detail::TableFileAccess::HoldForReplace(file, path)) {
         m_impl->lastError.Set(file.GetLastErrorText());
         return false;
     }

@@ -4,6 +4,12 @@
 // The only door to the file system: a table file opened as a Windows text-mode stream
 // with share flags. On Windows it is the C runtime's own stream; elsewhere the same
 // behaviour is built here, so a file reads and writes byte for byte alike everywhere.
+//
+// A file is never rewritten in place. A new content goes into a temporary file beside
+// it, named "<file name>.kovra-save.<six characters>", is flushed to the disk and then
+// takes the file's place in one step, so that a kill, a crash or a full disk leaves
+// either the whole old or the whole new content. A temporary left by a killed save is
+// removed by the next save of the same file.
 
 #include <memory>
 #include <string>
@@ -13,9 +19,10 @@ namespace kovra::platform {
 
 // What the open is for, as the C runtime modes "rt", "r+t" and "w+t".
 enum class OpenMode {
-    Read,    // an existing file, reading only
-    Update,  // an existing file, reading and writing
-    Create,  // a new or emptied file, reading and writing
+    Read,     // an existing file, reading only
+    Update,   // an existing file, reading and writing
+    Create,   // a new or emptied file, reading and writing
+    Replace,  // held for writing as Create is, but kept (or left missing) until Commit
 };
 
 // What other opens of the same file may do meanwhile, as _SH_DENYWR and _SH_DENYNO.
@@ -40,15 +47,19 @@ struct TextLine {
     bool lineEnd = false;   // the line ended with LF or CR LF (read as one LF)
 };
 
+// The name pattern of the temporary files beside a file being saved.
+constexpr const char* kSaveTempMarker = ".kovra-save.";
+
 // Whether something of that name exists (_access with mode 0).
 bool FileExists(const char* path);
 
 class TextFile {
 public:
     // The open file; null when it cannot be opened with that mode and share (missing,
-    // no rights, a directory, or a sharing conflict). A refused Create leaves the
-    // existing file untouched.
-    static std::unique_ptr<TextFile> Open(const char* path, OpenMode mode, Share share);
+    // no rights, a directory, or a sharing conflict), with the reason in failure when
+    // given. A refused Create or Replace leaves the existing file untouched.
+    static std::unique_ptr<TextFile> Open(const char* path, OpenMode mode, Share share,
+                                          std::string* failure = nullptr);
 
     virtual ~TextFile() = default;
     TextFile(const TextFile&) = delete;
@@ -57,27 +68,35 @@ public:
     // The next line as fgets gives it into a 1000-byte buffer of a text stream: CR LF
     // read as LF, at most 999 characters (the LF included when it fits), a Ctrl-Z byte
     // ending the file. The line is cut at its first NUL byte, as a C string would be.
-    // False at the end of the file.
-    bool ReadLine(std::string& line);
+    // End at the end of the file, Error when reading fails.
+    ReadResult ReadLine(std::string& line);
 
     // The same line without its line end and not cut at a NUL byte, so that a reader
     // knows where every line stands; its text is valid until the next read. End at the
-    // end of the file, Error when reading fails.
+    // end of the file, Error when reading fails (with the reason in Failure).
     virtual ReadResult ReadRawLine(TextLine& line) = 0;
 
-    // Rewinds and cuts the file to length 0, ready for Append. False when the file
-    // cannot be written; a read-only open keeps its content.
-    virtual bool Empty() = 0;
+    // Starts a new content in a temporary file beside the file, dropping an unfinished
+    // one and the leftovers of killed saves. False when the open cannot write or the
+    // temporary cannot be made; the file keeps its content either way.
+    virtual bool Begin() = 0;
 
-    // Writes text after what was written since Empty, every LF as CR LF, so that a
+    // Writes text after what was written since Begin, every LF as CR LF, so that a
     // large file is written piece by piece. False when the write fails.
     virtual bool Append(std::string_view text) = 0;
 
-    // Pushes what was appended to the file. False when that fails.
-    virtual bool Flush() = 0;
+    // Flushes the new content to the disk and puts it in the file's place in one step;
+    // the open then holds the new content with the same share. False when a step fails:
+    // the file keeps its old content and the temporary is removed.
+    virtual bool Commit() = 0;
+
+    // Why the last call that failed failed, for example "cannot write beside the file:
+    // No space left on device"; "" when nothing has failed.
+    const std::string& Failure() const { return m_failure; }
 
 protected:
     TextFile() = default;
+    std::string m_failure;
 };
 
 }  // namespace kovra::platform

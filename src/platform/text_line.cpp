@@ -68,18 +68,20 @@ bool TakeTextLine(std::string_view& bytes, TextLine& line)
     return true;
 }
 
-bool TextFile::ReadLine(std::string& line)
+ReadResult TextFile::ReadLine(std::string& line)
 {
     TextLine raw;
-    if (ReadRawLine(raw) != ReadResult::Line) {
-        return false;
+    const ReadResult got = ReadRawLine(raw);
+    if (got != ReadResult::Line) {
+        line.clear();
+        return got;
     }
     const std::size_t nul = raw.text.find('\0');
     line.assign(raw.text.substr(0, nul));
     if (raw.lineEnd && nul == std::string_view::npos) {
         line += '\n';
     }
-    return true;
+    return ReadResult::Line;
 }
 
 }  // namespace kovra::platform

@@ -186,21 +186,22 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
     return end;
 }
 
-bool ReadTableFile(const char* path, ReaderHandler& handler, const char*& failure)
+bool ReadTableFile(const char* path, ReaderHandler& handler, std::string& failure)
 {
     // The reasons CzoTableFile::Open gives.
     if (!path || !platform::FileExists(path)) {
         failure = !path ? "no file name" : "no such file";
         return false;
     }
-    const auto file = platform::TextFile::Open(path, platform::OpenMode::Read, platform::Share::DenyNone);
+    std::string why;
+    const auto file = platform::TextFile::Open(path, platform::OpenMode::Read, platform::Share::DenyNone, &why);
     if (!file) {
-        failure = "the file cannot be opened";
+        failure = "the file cannot be opened: " + why;
         return false;
     }
     FileLines lines(*file);
     if (ReadTableLines(lines, handler).failed) {
-        failure = "the file could not be read";
+        failure = file->Failure();
         return false;
     }
     return true;

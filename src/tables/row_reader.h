@@ -18,6 +18,7 @@
 //     const ReadEnd end = ReadTableLines(lines, counter);
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -144,7 +145,7 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler);
 // Reads the table file at path as CzoTableFile::Open(path, false, true) does (for
 // reading only, keeping nobody out) and hands every line to handler. False, with the
 // reason in failure, when the file cannot be opened or reading it failed.
-bool ReadTableFile(const char* path, ReaderHandler& handler, const char*& failure);
+bool ReadTableFile(const char* path, ReaderHandler& handler, std::string& failure);
 
 }  // namespace kovra::detail
 

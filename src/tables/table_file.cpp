@@ -11,6 +11,7 @@
 #include "kovra/zo.h"
 #include "platform/text_file.h"
 #include "tables/row_reader.h"
+#include "tables/table_file_access.h"
 #include "tables/table_impl.h"
 #include "tables/table_text.h"
 
@@ -22,6 +23,8 @@ struct CzoTableFile::Impl {
     kovra::detail::FoldedNameIndex<CzoTable> index;
     std::deque<std::unique_ptr<CzoTable>> tables;
     kovra::detail::LastError lastError;
+    // Whether the last open failed because the file could not be read to its end.
+    bool readFailed = false;
 
     CzoTable* Find(const char* name) const { return index.Find(name, tables); }
 
@@ -71,11 +74,27 @@ struct CzoTableFile::Impl {
         CleanAllTables();
     }
 
-    void Read();
+    bool Hold(const char* name, kovra::platform::OpenMode mode, kovra::platform::Share share, const char* what);
+    bool Read();
     bool Save(const CzoTableFile& owner);
 };
 
-void CzoTableFile::Impl::Read()
+// Opens the file for this list; false with the reason, after what failed, when it cannot.
+bool CzoTableFile::Impl::Hold(const char* name, kovra::platform::OpenMode mode, kovra::platform::Share share,
+                              const char* what)
+{
+    std::string why;
+    file = kovra::platform::TextFile::Open(name, mode, share, &why);
+    if (!file) {
+        lastError.Set(std::string(what) + ": " + why);
+        return false;
+    }
+    return true;
+}
+
+// Appends the file's tables; false with the reason when the file cannot be read to its
+// end (the caller then takes the tables it added away again).
+bool CzoTableFile::Impl::Read()
 {
     // Appends the tables as the reader meets them, each row straight from its line.
     struct Builder final : kovra::detail::ReaderHandler {
@@ -95,7 +114,12 @@ void CzoTableFile::Impl::Read()
         CzoTable* table = nullptr;
     } builder(*this);
     kovra::detail::FileLines lines(*file);
-    kovra::detail::ReadTableLines(lines, builder);
+    if (kovra::detail::ReadTableLines(lines, builder).failed) {
+        readFailed = true;
+        lastError.Set(file->Failure());
+        return false;
+    }
+    return true;
 }
 
 bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
@@ -116,8 +140,9 @@ bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
         lastError.Set(refusal.Describe());
         return false;
     }
-    if (!file->Empty()) {
-        lastError.Set("the file could not be emptied for writing");
+    // The list goes into a new file beside the old one, which it replaces when whole.
+    if (!file->Begin()) {
+        lastError.Set(file->Failure());
         return false;
     }
     // Written in pieces of about this size, so a large list is never held twice as text.
@@ -147,14 +172,14 @@ bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
             kovra::detail::QuoteFirstFieldWhereNeeded(text, rowStart, row.empty() ? 0 : row[0].Length());
             text += '\n';
             if (!writePiece(kPieceSize)) {
-                lastError.Set("the file could not be written");
+                lastError.Set(file->Failure());
                 return false;
             }
         }
         text += "END\n\n";
     }
-    if (!writePiece(0) || !file->Flush()) {
-        lastError.Set("the file could not be written");
+    if (!writePiece(0) || !file->Commit()) {
+        lastError.Set(file->Failure());
         return false;
     }
     lastError.Clear();
@@ -168,12 +193,13 @@ CzoTableFile::~CzoTableFile() = default;
 bool CzoTableFile::Open(const char* name, bool exclusive, bool readOnly)
 try {
     const kovra::detail::MemberScope scope;
+    m_impl->readFailed = false;
     if (!name || m_impl->file || !kovra::platform::FileExists(name)) {
         m_impl->lastError.Set(!name ? "no file name" : m_impl->file ? "a file is open already" : "no such file");
         return false;
     }
-    // Until the whole file is read: when memory runs out part-way, the tables read so
-    // far go again and no file stays open, so the object is as it was.
+    // Until the whole file is read: when memory runs out or reading fails part-way, the
+    // tables read so far go again and no file stays open, so the object is as it was.
     struct Attempt {
         Impl& impl;
         std::size_t tablesBefore;
@@ -191,15 +217,15 @@ try {
     } attempt{*m_impl, m_impl->tables.size()};
     using kovra::platform::OpenMode;
     using kovra::platform::Share;
-    m_impl->file = kovra::platform::TextFile::Open(name, readOnly ? OpenMode::Read : OpenMode::Update,
-                                                   exclusive ? Share::DenyWrite : Share::DenyNone);
-    if (!m_impl->file) {
-        m_impl->lastError.Set("the file cannot be opened");
+    if (!m_impl->Hold(name, readOnly ? OpenMode::Read : OpenMode::Update,
+                      exclusive ? Share::DenyWrite : Share::DenyNone, "the file cannot be opened")) {
+        return false;
+    }
+    if (!m_impl->Read()) {
         return false;
     }
     m_impl->exclusive = exclusive;
     m_impl->readOnly = readOnly;
-    m_impl->Read();
     attempt.done = true;
     m_impl->lastError.Clear();
     return true;
@@ -217,10 +243,8 @@ try {
     if (m_impl->file) {
         Close(false);
     }
-    m_impl->file = kovra::platform::TextFile::Open(name, kovra::platform::OpenMode::Create,
-                                                   kovra::platform::Share::DenyWrite);
-    if (!m_impl->file) {
-        m_impl->lastError.Set("the file cannot be created");
+    if (!m_impl->Hold(name, kovra::platform::OpenMode::Create, kovra::platform::Share::DenyWrite,
+                      "the file cannot be created")) {
         return false;
     }
     m_impl->exclusive = true;
@@ -329,3 +353,28 @@ void CzoTableFile::DeleteTable(const char* name)
 {
     std::unique_ptr<CzoTable> removed(RemoveTable(name));
 }
+
+namespace kovra::detail {
+
+bool TableFileAccess::HoldForReplace(CzoTableFile& file, const char* name)
+{
+    if (!name) {
+        file.m_impl->lastError.Set("no file name");
+        return false;
+    }
+    if (file.m_impl->file) {
+        file.Close(false);
+    }
+    if (!file.m_impl->Hold(name, kovra::platform::OpenMode::Replace, kovra::platform::Share::DenyWrite,
+                           "the file cannot be written")) {
+        return false;
+    }
+    file.m_impl->exclusive = true;
+    file.m_impl->readOnly = false;
+    file.m_impl->lastError.Clear();
+    return true;
+}
+
+bool TableFileAccess::ReadFailed(const CzoTableFile& file) { return file.m_impl->readFailed; }
+
+}  // namespace kovra::detail

@@ -4,6 +4,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <sys/resource.h>
@@ -32,10 +35,37 @@ TEST(TextFileWrite, FailedWriteIsReported)
     rlimit small = old;
     small.rlim_cur = 16;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = file->Empty() && file->Append(std::string(100, 'x')) && file->Flush();
+    const bool written = file->Begin() && file->Append(std::string(100, 'x')) && file->Commit();
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
+}
+
+std::string ReadBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(TextFileWrite, TheNewFileKeepsTheOldPermissionsAndLinks)
+{
+    std::remove("mode.txt");
+    std::remove("link.txt");
+    std::ofstream("mode.txt") << "old\r\n";
+    ASSERT_EQ(chmod("mode.txt", 0640), 0);
+    ASSERT_EQ(symlink("mode.txt", "link.txt"), 0);
+    // Saved through the link: the file it points to is replaced, the link stays.
+    auto file = TextFile::Open("link.txt", OpenMode::Update, Share::DenyWrite);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->Begin() && file->Append("new\n") && file->Commit());
+    struct stat info {};
+    ASSERT_EQ(lstat("link.txt", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(stat("mode.txt", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(ReadBytes("mode.txt"), "new\r\n");
+    // And the share locks are those of the file: the link's target is held.
+    EXPECT_EQ(TextFile::Open("mode.txt", OpenMode::Update, Share::DenyNone), nullptr);
 }
 
 }  // namespace

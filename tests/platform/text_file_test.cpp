@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/io_faults.h"
+
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kovra::platform {
@@ -35,10 +40,30 @@ std::vector<std::string> ReadAllLines(const char* path)
         return lines;
     }
     std::string line;
-    while (file->ReadLine(line)) {
+    ReadResult got;
+    while ((got = file->ReadLine(line)) == ReadResult::Line) {
         lines.push_back(line);
     }
+    EXPECT_EQ(got, ReadResult::End);
     return lines;
+}
+
+// The names in the folder that a save of name may leave beside it.
+std::vector<std::string> SaveTempsOf(const std::string& name)
+{
+    std::vector<std::string> temps;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string found = entry.path().filename().string();
+        if (found.rfind(name + kSaveTempMarker, 0) == 0) {
+            temps.push_back(found);
+        }
+    }
+    return temps;
+}
+
+bool Save(TextFile& file, std::string_view text)
+{
+    return file.Begin() && file.Append(text) && file.Commit();
 }
 
 struct ShareCase {
@@ -68,6 +93,13 @@ TEST(TextFileShare, SecondOpenFollowsTheWindowsShareRules)
         {OpenMode::Read, Share::DenyNone, OpenMode::Update, Share::DenyNone, true},
         {OpenMode::Create, Share::DenyWrite, OpenMode::Read, Share::DenyNone, true},
         {OpenMode::Update, Share::DenyWrite, OpenMode::Read, Share::DenyNone, true},
+        // Replace holds as Create does.
+        {OpenMode::Replace, Share::DenyWrite, OpenMode::Read, Share::DenyNone, true},
+        {OpenMode::Replace, Share::DenyWrite, OpenMode::Read, Share::DenyWrite, false},
+        {OpenMode::Replace, Share::DenyWrite, OpenMode::Update, Share::DenyNone, false},
+        {OpenMode::Read, Share::DenyWrite, OpenMode::Replace, Share::DenyWrite, false},
+        {OpenMode::Update, Share::DenyNone, OpenMode::Replace, Share::DenyWrite, false},
+        {OpenMode::Read, Share::DenyNone, OpenMode::Replace, Share::DenyWrite, true},
     };
     int n = 0;
     for (const ShareCase& c : cases) {
@@ -78,6 +110,12 @@ TEST(TextFileShare, SecondOpenFollowsTheWindowsShareRules)
         auto second = TextFile::Open("share.txt", c.secondMode, c.secondShare);
         EXPECT_EQ(second != nullptr, c.secondOpens);
         second.reset();
+        // A save puts a new file in the old one's place; the holder keeps its share.
+        if (c.firstMode != OpenMode::Read) {
+            ASSERT_TRUE(Save(*first, "new\n"));
+            EXPECT_EQ(ReadBytes("share.txt"), "new\r\n");
+            EXPECT_EQ(TextFile::Open("share.txt", c.secondMode, c.secondShare) != nullptr, c.secondOpens);
+        }
         first.reset();
         // Closing the first open lifts its share restrictions.
         EXPECT_NE(TextFile::Open("share.txt", c.secondMode, c.secondShare), nullptr);
@@ -92,9 +130,42 @@ TEST(TextFileShare, RefusedCreateKeepsTheOldContent)
     EXPECT_EQ(TextFile::Open("held.txt", OpenMode::Create, Share::DenyWrite), nullptr);
     EXPECT_EQ(ReadBytes("held.txt"), "old content\r\n");
 
+    EXPECT_EQ(TextFile::Open("held.txt", OpenMode::Replace, Share::DenyWrite), nullptr);
+    EXPECT_EQ(ReadBytes("held.txt"), "old content\r\n");
+
     reader.reset();
+    EXPECT_NE(TextFile::Open("held.txt", OpenMode::Replace, Share::DenyWrite), nullptr);
+    EXPECT_EQ(ReadBytes("held.txt"), "old content\r\n");
     EXPECT_NE(TextFile::Open("held.txt", OpenMode::Create, Share::DenyWrite), nullptr);
     EXPECT_EQ(ReadBytes("held.txt"), "");
+}
+
+TEST(TextFileShare, RacingExclusiveOpensGrantExactlyOne)
+{
+    // Two writers that deny writing, started together many times: one of each pair
+    // must get the file, never both and never neither.
+    WriteBytes("race.txt", "x\r\n");
+    std::mt19937 random(20261222);
+#if defined(_WIN32)
+    constexpr int kRounds = 200;  // Windows grants one by itself; threads are slow under wine
+#else
+    constexpr int kRounds = 2000;
+#endif
+    for (int round = 0; round < kRounds; ++round) {
+        const OpenMode mode = random() % 2 ? OpenMode::Update : OpenMode::Replace;
+        std::unique_ptr<TextFile> a, b;
+        // Both start from one flag, so that their opens overlap as often as they can.
+        std::atomic<bool> go{false};
+        std::thread other([&] {
+            while (!go) {
+            }
+            b = TextFile::Open("race.txt", mode, Share::DenyWrite);
+        });
+        go = true;
+        a = TextFile::Open("race.txt", OpenMode::Update, Share::DenyWrite);
+        other.join();
+        ASSERT_EQ((a != nullptr) + (b != nullptr), 1) << "round " << round;
+    }
 }
 
 TEST(TextFileOpen, RefusesMissingFilesAndDirectories)
@@ -118,24 +189,129 @@ TEST(TextFileOpen, RefusesMissingFilesAndDirectories)
     EXPECT_TRUE(FileExists("missing.txt"));
 }
 
-TEST(TextFileWrite, RewriteEmptiesTheFileAndWritesCrLf)
+TEST(TextFileWrite, CommitReplacesTheWholeFileAndWritesCrLf)
 {
-    WriteBytes("rewrite.txt", "a much longer old content that must vanish\r\n");
+    const std::string old = "a much longer old content that must vanish\r\n";
+    WriteBytes("rewrite.txt", old);
     auto file = TextFile::Open("rewrite.txt", OpenMode::Update, Share::DenyWrite);
     ASSERT_NE(file, nullptr);
     std::string line;
-    ASSERT_TRUE(file->ReadLine(line));
-    EXPECT_TRUE(file->Empty());
+    ASSERT_EQ(file->ReadLine(line), ReadResult::Line);
+    EXPECT_TRUE(file->Begin());
     EXPECT_TRUE(file->Append("TABLE T\nBEGIN\n"));
     EXPECT_TRUE(file->Append("\ta\rb\nEND\n\n"));
-    EXPECT_TRUE(file->Flush());
+    // Until the commit the file is the old one, whole.
+    EXPECT_EQ(ReadBytes("rewrite.txt"), old);
+    EXPECT_EQ(SaveTempsOf("rewrite.txt").size(), 1u);
+    EXPECT_TRUE(file->Commit());
     EXPECT_EQ(ReadBytes("rewrite.txt"), "TABLE T\r\nBEGIN\r\n\ta\rb\r\nEND\r\n\r\n");
+    EXPECT_TRUE(SaveTempsOf("rewrite.txt").empty());
 
-    // A second rewrite replaces the first one completely.
-    EXPECT_TRUE(file->Empty());
-    EXPECT_TRUE(file->Append("x\n"));
-    EXPECT_TRUE(file->Flush());
+    // A second save replaces the first one completely.
+    EXPECT_TRUE(Save(*file, "x\n"));
     EXPECT_EQ(ReadBytes("rewrite.txt"), "x\r\n");
+    EXPECT_EQ(file->Failure(), "");
+}
+
+TEST(TextFileWrite, ReplaceMakesTheFileOnlyOnCommit)
+{
+    std::remove("fresh.txt");
+    auto file = TextFile::Open("fresh.txt", OpenMode::Replace, Share::DenyWrite);
+    ASSERT_NE(file, nullptr);
+    std::string line;
+    EXPECT_EQ(file->ReadLine(line), ReadResult::End);
+    EXPECT_FALSE(FileExists("fresh.txt"));
+    // A save begun and dropped leaves nothing.
+    EXPECT_TRUE(file->Begin());
+    EXPECT_TRUE(file->Append("dropped\n"));
+    file.reset();
+    EXPECT_FALSE(FileExists("fresh.txt"));
+    EXPECT_TRUE(SaveTempsOf("fresh.txt").empty());
+
+    file = TextFile::Open("fresh.txt", OpenMode::Replace, Share::DenyWrite);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(Save(*file, "made\n"));
+    EXPECT_EQ(ReadBytes("fresh.txt"), "made\r\n");
+}
+
+TEST(TextFileWrite, ASaveRemovesWhatKilledSavesLeftButNotALiveSave)
+{
+    WriteBytes("left.txt", "old\r\n");
+    const std::string leftover = std::string("left.txt") + kSaveTempMarker + "abc123";
+    const std::string unrelated = std::string("left.txt") + kSaveTempMarker + "keep-me-longer";
+    WriteBytes(leftover.c_str(), "half a save");
+    WriteBytes(unrelated.c_str(), "not ours");
+
+    // Two writers that share writing may save at the same time.
+    auto a = TextFile::Open("left.txt", OpenMode::Update, Share::DenyNone);
+    auto b = TextFile::Open("left.txt", OpenMode::Update, Share::DenyNone);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(a->Begin());
+    ASSERT_TRUE(a->Append("from a\n"));
+    EXPECT_TRUE(Save(*b, "from b\n"));
+    EXPECT_FALSE(FileExists(leftover.c_str()));
+    EXPECT_TRUE(FileExists(unrelated.c_str()));
+    EXPECT_EQ(ReadBytes("left.txt"), "from b\r\n");
+    EXPECT_TRUE(a->Commit());
+    EXPECT_EQ(ReadBytes("left.txt"), "from a\r\n");
+    // Windows removes an old file only once no open holds it any more.
+    a.reset();
+    b.reset();
+    EXPECT_TRUE(SaveTempsOf("left.txt") == std::vector<std::string>{unrelated});
+}
+
+TEST(TextFileWrite, AFailedWriteLeavesTheOldFileAndNoTemporary)
+{
+    const std::string old = "TABLE Old\r\nBEGIN\r\n\tkept\r\nEND\r\n\r\n";
+    const std::string large(200000, 'n');
+    for (long long budget : {0LL, 1LL, 70000LL, 199999LL}) {
+        SCOPED_TRACE(budget);
+        WriteBytes("fault.txt", old);
+        for (OpenMode mode : {OpenMode::Update, OpenMode::Replace}) {
+            auto file = TextFile::Open("fault.txt", mode, Share::DenyWrite);
+            ASSERT_NE(file, nullptr);
+            ASSERT_TRUE(file->Begin());
+            FailWritesAfter(budget);
+            const bool written = file->Append(large) && file->Append("\n");
+            FailWritesAfter(-1);
+            EXPECT_FALSE(written);
+            EXPECT_NE(file->Failure().find("cannot write beside the file"), std::string::npos) << file->Failure();
+            EXPECT_FALSE(file->Commit());
+            EXPECT_EQ(ReadBytes("fault.txt"), old);
+            EXPECT_TRUE(SaveTempsOf("fault.txt").empty());
+            // The open stays usable: the next save goes through.
+            EXPECT_TRUE(Save(*file, "later\n"));
+            EXPECT_EQ(ReadBytes("fault.txt"), "later\r\n");
+            file.reset();
+            WriteBytes("fault.txt", old);
+        }
+    }
+}
+
+TEST(TextFileRead, AReadErrorIsNotTheEndOfTheFile)
+{
+    std::string bytes;
+    for (int i = 0; bytes.size() < 200000; ++i) {
+        bytes += "row " + std::to_string(i) + "\r\n";
+    }
+    WriteBytes("readfault.txt", bytes);
+    for (long long budget : {0LL, 10LL, 100000LL}) {
+        SCOPED_TRACE(budget);
+        auto file = TextFile::Open("readfault.txt", OpenMode::Read, Share::DenyNone);
+        ASSERT_NE(file, nullptr);
+        FailReadsAfter(budget);
+        std::string line;
+        ReadResult got;
+        std::size_t read = 0;
+        while ((got = file->ReadLine(line)) == ReadResult::Line) {
+            read += line.size();
+        }
+        FailReadsAfter(-1);
+        EXPECT_EQ(got, ReadResult::Error);
+        EXPECT_LE(read, static_cast<std::size_t>(budget));
+        EXPECT_NE(file->Failure().find("cannot read the file"), std::string::npos) << file->Failure();
+    }
 }
 
 TEST(TextFileWrite, ALargeAppendIsTranslatedWhole)
@@ -149,9 +325,7 @@ TEST(TextFileWrite, ALargeAppendIsTranslatedWhole)
     }
     auto file = TextFile::Open("large.txt", OpenMode::Create, Share::DenyWrite);
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(file->Empty());
-    EXPECT_TRUE(file->Append(text));
-    EXPECT_TRUE(file->Flush());
+    EXPECT_TRUE(Save(*file, text));
     EXPECT_EQ(ReadBytes("large.txt"), expected);
 }
 
@@ -160,7 +334,9 @@ TEST(TextFileWrite, ReadOnlyOpenCannotRewrite)
     WriteBytes("readonly.txt", "stays\r\n");
     auto file = TextFile::Open("readonly.txt", OpenMode::Read, Share::DenyNone);
     ASSERT_NE(file, nullptr);
-    EXPECT_FALSE(file->Empty());
+    EXPECT_FALSE(file->Begin());
+    EXPECT_FALSE(file->Append("x"));
+    EXPECT_FALSE(file->Commit());
     EXPECT_EQ(ReadBytes("readonly.txt"), "stays\r\n");
 }
 

@@ -222,9 +222,9 @@ TEST(RowReader, AReadErrorEndsReadingAndIsReported)
     EXPECT_TRUE(end.failed);
     EXPECT_EQ(end.step, ReadEnd::Step::InBody);
     EXPECT_EQ(recorder.lines, (std::vector<std::string>{"1:0 Table [T] started", "2:0 Begin"}));
-    const char* failure = nullptr;
+    std::string failure;
     EXPECT_FALSE(ReadTableFile("no such file.tbl", recorder, failure));
-    EXPECT_STREQ(failure, "no such file");
+    EXPECT_EQ(failure, "no such file");
 }
 
 #if defined(_WIN32)

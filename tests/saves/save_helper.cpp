@@ -1,0 +1,110 @@
+// The other process of the save tests.
+//
+//   save_helper calls <result file> <path> <call number>...
+//       makes each call of the share matrix on path in turn, restoring the file's
+//       bytes after a granted call changed them, and writes one 1 (granted) or 0 per
+//       call to the result file.
+//   save_helper loop <saver> <path> <ready file>
+//       builds both contents of the saver, creates the ready file and then saves the
+//       contents to path alternately, second first, until it is killed.
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "save_subjects.h"
+
+namespace {
+
+using namespace kovra::test;
+
+std::string ReadBytes(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Calls(int argc, char** argv)
+{
+    const char* path = argv[3];
+    const std::string fixture = ReadBytes(path);
+    std::string results;
+    for (int i = 4; i < argc; ++i) {
+        results += TryCall(static_cast<Call>(std::atoi(argv[i])), path) ? '1' : '0';
+        if (ReadBytes(path) != fixture) {
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << fixture;
+        }
+    }
+    std::ofstream(argv[2], std::ios::binary | std::ios::trunc) << results;
+    return 0;
+}
+
+void SignalReady(const char* path)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "ready";
+}
+
+int Loop(Saver saver, const char* path, const char* ready)
+{
+    switch (saver) {
+    case Saver::Default: {
+        std::unique_ptr<CKovraDefault> contents[] = {MakeRegistry(0), MakeRegistry(1)};
+        SignalReady(ready);
+        for (int i = 1;; i ^= 1) {
+            contents[i]->SaveDefault(path);
+        }
+    }
+    case Saver::Tree: {
+        std::unique_ptr<CKovraTree> contents[] = {MakeTree(0), MakeTree(1)};
+        SignalReady(ready);
+        for (int i = 1;; i ^= 1) {
+            contents[i]->SaveTree(path);
+        }
+    }
+    case Saver::Held: {
+        // One open file, its list switched between the two contents.
+        CzoTableFile file;
+        if (!file.Open(path, true, false)) {
+            return 1;
+        }
+        std::vector<std::unique_ptr<CzoTable>> contents[] = {MakeTables(0), MakeTables(1)};
+        while (file.GetTableCount() > 0) {
+            file.DeleteTable(file.GetTable(0)->GetName());
+        }
+        SignalReady(ready);
+        for (int i = 1;; i ^= 1) {
+            std::vector<CzoTable*> lent;
+            for (auto& table : contents[i]) {
+                lent.push_back(table.get());
+                file.AddTableTail(table.release());
+            }
+            file.Save();
+            for (std::size_t t = 0; t < lent.size(); ++t) {
+                contents[i][t].reset(file.RemoveTable(lent[t]->GetName()));
+            }
+        }
+    }
+    }
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string command = argc > 1 ? argv[1] : "";
+    Saver saver{};
+    if (command == "calls" && argc >= 4) {
+        return Calls(argc, argv);
+    }
+    if (command == "loop" && argc == 5 && SaverOfName(argv[2], saver)) {
+        return Loop(saver, argv[3], argv[4]);
+    }
+    std::fprintf(stderr, "usage: save_helper calls <result> <path> <call>... | loop <saver> <path> <ready>\n");
+    return 2;
+}
