@@ -38,34 +38,38 @@ const char* FindName(const char* p, std::string_view name)
     return nullptr;
 }
 
-// The value that starts after the "=" at p.
-bool ReadValue(const char* p, ParameterValue& value)
+// The value that starts after the "=" at p; written receives its text as it stands.
+ValueLookup ReadValue(const char* p, ParameterValue& value, std::string_view& written)
 {
     p = SkipSpace(p + 1);
     if (!*p) {
-        return false;
+        return ValueLookup::EmptyValue;
     }
     if (std::strncmp(p, "BLANK", 5) == 0) {
         value.kind = NODE_BLANK;
-        return true;
+        written = std::string_view(p, 5);
+        return ValueLookup::Found;
     }
     if (*p == '"') {
         const char* close = std::strchr(p + 1, '"');
         if (!close) {
-            return false;
+            written = std::string_view(p);
+            return ValueLookup::UnterminatedString;
         }
         value.kind = NODE_STRING;
         const auto length = static_cast<std::size_t>(close - p - 1);
         value.text = TrimmedWhiteSpace(std::string_view(p + 1, length));
-        return true;
+        written = std::string_view(p, static_cast<std::size_t>(close + 1 - p));
+        return ValueLookup::Found;
     }
     const char* end = p;
     while (*end && !IsSpace(*end) && *end != ',' && *end != ';') {
         ++end;
     }
     if (end == p) {
-        return false;
+        return ValueLookup::EmptyValue;
     }
+    written = std::string_view(p, static_cast<std::size_t>(end - p));
     // The conversion wants a zero-terminated text; most numbers fit on the stack.
     const std::size_t length = static_cast<std::size_t>(end - p);
     char buffer[64];
@@ -77,7 +81,7 @@ bool ReadValue(const char* p, ParameterValue& value)
     } else {
         value.number = platform::ParseDouble(std::string(p, end).c_str());
     }
-    return true;
+    return ValueLookup::Found;
 }
 
 std::uint64_t HashBytes(const char* p, std::size_t length)
@@ -102,19 +106,33 @@ std::size_t SlotCountFor(std::size_t entries)
 
 bool FindParameterValue(const char* values, std::string_view name, ParameterValue& value)
 {
-    if (!values || name.empty()) {
-        return false;
+    std::string_view written;
+    return LookUpParameterValue(values, name, value, written) == ValueLookup::Found;
+}
+
+ValueLookup LookUpParameterValue(const char* values, std::string_view name, ParameterValue& value,
+                                 std::string_view& written)
+{
+    written = std::string_view();
+    if (name.empty()) {
+        return ValueLookup::EmptyName;
+    }
+    if (!values) {
+        return ValueLookup::NotFound;
     }
     // Each search starts after the previous match, so the loop always ends.
     const char* p = FindName(values, name);
+    if (!p) {
+        return ValueLookup::NotFound;
+    }
     while (p) {
         p = SkipSpace(p + name.size());
         if (*p == '=') {
-            return ReadValue(p, value);
+            return ReadValue(p, value, written);
         }
         p = FindName(p, name);
     }
-    return false;
+    return ValueLookup::NoAssignment;
 }
 
 void ValuesSearch::Reset(const char* values)
@@ -167,7 +185,8 @@ bool ValuesSearch::Find(std::string_view name, ParameterValue& value)
             return FindParameterValue(m_values, name, value);
         }
     }
-    return ReadValue(SkipSpace(m_values + end), value);
+    std::string_view written;
+    return ReadValue(SkipSpace(m_values + end), value, written) == ValueLookup::Found;
 }
 
 // A name followed by white space and "=" ends where the white space before that "="

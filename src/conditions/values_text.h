@@ -24,6 +24,15 @@ struct ParameterValue {
 // matches at every position, so no part of any text assigns it.
 bool FindParameterValue(const char* values, std::string_view name, ParameterValue& value);
 
+// What FindParameterValue found, for explaining a pick: a value, or why there is none.
+enum class ValueLookup { Found, EmptyName, NotFound, NoAssignment, EmptyValue, UnterminatedString };
+
+// The same search, telling why it gives no value; written receives the value as it
+// stands in the text after the "=" (a string with its quotes, from the quote on when
+// it never closes), empty when there is none.
+ValueLookup LookUpParameterValue(const char* values, std::string_view name, ParameterValue& value,
+                                 std::string_view& written);
+
 // The same answers for many names in one values text, without searching the whole
 // text once per name. After the first few names, a name's first assignment is looked
 // up among the places where an assignment's name can end (before white space and

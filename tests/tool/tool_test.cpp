@@ -81,16 +81,23 @@ struct Outcome {
 #ifdef _WIN32
 // Starts the program directly, without cmd.exe, whose own quoting rules would swallow
 // an argument with an odd number of quotes; its streams go to the two files.
-int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile)
+int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
+                 const char* inFile = nullptr)
 {
     std::fflush(stdout);
     std::fflush(stderr);
+    const int savedIn = _dup(0);
     const int savedOut = _dup(1);
     const int savedErr = _dup(2);
     const int out = _open(outFile, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
     const int err = _open(errFile, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const int in = inFile ? _open(inFile, _O_RDONLY | _O_BINARY) : -1;
     _dup2(out, 1);
     _dup2(err, 2);
+    if (in >= 0) {
+        _dup2(in, 0);
+        _close(in);
+    }
     _close(out);
     _close(err);
     std::vector<std::string> quoted;
@@ -104,20 +111,23 @@ int RunCapturing(const std::vector<std::string>& args, const char* outFile, cons
     }
     argv.push_back(nullptr);
     const intptr_t status = _spawnv(_P_WAIT, g_kovra.c_str(), argv.data());
+    _dup2(savedIn, 0);
     _dup2(savedOut, 1);
     _dup2(savedErr, 2);
+    _close(savedIn);
     _close(savedOut);
     _close(savedErr);
     return static_cast<int>(status);
 }
 #else
-int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile)
+int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
+                 const char* inFile = nullptr)
 {
     std::string command = Quote(g_kovra);
     for (const std::string& arg : args) {
         command += " " + Quote(arg);
     }
-    command += std::string(" > ") + outFile + " 2> " + errFile;
+    command += std::string(" > ") + outFile + " 2> " + errFile + " < " + (inFile ? inFile : "/dev/null");
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -128,6 +138,20 @@ Outcome Kovra(const std::vector<std::string>& args)
 {
     Outcome run;
     run.status = RunCapturing(args, "kovra.out", "kovra.err");
+    run.out = ReadPrinted("kovra.out");
+    run.err = ReadPrinted("kovra.err");
+    return run;
+}
+
+// Runs kovra with the bytes as its standard input.
+Outcome KovraWithInput(const std::vector<std::string>& args, const std::string& input)
+{
+    {
+        std::ofstream in("kovra.in", std::ios::binary | std::ios::trunc);
+        in << input;
+    }
+    Outcome run;
+    run.status = RunCapturing(args, "kovra.out", "kovra.err", "kovra.in");
     run.out = ReadPrinted("kovra.out");
     run.err = ReadPrinted("kovra.err");
     return run;
@@ -162,11 +186,15 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// Whether output holds a line with the place (e.g. "x.tbl:8:2: ") and the fragment.
-bool HasFinding(const std::string& output, const std::string& place, const std::string& fragment)
+// Whether output holds a line with the place (e.g. "x.tbl:8:2: error: "), the fragment
+// and, when given, ending in the name of the check ("[bare-word]").
+bool HasFinding(const std::string& output, const std::string& place, const std::string& fragment,
+                const std::string& check = "")
 {
+    const std::string name = check.empty() ? std::string() : " [" + check + "]";
     for (const std::string& line : Lines(output)) {
-        if (line.find(place) != std::string::npos && line.find(fragment) != std::string::npos) {
+        if (line.find(place) != std::string::npos && line.find(fragment) != std::string::npos &&
+            line.size() >= name.size() && line.compare(line.size() - name.size(), name.size(), name) == 0) {
             return true;
         }
     }
@@ -206,7 +234,7 @@ TEST(Program, VersionHelpAndUsageErrors)
         {{"check", "--verbose", Data("defaults.tbl")}, "unknown option --verbose"},
         {{"test", Data("defaults.tbl")}, "usage: kovra test"},
         {{"tree", "--xml", Data("tree.tbl")}, "unknown option --xml"},
-        {{"fmt", "a.tbl", "b.tbl"}, "usage: kovra fmt"},
+        {{"fmt", "--diff", "a.tbl"}, "--diff goes with --check"},
     };
     for (const Bad& b : bad) {
         Outcome run = Kovra(b.args);
@@ -272,10 +300,15 @@ TEST(Pick, NoMatchAndNoFileGiveStatusOne)
 
 TEST(Pick, ExplainShowsEveryRuleTriedUpToTheMatch)
 {
+    // Size is missing, but rule 2 could not hold for a Gear anyway: no warning.
     Outcome run = Kovra({"pick", "--explain", Data("defaults.tbl"), "PUMP", "Type=\"Gear\", Material=\"SS316\""});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
         "PUMP with Type=\"Gear\", Material=\"SS316\"\n"
+        "values received:\n"
+        "  Type = \"Gear\"\n"
+        "  Size: no value: Size is not in the values text (names are matched with their letter case)\n"
+        "  Material = \"SS316\"\n"
         "rule 1 (line 3): [Type] == BLANK\n"
         "    does not hold\n"
         "rule 2 (line 4): [Type] == \"Centrifugal\" && [Size] <= 4.00\n"
@@ -326,6 +359,87 @@ TEST(Pick, ExplainNamesWhyAValueIsUnusable)
     }
 }
 
+TEST(Pick, WarnsWhenTheValuesCannotBeUsed)
+{
+    // Each values text falls back to a later rule without a word from the library.
+    struct Case {
+        std::vector<std::string> values;
+        const char* picked;
+        std::vector<const char*> warnings;
+    };
+    const Case cases[] = {
+        // The shell has dropped the quotes of Type="Centrifugal".
+        {{"Type=Centrifugal", "Size=3", "Material=\"SS316\""}, "pump-other.dwg",
+         {"Type=Centrifugal: the bare word Centrifugal reads as the number 0; a string needs double quotes: "
+          "Type=\"Centrifugal\""}},
+        {{"Type:\"Centrifugal\"", "Size=3", "Material=\"SS316\""}, "pump-other.dwg",
+         {"\"Type:\"Centrifugal\"\" assigns nothing: a value is given as NAME=VALUE",
+          "Type is in the values text but never followed by \"=\", so rule 1 (line 3) cannot be evaluated"}},
+        {{"Tpye=\"Centrifugal\"", "Size=3", "Material=\"SS316\""}, "pump-other.dwg",
+         {"Tpye is not a parameter of PUMP (did you mean Type?)",
+          "Type is not in the values text (names are matched with their letter case), so rule 1 (line 3) "
+          "cannot be evaluated and is passed over"}},
+        {{"type=\"Centrifugal\"", "Size=3", "Material=\"SS316\""}, "pump-other.dwg",
+         {"type is not a parameter of PUMP (did you mean Type?)", "Type is not in the values text"}},
+        {{"Type=\"Centrifugal\"", "Size=3kg"}, "pump-small.dwg", {"Size=3kg: only the number at its start is read"}},
+        // The drawing field swallowed the condition: the "file" is the rest of the row.
+        {{"A=1"}, "x.dwg; [A] == 1",
+         {"A is not a parameter of SWALLOWED", "rule 1 (line 3) holds a condition in its drawing field"}},
+        // Nothing to warn of: a parameter only a later rule needs may be left out.
+        {{"Type=\"Centrifugal\"", "Size=3"}, "pump-small.dwg", {}},
+    };
+    for (const Case& c : cases) {
+        const bool swallowed = std::string(c.picked).find(';') != std::string::npos;
+        std::vector<std::string> args = {"pick", Data(swallowed ? "mistakes.tbl" : "defaults.tbl"),
+                                         swallowed ? "SWALLOWED" : "PUMP"};
+        args.insert(args.end(), c.values.begin(), c.values.end());
+        Outcome run = Kovra(args);
+        EXPECT_EQ(run.status, 0) << c.values[0] << run.err;
+        EXPECT_EQ(run.out, std::string(c.picked) + "\n");
+        EXPECT_EQ(Lines(run.err).size(), c.warnings.size()) << run.err;
+        for (const char* warning : c.warnings) {
+            EXPECT_TRUE(HasFinding(run.err, "kovra: warning: ", warning)) << warning << "\n" << run.err;
+        }
+        // --strict makes a warning a failure; the drawing is still printed.
+        args.insert(args.begin() + 1, "--strict");
+        Outcome strict = Kovra(args);
+        EXPECT_EQ(strict.status, c.warnings.empty() ? 0 : 1) << c.values[0];
+        EXPECT_EQ(strict.out, run.out);
+        // --explain shows the warnings too, and what each parameter received.
+        args[1] = "--explain";
+        Outcome explain = Kovra(args);
+        EXPECT_NE(explain.out.find("values received:\n"), std::string::npos) << explain.out;
+        for (const char* warning : c.warnings) {
+            EXPECT_TRUE(HasFinding(explain.out, "warning: ", warning)) << warning << "\n" << explain.out;
+        }
+    }
+    Outcome bare = Kovra({"pick", "--explain", Data("defaults.tbl"), "PUMP", "Type=Centrifugal", "Size=3"});
+    EXPECT_NE(bare.out.find("values received:\n  Type = 0   (the bare word Centrifugal)\n  Size = 3\n"
+                            "  Material: no value: "), std::string::npos) << bare.out;
+}
+
+TEST(Pick, NamesWhyAComponentIsMissing)
+{
+    struct Case {
+        const char* file;
+        const char* component;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"defaults.tbl", "VALVES", "no component named VALVES (did you mean VALVE?)"},
+        {"defaults.tbl", "PMUP", "no component named PMUP (did you mean PUMP?)"},
+        {"bom.tbl", "PUMP", "no component named PUMP (the file begins with a UTF-8 byte-order mark, so the "
+                            "reader does not see its first TABLE line)"},
+        {"mistakes.tbl", "AFTER", "no component named AFTER (table NOEND has no END, so line "},
+        {"utf16.tbl", "PUMP", "no component named PUMP (the file is UTF-16 text"},
+    };
+    for (const Case& c : cases) {
+        Outcome run = Kovra({"pick", Data(c.file), c.component, "Type=\"Gear\""});
+        EXPECT_EQ(run.status, 2) << c.component;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
 TEST(Params, ListsTheParametersInOrderOfFirstUse)
 {
     Outcome run = Kovra({"params", Data("defaults.tbl"), "PUMP"});
@@ -347,33 +461,34 @@ TEST(Check, ReportsWhatTheReaderPassesOver)
     struct Expected {
         const char* place;
         const char* fragment;
+        const char* check;
     };
     const Expected expected[] = {
-        {"reader.tbl:1:1: ", "text outside a table"},
-        {"reader.tbl:4:1: table A: ", "text between TABLE and BEGIN"},
-        {"reader.tbl:5:1: table A: ", "a second TABLE line before BEGIN"},
-        {"reader.tbl:8:2: table A, column 1: ", "never closed: the reader drops the whole row"},
-        {"reader.tbl:9:10: table A, row 2, column 2: ", "drops this field and the rest of the row"},
-        {"reader.tbl:10:5: table A, row 3, column 1: ", "text after the closing quote is dropped"},
-        {"reader.tbl:11:2: table A: ", "begins with END"},
-        {"reader.tbl:15:1: table a: ", "already used by the table on line 3"},
-        {"reader.tbl:20:1: ", "a TABLE line without a name"},
-        {"reader.tbl:25:1000: ", "longer than 999 characters"},
-        {"reader.tbl:26:1000: ", "exactly 999 characters"},
-        {"reader.tbl:27:5: ", "a NUL byte"},
-        {"reader.tbl:29:1: ", "text outside a table"},
-        {"reader.tbl:29:5: ", "a Ctrl-Z byte ends the file"},
+        {"reader.tbl:1:1: error: ", "text outside a table", "unread-text"},
+        {"reader.tbl:4:1: error: table A: ", "text between TABLE and BEGIN", "unread-text"},
+        {"reader.tbl:5:1: error: table A: ", "a second TABLE line before BEGIN", "second-table-line"},
+        {"reader.tbl:8:2: error: table A, column 1: ", "never closed: the reader drops the whole row", "unclosed-quote"},
+        {"reader.tbl:9:10: error: table A, row 2, column 2: ", "drops this field and the rest of the row", "unclosed-quote"},
+        {"reader.tbl:10:5: error: table A, row 3, column 1: ", "text after the closing quote is dropped", "text-after-quote"},
+        {"reader.tbl:11:2: error: table A: ", "begins with END", "end-in-row"},
+        {"reader.tbl:15:1: error: table a: ", "already used by the table on line 3", "duplicate-table"},
+        {"reader.tbl:20:1: error: ", "a TABLE line without a name", "unnamed-table"},
+        {"reader.tbl:25:1000: error: ", "longer than 999 characters", "long-line"},
+        {"reader.tbl:26:1000: error: ", "exactly 999 characters", "long-line"},
+        {"reader.tbl:27:5: error: ", "a NUL byte", "nul-byte"},
+        {"reader.tbl:29:1: error: ", "text outside a table", "unread-text"},
+        {"reader.tbl:29:5: error: ", "a Ctrl-Z byte ends the file", "ctrl-z"},
     };
     for (const Expected& e : expected) {
-        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment)) << e.place << e.fragment << "\n" << run.out;
+        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment, e.check)) << e.place << e.fragment << "\n" << run.out;
     }
     // Lines inside a table the reader skipped are not reported one by one.
     for (const char* quiet : {"reader.tbl:2:", "reader.tbl:12:", "reader.tbl:16:", "reader.tbl:17:"}) {
         EXPECT_FALSE(HasFinding(run.out, quiet, "")) << quiet;
     }
     // Each finding shows its line with a caret under the place.
-    EXPECT_NE(run.out.find("reader.tbl:9:10: table A, row 2, column 2: a quote that is never closed: "
-                           "the reader drops this field and the rest of the row\n"
+    EXPECT_NE(run.out.find("reader.tbl:9:10: error: table A, row 2, column 2: a quote that is never closed: "
+                           "the reader drops this field and the rest of the row [unclosed-quote]\n"
                            "    \ta2.dwg, \"open\n"
                            "    \t        ^\n"),
               std::string::npos) << run.out;
@@ -387,34 +502,35 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
     struct Expected {
         const char* place;
         const char* fragment;
+        const char* check;
     };
     const Expected expected[] = {
-        {"conditions.tbl:3:16: table RULES, row 1, column 2: ", "\"==\" has no right operand"},
-        {"conditions.tbl:4:19: table RULES, row 2, column 2: ", "a string without its closing quote"},
-        {"conditions.tbl:5:15: table RULES, row 3, column 2: ", "the operator \">\" inside a parameter name"},
-        {"conditions.tbl:6:19: table RULES, row 4, column 2: ", "the bare word Gate reads as the number 0"},
-        {"conditions.tbl:7:16: table RULES, row 5, column 2: ", "\"> =\" is not the operator \">=\""},
-        {"conditions.tbl:8:24: table RULES, row 6, column 2: ", "the operator \"&&\" inside a string"},
-        {"conditions.tbl:9:11: table RULES, row 7, column 2: ", "the operator \">\" inside a parameter name"},
-        {"conditions.tbl:10:9: table RULES, row 8, column 2: ", "a \"(\" that is never closed"},
-        {"conditions.tbl:11:19: table RULES, row 9, column 2: ", "written BLANK, in capitals"},
-        {"conditions.tbl:12:19: table RULES, row 10, column 2: ", "only the number at the start of 12kg"},
-        {"conditions.tbl:13:13: table RULES, row 11, column 2: ", "a parameter without its closing \"]\""},
-        {"conditions.tbl:14:20: table RULES, row 12, column 2: ", "a \")\" without a matching \"(\""},
-        {"conditions.tbl:15:9: table RULES, row 13, column 2: ", "a parameter without a name"},
-        {"conditions.tbl:16:19: table RULES, row 14, column 2: ", "the text after the closing quote is ignored"},
-        {"conditions.tbl:23:2: table REACH, row 3, column 1: ", "never be reached: rule 2 (line 22) always holds"},
-        {"conditions.tbl:29:10: table MIXED, row 2, column 2: ", "[Type] is compared with a number here and with a string in rule 1 (line 28)"},
-        {"conditions.tbl:31:10: table MIXED, row 4, column 2: ", "[size] is listed as SIZE (rule 3)"},
-        {"conditions.tbl:32:2: table MIXED, row 5, column 1: ", "a rule without a drawing file"},
-        {"conditions.tbl:33:22: table MIXED, row 6, column 3: ", "fields after the second are ignored"},
-        {"conditions.tbl:40:21: table GROUPING, row 2, column 2: ", "reads as (A || B) && C"},
-        {"conditions.tbl:43:10: table GROUPING, row 5, column 2: ", "a single \"=\" is not an operator; write \"==\""},
-        {"conditions.tbl:44:10: table GROUPING, row 6, column 2: ", "there is no \"!\" (not) operator"},
-        {"conditions.tbl:45:18: table GROUPING, row 7, column 2: ", "a comparison of a comparison"},
+        {"conditions.tbl:3:16: error: table RULES, row 1, column 2: ", "\"==\" has no right operand", "missing-operand"},
+        {"conditions.tbl:4:19: error: table RULES, row 2, column 2: ", "a string without its closing quote", "unclosed"},
+        {"conditions.tbl:5:15: error: table RULES, row 3, column 2: ", "the operator \">\" inside a parameter name", "operator-inside"},
+        {"conditions.tbl:6:19: error: table RULES, row 4, column 2: ", "the bare word Gate reads as the number 0", "bare-word"},
+        {"conditions.tbl:7:16: error: table RULES, row 5, column 2: ", "\"> =\" is not the operator \">=\"", "split-operator"},
+        {"conditions.tbl:8:24: error: table RULES, row 6, column 2: ", "the operator \"&&\" inside a string", "operator-inside"},
+        {"conditions.tbl:9:11: error: table RULES, row 7, column 2: ", "the operator \">\" inside a parameter name", "operator-inside"},
+        {"conditions.tbl:10:9: error: table RULES, row 8, column 2: ", "a \"(\" that is never closed", "unclosed"},
+        {"conditions.tbl:11:19: error: table RULES, row 9, column 2: ", "written BLANK, in capitals", "bare-word"},
+        {"conditions.tbl:12:19: warning: table RULES, row 10, column 2: ", "only the number at the start of 12kg", "number-with-text"},
+        {"conditions.tbl:13:13: error: table RULES, row 11, column 2: ", "a parameter without its closing \"]\"", "unclosed"},
+        {"conditions.tbl:14:20: error: table RULES, row 12, column 2: ", "a \")\" without a matching \"(\"", "unopened-bracket"},
+        {"conditions.tbl:15:9: error: table RULES, row 13, column 2: ", "a parameter without a name", "empty-parameter"},
+        {"conditions.tbl:16:19: error: table RULES, row 14, column 2: ", "the text after the closing quote is ignored", "text-after-operand"},
+        {"conditions.tbl:23:2: warning: table REACH, row 3, column 1: ", "never be reached: rule 2 (line 22) always holds", "unreachable"},
+        {"conditions.tbl:29:10: warning: table MIXED, row 2, column 2: ", "[Type] is compared with a number here and with a string in rule 1 (line 28)", "mixed-types"},
+        {"conditions.tbl:31:10: error: table MIXED, row 4, column 2: ", "[size] is listed as SIZE (rule 3)", "letter-case"},
+        {"conditions.tbl:32:2: warning: table MIXED, row 5, column 1: ", "a rule without a drawing file", "no-drawing"},
+        {"conditions.tbl:33:22: warning: table MIXED, row 6, column 3: ", "fields after the second are ignored", "extra-fields"},
+        {"conditions.tbl:40:21: warning: table GROUPING, row 2, column 2: ", "reads as (A || B) && C", "grouping"},
+        {"conditions.tbl:43:10: error: table GROUPING, row 5, column 2: ", "a single \"=\" is not an operator; write \"==\"", "no-such-operator"},
+        {"conditions.tbl:44:10: error: table GROUPING, row 6, column 2: ", "there is no \"!\" (not) operator", "no-such-operator"},
+        {"conditions.tbl:45:18: warning: table GROUPING, row 7, column 2: ", "a comparison of a comparison", "grouping"},
     };
     for (const Expected& e : expected) {
-        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment)) << e.place << e.fragment << "\n" << run.out;
+        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment, e.check)) << e.place << e.fragment << "\n" << run.out;
     }
     // One finding for one mistake: the split operands of "> =" or of an operator inside a
     // string are not reported again, and a consistent parameter is not reported at all.
@@ -429,6 +545,128 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
     EXPECT_FALSE(HasFinding(run.out, "conditions.tbl:44:", "a string needs double quotes")) << run.out;
 }
 
+TEST(Check, ReportsTheMistakesPeopleMake)
+{
+    struct Expected {
+        const char* place;
+        const char* fragment;
+        const char* check;
+    };
+    const Expected expected[] = {
+        {"mistakes.tbl:3:9: error: table SWALLOWED, row 1, column 1: ", "the drawing field holds a condition "
+         "(a \";\" or a missing comma before it?): this rule has no condition, so it always holds, and the host "
+         "gets \"x.dwg; [A] == 1\" as the file name", "condition-in-drawing"},
+        {"mistakes.tbl:8:16: error: table PUMP, row 1, column 1: ", "the drawing field holds a condition",
+         "condition-in-drawing"},
+        {"mistakes.tbl:11:10: warning: table PUMP, row 4, column 2: ",
+         "[Tpye] is used by this rule only, [Type] by 9 rules: is it misspelt?", "misspelt-parameter"},
+        {"mistakes.tbl:12:10: warning: table PUMP, row 5, column 2: ",
+         "the same condition as rule 2 (line 9): this rule can never be reached", "repeated-condition"},
+        {"mistakes.tbl:13:32: warning: table PUMP, row 6, column 2: ",
+         "this can never hold: [Size] > 10 and [Size] < 5 exclude each other", "impossible-condition"},
+        {"mistakes.tbl:14:48: warning: ", "[Type] == \"A\" and [Type] == \"B\" exclude each other",
+         "impossible-condition"},
+        {"mistakes.tbl:16:24: error: ", "\"and\" is not an operator here; write \"&&\"", "no-such-operator"},
+        {"mistakes.tbl:17:17: error: ", "\"<>\" is not an operator here; write \"!=\"", "no-such-operator"},
+        {"mistakes.tbl:18:21: error: ", "'Screw' reads as the number 0: strings take double quotes: \"Screw\"",
+         "single-quotes"},
+        {"mistakes.tbl:19:12: error: ", "a condition that begins with a double quote is read as a quoted field: "
+         "the reader keeps only Screw and drops the rest; write the parameter first, as [Type] == \"Screw\"",
+         "quoted-condition"},
+        {"mistakes.tbl:22:2: warning: ", "\"bare-wrod\" is not the name of a check, so the comment silences "
+         "nothing (did you mean bare-word?)", "unknown-ignore"},
+        {"mistakes.tbl:23:21: error: ", "the bare word Gate reads as the number 0", "bare-word"},
+        // Columns count characters: "Größe" is seven bytes but five characters.
+        {"mistakes.tbl:24:39: error: ", "\"> =\" is not the operator \">=\"", "split-operator"},
+        {"mistakes.tbl:25:32: warning: ", "[Size] > 3 and [Size] < 2 exclude each other", "impossible-condition"},
+        {"mistakes.tbl:31:1: error: table NOEND: ", "no END before this TABLE line: the reader takes it and the "
+         "lines up to the next END as rows of NOEND, so there is no table AFTER", "missing-end"},
+        {"mistakes.tbl:36:1: warning: table LAST: ", "the table has no END", "unended-table"},
+    };
+    Outcome run = Kovra({"check", Data("mistakes.tbl")});
+    EXPECT_EQ(run.status, 1);
+    for (const Expected& e : expected) {
+        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment, e.check)) << e.place << e.fragment << "\n" << run.out;
+    }
+    // One finding a mistake: not the rules the swallowed condition shadows, not the pieces
+    // "and" or a quoted condition leave, not the rows of a table read for want of its END,
+    // not a range that some value meets, nor a finding an ignore comment silences.
+    EXPECT_NE(run.out.find("mistakes.tbl: 16 problems found (defaults file)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("    \tp14.dwg, [Type] == \"Größe\" && [Size] > = 2\n"
+                           "    \t                                     ^\n"), std::string::npos) << run.out;
+
+    // Strings compare with A-Z folded: "Gate" and "GATE" are one value.
+    Outcome folded = KovraWithInput({"check", "-"}, "TABLE T\r\nBEGIN\r\n"
+        "\ta.dwg, [Type] == \"Gate\" && [Type] == \"GATE\"\r\n"
+        "\tb.dwg, [Type] == \"Gate\" && [Type] != \"gate\"\r\nEND\r\n");
+    EXPECT_TRUE(HasFinding(folded.out, "<stdin>:4:36: warning: ", "[Type] == \"Gate\" and [Type] != \"gate\" "
+                           "exclude each other", "impossible-condition")) << folded.out;
+    EXPECT_NE(folded.out.find("<stdin>: 1 problem found"), std::string::npos) << folded.out;
+
+    struct Whole {
+        const char* file;
+        const char* finding;
+    };
+    const Whole wholes[] = {
+        {"bom.tbl", "bom.tbl:1:1: error: a UTF-8 byte-order mark: the reader takes its three bytes as text, so "
+                    "this line is no TABLE line and table PUMP is not read up to its END; save the file without "
+                    "it (kovra fmt --drop-bom) [encoding]\n"},
+        {"utf16.tbl", "utf16.tbl: error: the file is UTF-16 text"},
+        // Where the bound cuts depends on the bound; that it is named does not.
+        {"../../librarytree/data/expansion.tbl", " items the library stops expanding tables it has already "
+                    "expanded elsewhere, so this category comes out empty (and "},
+    };
+    for (const Whole& w : wholes) {
+        Outcome one = Kovra({"check", Data(w.file)});
+        EXPECT_EQ(one.status, 1) << w.file;
+        EXPECT_NE(one.out.find(w.finding), std::string::npos) << one.out;
+        EXPECT_NE(one.out.find(": 1 problem found"), std::string::npos) << one.out;
+    }
+    Outcome cut = Kovra({"check", Data("../../librarytree/data/expansion.tbl")});
+    EXPECT_TRUE(HasFinding(cut.out, ": error: table L", "column 2: the tree is cut here: at ", "expansion-bound"))
+        << cut.out;
+}
+
+TEST(Check, ReadsSeveralFilesAndStandardInput)
+{
+    Outcome two = Kovra({"check", Data("formatted.tbl"), Data("bom.tbl"), "no-such-file.tbl"});
+    EXPECT_EQ(two.status, 2);  // an unreadable file outweighs findings
+    EXPECT_NE(two.out.find("formatted.tbl: no problems found (defaults file, 1 table)\n"), std::string::npos);
+    EXPECT_NE(two.out.find("bom.tbl: 1 problem found (defaults file)\n"), std::string::npos);
+    EXPECT_NE(two.err.find("kovra: no-such-file.tbl: no such file"), std::string::npos) << two.err;
+
+    const std::vector<std::string> viaStdin = {"check", "-"};
+    Outcome piped = KovraWithInput(viaStdin, ReadBytes(g_data / "mistakes.tbl"));
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_TRUE(HasFinding(piped.out, "<stdin>:13:32: warning: ", "[Size] > 10", "impossible-condition")) << piped.out;
+    EXPECT_NE(piped.out.find("<stdin>: 16 problems found"), std::string::npos) << piped.out;
+}
+
+TEST(Check, WritesJsonAndSarif)
+{
+    Outcome json = Kovra({"check", "--format=json", Data("formatted.tbl"), Data("bom.tbl")});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.out.find("\"kind\": \"defaults file\",\n      \"tables\": 1,\n      \"findings\": []"),
+              std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("{\"line\": 1, \"column\": 1, \"severity\": \"error\", \"check\": \"encoding\", "
+                            "\"table\": null, \"row\": 0, \"field\": 0, \"message\": \"a UTF-8 byte-order mark: "),
+              std::string::npos) << json.out;
+
+    Outcome sarif = Kovra({"check", "--format=sarif", Data("mistakes.tbl")});
+    EXPECT_EQ(sarif.status, 1);
+    for (const char* part : {"\"version\": \"2.1.0\"", "\"name\": \"kovra\"",
+                             "{\"id\": \"bare-word\", \"shortDescription\": {\"text\": ",
+                             "\"columnKind\": \"unicodeCodePoints\"",
+                             "{\"ruleId\": \"split-operator\", \"level\": \"error\", \"message\": {\"text\": "
+                             "\"table PUMP, row 15, column 2: \\\"> =\\\" is not the operator",
+                             "\"region\": {\"startLine\": 24, \"startColumn\": 39}"}) {
+        EXPECT_NE(sarif.out.find(part), std::string::npos) << part << "\n" << sarif.out;
+    }
+    Outcome bad = Kovra({"check", "--format=xml", Data("formatted.tbl")});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--format is text, json or sarif, not xml"), std::string::npos) << bad.err;
+}
+
 TEST(Check, ReportsCategoriesOfALibraryTree)
 {
     Outcome run = Kovra({"check", Data("tree.tbl")});
@@ -436,17 +674,18 @@ TEST(Check, ReportsCategoriesOfALibraryTree)
     struct Expected {
         const char* place;
         const char* fragment;
+        const char* check;
     };
     const Expected expected[] = {
-        {"tree.tbl:4:12: table MASTER, row 2, column 2: ", "no table named MISSING"},
-        {"tree.tbl:5:2: table MASTER, row 3, column 1: ", "unknown row kind \"Folder\""},
-        {"tree.tbl:18:12: table B, row 1, column 2: ", "a cycle: MASTER > A > B > A"},
-        {"tree.tbl:19:12: table B, row 2, column 2: ", "a cycle: MASTER > A > B > MASTER"},
-        {"tree.tbl:23:1: table ORPHAN: ", "no category reached from MASTER"},
-        {"tree.tbl:31:2: table A2, row 2, column 1: ", "a File row without a drawing file"},
+        {"tree.tbl:4:12: error: table MASTER, row 2, column 2: ", "no table named MISSING", "missing-table"},
+        {"tree.tbl:5:2: error: table MASTER, row 3, column 1: ", "unknown row kind \"Folder\"", "unknown-kind"},
+        {"tree.tbl:18:12: error: table B, row 1, column 2: ", "a cycle: MASTER > A > B > A", "cycle"},
+        {"tree.tbl:19:12: error: table B, row 2, column 2: ", "a cycle: MASTER > A > B > MASTER", "cycle"},
+        {"tree.tbl:23:1: warning: table ORPHAN: ", "no category reached from MASTER", "unreached-table"},
+        {"tree.tbl:31:2: error: table A2, row 2, column 1: ", "a File row without a drawing file", "file-without-drawing"},
     };
     for (const Expected& e : expected) {
-        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment)) << e.place << e.fragment << "\n" << run.out;
+        EXPECT_TRUE(HasFinding(run.out, e.place, e.fragment, e.check)) << e.place << e.fragment << "\n" << run.out;
     }
     EXPECT_NE(run.out.find("6 problems found (library tree file)"), std::string::npos) << run.out;
 }
@@ -496,6 +735,30 @@ TEST(Test, PassingCasesGiveStatusZeroAndMalformedLinesStatusTwo)
     Outcome bad = Kovra({"test", Data("defaults.tbl"), Data("bad.cases")});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("bad.cases:2: a case is COMPONENT | VALUES | EXPECTED"), std::string::npos) << bad.err;
+}
+
+TEST(Test, WritesJunitAndReadsCasesFromStandardInput)
+{
+    const fs::path folder = Copy("pump.cases").parent_path();
+    const std::string report = (folder / "report.xml").string();
+    Outcome run = Kovra({"test", "--junit", report, Data("defaults.tbl"), Data("pump.cases")});
+    EXPECT_EQ(run.status, 1);
+    const std::string xml = ReadBytes(report);
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"5\" failures=\"2\">\n", 0),
+              0u) << xml;
+    EXPECT_NE(xml.find("pump.cases:3: Type=&quot;Centrifugal&quot;, Size=3\"/>\n"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("pump.cases:4: Type=&quot;Centrifugal&quot;, Size=9\">\n      <failure message=\"expected "
+                       "pump-small.dwg, picked pump-large.dwg (rule 3, line 5)\"/>\n    </testcase>\n"),
+              std::string::npos) << xml;
+    Outcome equals = Kovra({"test", "--junit=" + report, Data("defaults.tbl"), Data("pass.cases")});
+    EXPECT_EQ(equals.status, 0);
+    EXPECT_NE(ReadBytes(report).find("<testsuites tests=\"5\" failures=\"0\">"), std::string::npos);
+
+    // A byte-order mark, as Notepad writes one, is no part of the component's name.
+    Outcome piped = KovraWithInput({"test", Data("defaults.tbl"), "-"},
+                                   "\xEF\xBB\xBFPUMP | Type=\"Centrifugal\", Size=3 | pump-small.dwg\r\n");
+    EXPECT_EQ(piped.status, 0) << piped.out;
+    EXPECT_NE(piped.out.find("1 case, 0 failed"), std::string::npos) << piped.out;
 }
 
 // --- tree ---------------------------------------------------------------------------
@@ -554,6 +817,13 @@ TEST(Tree, PrintsEscapedJson)
         "}\n");
 }
 
+TEST(Tree, ReadsStandardInput)
+{
+    Outcome run = KovraWithInput({"tree", "-"}, ReadBytes(g_data / "json.tbl"));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("category \"<stdin>\" key MASTER\n  file ", 0), 0u) << run.out;
+}
+
 TEST(Tree, AFileWithoutMasterIsNoTree)
 {
     Outcome run = Kovra({"tree", Data("defaults.tbl")});
@@ -589,7 +859,8 @@ TEST(Fmt, RefusesToLoseContentAndKeepsEveryByte)
     };
     const Case cases[] = {
         {"reader.tbl", "text outside a table"},
-        {"commented.tbl", "a comment"},
+        {"bom.tbl", "a UTF-8 byte-order mark"},
+        {"utf16.tbl", "not rewritten: kovra reads and writes 8-bit text only"},
     };
     for (const Case& c : cases) {
         const fs::path copy = Copy(c.name);
@@ -628,15 +899,116 @@ TEST(FmtAndCheck, NameContentTheLibraryCannotSaveAlike)
     }
     Outcome check = Kovra({"check", copy.string()});
     EXPECT_EQ(check.status, 1);
-    EXPECT_NE(check.out.find("the library cannot save this content back: " + reason), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(": error: the library cannot save this content back: " + reason + " [unsavable]"),
+              std::string::npos) << check.out;
 }
 
-TEST(Fmt, ForceRewritesAFileThatLosesContent)
+TEST(Fmt, ForceRewritesAFileThatLosesContentAndDropBomKeepsIt)
 {
-    const fs::path copy = Copy("commented.tbl");
-    Outcome run = Kovra({"fmt", "--force", copy.string()});
+    const fs::path forced = Copy("bom.tbl");
+    Outcome run = Kovra({"fmt", "--force", forced.string()});
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(ReadBytes(copy), "TABLE T\r\nBEGIN\r\n\ta, b\r\nEND\r\n\r\n");
+    EXPECT_EQ(ReadBytes(forced), "TABLE VALVE\r\nBEGIN\r\n\tvalve.dwg\r\nEND\r\n\r\n");
+
+    const fs::path dropped = Copy("bom.tbl");
+    Outcome drop = Kovra({"fmt", "--drop-bom", dropped.string()});
+    EXPECT_EQ(drop.status, 0) << drop.out;
+    EXPECT_EQ(ReadBytes(dropped), ReadBytes(g_data / "bom.tbl").substr(3));
+}
+
+TEST(Fmt, KeepsCommentsWhereTheyStand)
+{
+    const fs::path copy = Copy("comments.tbl");
+    Outcome diff = Kovra({"fmt", "--check", "--diff", copy.string()});
+    EXPECT_EQ(diff.status, 1);
+    EXPECT_NE(diff.out.find("(lines shown removed and added alike differ in their line ends: kovra writes CR LF)\n"
+                            "--- " + copy.string() + "\n+++ " + copy.string() + " (formatted)\n"
+                            "@@ -1,11 +1,12 @@\n-// the pumps of unit 3\n-TABLE PUMP   \n"), std::string::npos)
+        << diff.out;
+    EXPECT_NE(diff.out.find("+END\n+\n+// at the end\n"), std::string::npos) << diff.out;
+
+    Outcome run = Kovra({"fmt", copy.string()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadBytes(copy),
+        "// the pumps of unit 3\r\n"
+        "TABLE PUMP\r\n"
+        "// between TABLE and BEGIN\r\n"
+        "BEGIN\r\n"
+        "   // before the first rule\r\n"
+        "\tpump-a.dwg, [Type] == \"A\"\r\n"
+        "\t// kovra: ignore bare-word\r\n"
+        "\tpump-b.dwg, [Type] == B\r\n"
+        "\t// before END\r\n"
+        "END\r\n"
+        "\r\n"
+        "// at the end\r\n");
+    // The ignore comment still silences its line.
+    Outcome check = Kovra({"check", copy.string()});
+    EXPECT_EQ(check.status, 0) << check.out;
+}
+
+TEST(Fmt, WritesTheEndALastTableLacks)
+{
+    // Neither the missing END of the last table nor an ignore comment naming no check
+    // loses content.
+    const fs::path copy = Copy("unended.tbl");
+    Outcome run = Kovra({"fmt", copy.string()});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadBytes(copy), "TABLE T\r\nBEGIN\r\n\ta, b\r\n// kovra: ignore no-such-check\r\nEND\r\n\r\n");
+}
+
+TEST(Fmt, CheckPassesExactlyWhenFmtChangesNothing)
+{
+    // Each file: whether it is formatted; --check must say so, and fmt must then leave
+    // it byte for byte (or, refusing, untouched) exactly when --check passed.
+    struct Case {
+        const char* name;
+        bool formatted;
+    };
+    const Case cases[] = {
+        {"formatted.tbl", true},
+        {"messy.tbl", false},
+        {"comments.tbl", false},
+        {"commented.tbl", false},
+        {"reader.tbl", false},
+        {"bom.tbl", false},
+        // What the library saves counts as formatted, trailing empty fields and all.
+        {"../../components/data/defaults_saved.tbl", true},
+        {"../../librarytree/data/library_saved.tbl", true},
+        {"../../librarytree/data/saved_order.tbl", true},
+    };
+    for (const Case& c : cases) {
+        const fs::path source = g_data / c.name;
+        const fs::path folder = fs::path("scratch") / "Fmt.Agrees";
+        fs::create_directories(folder);
+        const fs::path copy = folder / source.filename();
+        fs::remove(copy);  // MinGW's copy_file does not overwrite
+        fs::copy_file(source, copy);
+        Outcome check = Kovra({"fmt", "--check", copy.string()});
+        EXPECT_EQ(check.status, c.formatted ? 0 : 1) << c.name << "\n" << check.out;
+        Outcome run = Kovra({"fmt", copy.string()});
+        const bool unchanged = ReadBytes(copy) == ReadBytes(source);
+        EXPECT_EQ(unchanged, c.formatted || run.status == 1) << c.name << "\n" << run.out;
+        if (run.status == 0) {
+            EXPECT_EQ(Kovra({"fmt", "--check", copy.string()}).status, 0) << c.name;
+        }
+    }
+}
+
+TEST(Fmt, ReadsStandardInputAndSeveralFiles)
+{
+    Outcome piped = KovraWithInput({"fmt", "-"}, ReadBytes(g_data / "messy.tbl"));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, ReadPrinted(g_data / "messy.formatted.tbl"));
+    EXPECT_EQ(piped.err, "");
+
+    const fs::path messy = Copy("messy.tbl");
+    const fs::path formatted = messy.parent_path() / "formatted.tbl";
+    fs::copy_file(g_data / "formatted.tbl", formatted);
+    Outcome both = Kovra({"fmt", "--check", formatted.string(), messy.string()});
+    EXPECT_EQ(both.status, 1);
+    EXPECT_NE(both.out.find("formatted.tbl: already formatted\n"), std::string::npos) << both.out;
+    EXPECT_NE(both.out.find("messy.tbl: would be reformatted\n"), std::string::npos) << both.out;
 }
 
 TEST(Fmt, FormattedFilesAndTheSamplesAreLeftAsTheyAre)

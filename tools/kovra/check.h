@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "condition_outline.h"
 #include "findings.h"
 #include "kovra/zo.h"
 #include "table_scan.h"
@@ -18,13 +19,25 @@ namespace kovra_tool {
 struct ConditionFinding {
     std::size_t at = 0;
     std::string message;
+    const char* check = "";
 };
 
 // What a person would want to know about one condition, in the order of the text.
-std::vector<ConditionFinding> CheckCondition(const std::string& condition);
+std::vector<ConditionFinding> CheckCondition(const std::string& condition, const ConditionOutline& outline);
+
+// Comparisons joined by "&&" that no value meets at once.
+std::vector<ConditionFinding> FindImpossible(const ConditionOutline& outline);
+
+// The parameter and the other operand of a comparison of a parameter with a number,
+// a string or BLANK; false for any other node.
+bool ComparedOperands(const ConditionOutline& outline, const OutlineNode& node, const OutlineNode*& param,
+                      const OutlineNode*& other);
 
 void CheckDefaults(const CzoTableFile& file, const TableScan& scan, std::vector<Finding>& findings);
 void CheckTree(const CzoTableFile& file, const TableScan& scan, std::vector<Finding>& findings);
+// Builds the tree as the host does and reports where the library's bound on items cut it.
+void CheckTreeExpansion(const std::string& libraryPath, const CzoTableFile& file, const TableScan& scan,
+                        std::vector<Finding>& findings);
 
 }  // namespace kovra_tool
 

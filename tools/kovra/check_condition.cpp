@@ -42,7 +42,7 @@ void FindSplitOperators(const std::string& text, std::vector<TextFinding>& out)
             const std::string written = text.substr(i, k - i + 1);
             const std::string meant = {text[i], text[k]};
             out.push_back({{i, "\"" + written + "\" is not the operator \"" + meant +
-                "\": white space inside an operator splits it"}, i, k + 1});
+                "\": white space inside an operator splits it", "split-operator"}, i, k + 1});
         }
     }
 }
@@ -79,7 +79,8 @@ void FindShieldedOperators(const std::string& text, std::vector<TextFinding>& ou
         if (at != std::string::npos) {
             out.push_back({{at, "the operator \"" + op + "\" inside " +
                 (open == '"' ? "a string" : "a parameter name") +
-                ": quotes and brackets do not protect it, the condition is split here"}, i, end});
+                ": quotes and brackets do not protect it, the condition is split here", "operator-inside"},
+                i, end});
         }
         i = end;
     }
@@ -93,7 +94,7 @@ void FindUnbalancedBrackets(const std::string& text, std::vector<TextFinding>& o
             open.push_back(i);
         } else if (text[i] == ')') {
             if (open.empty()) {
-                out.push_back({{i, "a \")\" without a matching \"(\""}, i, i + 1});
+                out.push_back({{i, "a \")\" without a matching \"(\"", "unopened-bracket"}, i, i + 1});
             } else {
                 open.pop_back();
             }
@@ -103,25 +104,31 @@ void FindUnbalancedBrackets(const std::string& text, std::vector<TextFinding>& o
     if (!open.empty()) {
         const std::size_t at = open.front();
         const std::string more = open.size() > 1 ? " (and " + std::to_string(open.size() - 1) + " more)" : "";
-        out.push_back({{at, "a \"(\" that is never closed" + more + ": operators after it are not used"}, at, at + 1});
+        out.push_back({{at, "a \"(\" that is never closed" + more + ": operators after it are not used",
+                        "unclosed"}, at, at + 1});
     }
 }
 
-// What is wrong with one operand, or the empty text when nothing is.
-std::string OperandProblem(const OutlineNode& node)
+struct Problem {
+    std::string message;  // empty when there is none
+    const char* check = "";
+};
+
+// What is wrong with one operand; an empty message when nothing is.
+Problem OperandProblem(const OutlineNode& node)
 {
     const std::string& text = node.text;
     if (node.type == 0) {
         if (text[0] == '"') {
-            return "a string without its closing quote: it cannot be evaluated";
+            return {"a string without its closing quote: it cannot be evaluated", "unclosed"};
         }
         if (text[0] == '[') {
-            return "a parameter without its closing \"]\": it cannot be evaluated";
+            return {"a parameter without its closing \"]\": it cannot be evaluated", "unclosed"};
         }
-        return "an operand that cannot be read";
+        return {"an operand that cannot be read", "unclosed"};
     }
     if ((node.type & NODE_PARAM) && node.param.empty()) {
-        return "a parameter without a name";
+        return {"a parameter without a name", "empty-parameter"};
     }
     if (node.type & (NODE_STRING | NODE_PARAM)) {
         const std::size_t close = text.find(text[0] == '"' ? '"' : ']', 1);
@@ -129,68 +136,132 @@ std::string OperandProblem(const OutlineNode& node)
         if (!rest.empty()) {
             const std::string ignored = text[0] == '"' ? "the text after the closing quote is ignored"
                                                        : "the text after the closing \"]\" is ignored";
-            return rest[0] == '=' ? "a single \"=\" is not an operator; write \"==\" (" + ignored + ")" : ignored;
+            if (rest[0] == '=') {
+                return {"a single \"=\" is not an operator; write \"==\" (" + ignored + ")", "no-such-operator"};
+            }
+            return {ignored, "text-after-operand"};
         }
-        return std::string();
+        return {};
     }
     if (node.type != NODE_NUMERIC || node.numberLength == text.size()) {
-        return std::string();
+        return {};
     }
     if (node.numberLength > 0) {
-        return "only the number at the start of " + text + " is read; the rest is ignored";
+        return {"only the number at the start of " + text + " is read; the rest is ignored", "number-with-text"};
     }
     if (EqualFolded(text, "BLANK")) {
-        return text + " reads as the number 0: the blank value is written BLANK, in capitals";
+        return {text + " reads as the number 0: the blank value is written BLANK, in capitals", "bare-word"};
     }
     if (text[0] == '(') {
-        return text + " reads as the number 0: brackets around a single operand are not removed";
+        return {text + " reads as the number 0: brackets around a single operand are not removed", "bare-word"};
     }
     if (text[0] == '!') {
-        return text + " reads as the number 0: there is no \"!\" (not) operator; write the opposite "
-               "comparison, such as != for ==";
+        return {text + " reads as the number 0: there is no \"!\" (not) operator; write the opposite "
+                "comparison, such as != for ==", "no-such-operator"};
     }
     if (text[0] == '=') {
-        return text + " reads as the number 0: a single \"=\" is not an operator; write \"==\"";
+        return {text + " reads as the number 0: a single \"=\" is not an operator; write \"==\"",
+                "no-such-operator"};
     }
-    if (text.find_first_of("[]()\"") != std::string::npos) {
-        return text + " reads as the number 0";
+    if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'' &&
+        text.find_first_of("\"[]()", 1) == std::string::npos) {
+        return {text + " reads as the number 0: strings take double quotes: \"" +
+                text.substr(1, text.size() - 2) + "\"", "single-quotes"};
     }
-    return "the bare word " + text + " reads as the number 0; a string needs double quotes: \"" + text + "\"";
+    if (text.find_first_of("[]()\"'") != std::string::npos) {
+        return {text + " reads as the number 0", "bare-word"};
+    }
+    return {"the bare word " + text + " reads as the number 0; a string needs double quotes: \"" + text + "\"",
+            "bare-word"};
 }
 
 // A grouping the writer most likely did not mean: an unbracketed "||" before "&&",
 // read as "(A || B) && C" since both have the same precedence, and a chain of
 // comparisons such as "1 < [A] < 5", which compares the result 0 or 1 of the first.
-std::string GroupingProblem(const ConditionOutline& outline, const OutlineNode& node)
+Problem GroupingProblem(const ConditionOutline& outline, const OutlineNode& node)
 {
     if (node.left < 0) {
-        return std::string();
+        return {};
     }
     const OutlineNode& left = outline.nodes[static_cast<std::size_t>(node.left)];
     if (!left.isOperator || left.wrapped) {
-        return std::string();
+        return {};
     }
     const bool logical = IsOperatorOfClass(node.op.c_str(), OPERATOR_LOGICAL);
     const bool leftLogical = IsOperatorOfClass(left.op.c_str(), OPERATOR_LOGICAL);
     if (logical && leftLogical && node.op == "&&" && left.op == "||") {
-        return "\"||\" before \"&&\" without brackets: both have the same precedence and group from "
-               "the left, so this reads as (A || B) && C; use brackets to say which is meant";
+        return {"\"||\" before \"&&\" without brackets: both have the same precedence and group from "
+                "the left, so this reads as (A || B) && C; use brackets to say which is meant", "grouping"};
     }
     if (!logical && !leftLogical) {
-        return "a comparison of a comparison: \"" + left.op + "\" gives 0 or 1, which \"" + node.op +
-               "\" then compares; for a range write [A] > 1 && [A] < 5";
+        return {"a comparison of a comparison: \"" + left.op + "\" gives 0 or 1, which \"" + node.op +
+                "\" then compares; for a range write [A] > 1 && [A] < 5", "grouping"};
     }
-    return std::string();
+    return {};
+}
+
+// Operators of other languages: "and", "or", "&", "|" and "<>", outside strings and
+// parameter names. The parser splits such a condition somewhere else entirely, so
+// whatever it then finds in the pieces would only mislead.
+void FindForeignOperators(const std::string& text, std::vector<TextFinding>& out)
+{
+    auto wordAt = [&](std::size_t i, const char* word) {
+        if ((text[i] | 0x20) != word[0]) {
+            return false;
+        }
+        const std::size_t length = std::strlen(word);
+        const bool before = i == 0 || IsWhiteSpace(text[i - 1]) || text[i - 1] == ')' || text[i - 1] == ']' ||
+                            text[i - 1] == '"';
+        const std::size_t end = i + length;
+        const bool after = end < text.size() && (IsWhiteSpace(text[end]) || text[end] == '(' || text[end] == '[');
+        return before && after && EqualFolded(text.substr(i, length), word);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '[') {
+            const std::size_t close = text.find(c == '"' ? '"' : ']', i + 1);
+            if (close == std::string::npos) {
+                return;
+            }
+            i = close;
+            continue;
+        }
+        std::string written;
+        std::string meant;
+        if (c == '&' || c == '|') {
+            if (i + 1 < text.size() && text[i + 1] == c) {
+                ++i;
+                continue;
+            }
+            written = std::string(1, c);
+            meant = std::string(2, c);
+        } else if (c == '<' && i + 1 < text.size() && text[i + 1] == '>') {
+            written = "<>";
+            meant = "!=";
+        } else if (wordAt(i, "and")) {
+            written = text.substr(i, 3);
+            meant = "&&";
+        } else if (wordAt(i, "or")) {
+            written = text.substr(i, 2);
+            meant = "||";
+        } else {
+            continue;
+        }
+        out.push_back({{i, "\"" + written + "\" is not an operator here; write \"" + meant + "\"",
+                        "no-such-operator"}, 0, text.size()});
+        i += written.size() - 1;
+    }
 }
 
 }  // namespace
 
-std::vector<ConditionFinding> CheckCondition(const std::string& condition)
+std::vector<ConditionFinding> CheckCondition(const std::string& condition, const ConditionOutline& outline)
 {
     std::vector<TextFinding> seen;
     FindSplitOperators(condition, seen);
     FindShieldedOperators(condition, seen);
     FindUnbalancedBrackets(condition, seen);
+    FindForeignOperators(condition, seen);
     std::vector<ConditionFinding> findings;
     for (const TextFinding& f : seen) {
         findings.push_back(f.finding);
@@ -199,20 +270,19 @@ std::vector<ConditionFinding> CheckCondition(const std::string& condition)
         return std::any_of(seen.begin(), seen.end(),
             [at](const TextFinding& f) { return at >= f.begin && at < f.end; });
     };
-    const ConditionOutline outline = OutlineCondition(condition);
     for (const OutlineNode& node : outline.nodes) {
-        std::string problem;
+        Problem problem;
         if (node.isOperator && (node.left < 0 || node.right < 0)) {
-            problem = "\"" + node.op + "\" has no " +
+            problem = {"\"" + node.op + "\" has no " +
                 (node.left < 0 && node.right < 0 ? "operands" : node.left < 0 ? "left operand" : "right operand") +
-                ": the condition cannot be evaluated";
+                ": the condition cannot be evaluated", "missing-operand"};
         } else if (!node.isOperator) {
             problem = OperandProblem(node);
         } else {
             problem = GroupingProblem(outline, node);
         }
-        if (!problem.empty() && !explained(node.at)) {
-            findings.push_back({node.at, problem});
+        if (!problem.message.empty() && !explained(node.at)) {
+            findings.push_back({node.at, problem.message, problem.check});
         }
     }
     std::stable_sort(findings.begin(), findings.end(),

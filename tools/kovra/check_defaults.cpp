@@ -1,13 +1,17 @@
 // Findings in a defaults file: the conditions, unreachable rules, and parameters that
 // the rules of one component use inconsistently.
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "check.h"
 #include "cli.h"
 #include "condition_outline.h"
 #include "defaults_file.h"
+#include "progress.h"
+#include "suggest.h"
 
 namespace kovra_tool {
 
@@ -20,13 +24,18 @@ struct RuleSite {
     int rowNumber;
     int ruleNumber;
 
-    Finding At(int field, std::size_t offsetInField, const std::string& message) const
+    Finding At(int field, std::size_t offsetInField, const std::string& message, const char* check) const
     {
         std::size_t column = row->column;
         if (static_cast<std::size_t>(field) <= row->fields.size() && field > 0) {
             column = row->fields[static_cast<std::size_t>(field - 1)].begin + offsetInField;
         }
-        return {row->line, column, table->name, rowNumber, field, message};
+        return {row->line, column, table->name, rowNumber, field, message, check};
+    }
+
+    std::string Name() const
+    {
+        return "rule " + std::to_string(ruleNumber) + " (line " + std::to_string(row->line) + ")";
     }
 };
 
@@ -43,15 +52,9 @@ void RecordUses(const ConditionOutline& outline, const RuleSite& site,
                 std::map<std::string, Use>& uses, std::vector<Finding>& findings)
 {
     for (const OutlineNode& node : outline.nodes) {
-        if (!node.isOperator || !IsOperatorOfClass(node.op.c_str(), OPERATOR_COMPARISON) ||
-            node.left < 0 || node.right < 0) {
-            continue;
-        }
-        const OutlineNode& a = outline.nodes[static_cast<std::size_t>(node.left)];
-        const OutlineNode& b = outline.nodes[static_cast<std::size_t>(node.right)];
-        const OutlineNode* param = (a.type & NODE_PARAM) ? &a : (b.type & NODE_PARAM) ? &b : nullptr;
-        const OutlineNode* other = param == &a ? &b : &a;
-        if (!param || other->isOperator) {
+        const OutlineNode* param = nullptr;
+        const OutlineNode* other = nullptr;
+        if (!ComparedOperands(outline, node, param, other)) {
             continue;
         }
         Kind kind;
@@ -70,19 +73,75 @@ void RecordUses(const ConditionOutline& outline, const RuleSite& site,
             findings.push_back(site.At(2, param->at, "[" + param->param + "] is compared with " +
                 (kind == Kind::String ? "a string" : "a number") + " here and with " +
                 (kind == Kind::String ? "a number" : "a string") + " in rule " +
-                std::to_string(found->second.rule) + " (line " + std::to_string(found->second.line) + ")"));
+                std::to_string(found->second.rule) + " (line " + std::to_string(found->second.line) + ")",
+                "mixed-types"));
             found->second.line = 0;  // once per parameter is enough
         }
     }
 }
 
-void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<Finding>& findings)
+// Where a condition seems to stand in the drawing field: its first operator or "[";
+// npos when the field reads as a file name.
+std::size_t ConditionInDrawing(const std::string& file)
+{
+    std::size_t at = std::string::npos;
+    for (const char* op : {"==", "!=", ">=", "<=", "&&", "||"}) {
+        at = std::min(at, file.find(op));
+    }
+    if (at == std::string::npos) {
+        return at;
+    }
+    const std::size_t bracket = file.find('[');
+    return bracket != std::string::npos && bracket < at ? bracket : at;
+}
+
+// Parameter names used by one rule only that are a slip away from one that several
+// rules use: the host is asked for both, and passes a value for the common one only.
+void FindMisspelledParameters(const std::map<std::string, std::vector<std::pair<RuleSite, std::size_t>>>& usedBy,
+                              const std::map<std::string, std::string>& spelling, std::vector<Finding>& findings)
+{
+    std::vector<std::string> common;
+    for (const auto& [folded, sites] : usedBy) {
+        if (sites.size() >= 2) {
+            common.push_back(spelling.at(folded));
+        }
+    }
+    for (const auto& [folded, sites] : usedBy) {
+        if (sites.size() != 1 || folded.size() < 3) {
+            continue;
+        }
+        const std::string& name = spelling.at(folded);
+        const std::string closest = ClosestName(name, common);
+        if (closest.empty() || EqualFolded(closest, name)) {
+            continue;
+        }
+        const std::size_t rules = usedBy.at(Folded(closest)).size();
+        const auto& [site, at] = sites.front();
+        findings.push_back(site.At(2, at, "[" + name + "] is used by this rule only, [" + closest + "] by " +
+            std::to_string(rules) + " rules: is it misspelt? The host is asked for both", "misspelt-parameter"));
+    }
+}
+
+// How far the check of a file has come, in rows.
+struct Done {
+    std::size_t rows = 0;
+    std::size_t of = 0;
+};
+
+void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<Finding>& findings,
+                    std::set<std::pair<int, std::size_t>>& explained, Done& done)
 {
     std::map<std::string, Use> uses;
     std::map<std::string, std::pair<std::string, int>> spellings;  // folded -> first spelling, rule
+    std::map<std::string, std::vector<std::pair<RuleSite, std::size_t>>> usedBy;  // folded -> rules, place
+    std::map<std::string, std::string> firstSpelling;
+    std::map<std::string, RuleSite> conditions;  // grouped rendering -> first rule with it
     std::optional<RuleSite> alwaysHolds;
+    // The rule that always holds swallowed its condition: that finding explains the rest.
+    bool swallowedAlwaysHolds = false;
     int ruleNumber = 0;
     for (int r = 1; r <= table.GetRowCount() && static_cast<std::size_t>(r) <= place.rows.size(); ++r) {
+        ReportProgress("checking", ++done.rows, done.of);
         const char* file = table.GetField(r, 1);
         const char* text = table.GetField(r, 2);
         const std::string condition = text ? text : "";
@@ -90,32 +149,58 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
             continue;
         }
         const RuleSite site{&place, &place.rows[static_cast<std::size_t>(r - 1)], r, ++ruleNumber};
-        if (alwaysHolds) {
-            findings.push_back(site.At(1, 0, "this rule can never be reached: rule " +
-                std::to_string(alwaysHolds->ruleNumber) + " (line " + std::to_string(alwaysHolds->row->line) +
-                ") always holds"));
+        if (alwaysHolds && !swallowedAlwaysHolds) {
+            findings.push_back(site.At(1, 0, "this rule can never be reached: " + alwaysHolds->Name() +
+                " always holds", "unreachable"));
         }
         if (!file || !*file) {
-            findings.push_back(site.At(1, 0, "a rule without a drawing file: when it matches, the host gets no file"));
+            findings.push_back(site.At(1, 0, "a rule without a drawing file: when it matches, the host gets no file",
+                                       "no-drawing"));
+        } else if (const std::size_t at = ConditionInDrawing(file); at != std::string::npos) {
+            findings.push_back(site.At(1, at, std::string("the drawing field holds a condition (a \";\" or a "
+                "missing comma before it?): ") + (condition.empty() ? "this rule has no condition, so it always "
+                "holds, and" : "when it holds,") + " the host gets \"" + file + "\" as the file name",
+                "condition-in-drawing"));
         }
         if (table.GetField(r, 3)) {
-            findings.push_back(site.At(3, 0, "fields after the second are ignored (a comma in the condition?)"));
+            findings.push_back(site.At(3, 0, "fields after the second are ignored (a comma in the condition?)",
+                                       "extra-fields"));
         }
-        for (const ConditionFinding& f : CheckCondition(condition)) {
-            findings.push_back(site.At(2, f.at, f.message));
+        const ConditionOutline outline = OutlineCondition(condition);
+        const bool quotedCondition = site.row->fields.size() >= 2 && site.row->fields[1].quoted;
+        bool sound = true;
+        if (quotedCondition && site.row->fields[1].dropped > 0) {
+            // This explains the reader's own finding on the dropped text; one is enough.
+            explained.insert({site.row->line, site.row->fields[1].dropped});
+            findings.push_back(site.At(2, 0, "a condition that begins with a double quote is read as a quoted "
+                "field: the reader keeps only " + condition + " and drops the rest; write the parameter first, "
+                "as [Type] == \"" + condition + "\"", "quoted-condition"));
+            sound = false;
+        } else {
+            for (const ConditionFinding& f : CheckCondition(condition, outline)) {
+                findings.push_back(site.At(2, f.at, f.message, f.check));
+                sound = false;
+            }
         }
         CzoCondition parsed(condition.c_str());
         if (!alwaysHolds && parsed.GetParameterCount() == 0 && Holds(parsed.Result(""))) {
             alwaysHolds = site;
+            swallowedAlwaysHolds = file && *file && ConditionInDrawing(file) != std::string::npos;
         }
-        const ConditionOutline outline = OutlineCondition(condition);
         RecordUses(outline, site, uses, findings);
+        for (const ConditionFinding& f : FindImpossible(outline)) {
+            findings.push_back(site.At(2, f.at, f.message, f.check));
+        }
+        const std::string grouped = sound ? RenderCondition(outline) : std::string();
+        if (!grouped.empty()) {
+            const auto [earlier, isNew] = conditions.emplace(grouped, site);
+            if (!isNew) {
+                findings.push_back(site.At(2, 0, "the same condition as " + earlier->second.Name() +
+                    ": this rule can never be reached", "repeated-condition"));
+            }
+        }
         for (int i = 0; i < parsed.GetParameterCount(); ++i) {
             const std::string name = parsed.GetParameter(i);
-            auto first = spellings.emplace(Folded(name), std::make_pair(name, site.ruleNumber)).first;
-            if (first->second.first == name) {
-                continue;
-            }
             std::size_t at = 0;
             for (const OutlineNode& node : outline.nodes) {
                 if ((node.type & NODE_PARAM) && node.param == name) {
@@ -123,24 +208,41 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
                     break;
                 }
             }
+            usedBy[Folded(name)].push_back({site, at});
+            firstSpelling.emplace(Folded(name), name);
+            auto first = spellings.emplace(Folded(name), std::make_pair(name, site.ruleNumber)).first;
+            if (first->second.first == name) {
+                continue;
+            }
             findings.push_back(site.At(2, at, "[" + name + "] is listed as " + first->second.first +
                 " (rule " + std::to_string(first->second.second) + "), so the host passes " +
-                first->second.first + "=...; this rule looks for " + name + " and cannot be evaluated"));
+                first->second.first + "=...; this rule looks for " + name + " and cannot be evaluated",
+                "letter-case"));
         }
     }
+    FindMisspelledParameters(usedBy, firstSpelling, findings);
 }
 
 }  // namespace
 
 void CheckDefaults(const CzoTableFile& file, const TableScan& scan, std::vector<Finding>& findings)
 {
+    // Places of reader findings that a finding on the rule explains better.
+    std::set<std::pair<int, std::size_t>> explained;
+    Done done;
+    for (const TablePlace& place : scan.tables) {
+        done.of += place.rows.size();
+    }
     for (int i = 0; i < file.GetTableCount(); ++i) {
         const CzoTable* table = file.GetTable(i);
         const TablePlace* place = scan.Find(table->GetName());
         if (place) {
-            CheckComponent(*table, *place, findings);
+            CheckComponent(*table, *place, findings, explained, done);
         }
     }
+    findings.erase(std::remove_if(findings.begin(), findings.end(), [&](const Finding& f) {
+        return std::string(f.check) == "text-after-quote" && explained.count({f.line, f.column}) != 0;
+    }), findings.end());
 }
 
 }  // namespace kovra_tool

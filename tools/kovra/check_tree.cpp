@@ -5,6 +5,8 @@
 
 #include "check.h"
 #include "cli.h"
+#include "kovra/kovra.h"
+#include "suggest.h"
 
 namespace kovra_tool {
 
@@ -12,14 +14,14 @@ namespace {
 
 enum class Visit { NotYet, OnPath, Done };
 
-Finding RowFinding(const TablePlace& place, int row, int field, const std::string& message)
+Finding RowFinding(const TablePlace& place, int row, int field, const std::string& message, const char* check)
 {
     const RowPlace& at = place.rows[static_cast<std::size_t>(row - 1)];
     std::size_t column = at.column;
     if (field > 0 && static_cast<std::size_t>(field) <= at.fields.size()) {
         column = at.fields[static_cast<std::size_t>(field - 1)].begin;
     }
-    return {at.line, column, place.name, row, field, message};
+    return {at.line, column, place.name, row, field, message, check};
 }
 
 struct TreeTables {
@@ -56,9 +58,10 @@ void CheckRowKinds(const TreeTables& tables, std::vector<Finding>& findings)
             }
             if (!IsKind(kind, "File")) {
                 findings.push_back(RowFinding(*place, r, 1, std::string("unknown row kind \"") + kind +
-                    "\": only File and Category rows are read"));
+                    "\": only File and Category rows are read", "unknown-kind"));
             } else if (!table->GetField(r, 2) || !*table->GetField(r, 2)) {
-                findings.push_back(RowFinding(*place, r, 1, "a File row without a drawing file (column 2)"));
+                findings.push_back(RowFinding(*place, r, 1, "a File row without a drawing file (column 2)",
+                                              "file-without-drawing"));
             }
         }
     }
@@ -91,12 +94,19 @@ void WalkCategories(TreeTables& tables, int master, std::vector<Finding>& findin
         const char* key = table->GetField(r, 2);
         const CzoTable* child = key ? tables.file.GetTable(key) : nullptr;
         if (!key || !*key) {
-            findings.push_back(RowFinding(*place, r, 1, "a Category row without a table name: the category is empty"));
+            findings.push_back(RowFinding(*place, r, 1, "a Category row without a table name: the category is empty",
+                                          "missing-table"));
             continue;
         }
         if (!child) {
+            std::vector<std::string> names;
+            for (int t = 0; t < tables.file.GetTableCount(); ++t) {
+                names.push_back(tables.file.GetTable(t)->GetName());
+            }
+            const std::string why = WhyNoTable(tables.scan, key);
             findings.push_back(RowFinding(*place, r, 2, std::string("no table named ") + key +
-                ": the category is empty"));
+                ": the category is empty" + (why.empty() ? DidYouMean(key, names) : " (" + why + ")"),
+                "missing-table"));
             continue;
         }
         const int c = tables.index[child];
@@ -107,7 +117,7 @@ void WalkCategories(TreeTables& tables, int master, std::vector<Finding>& findin
                 route += std::string(tables.file.GetTable(s.table)->GetName()) + " > ";
             }
             findings.push_back(RowFinding(*place, r, 2, "a cycle: " + route + child->GetName() +
-                "; the table is already being read above, so this category is read as empty"));
+                "; the table is already being read above, so this category is read as empty", "cycle"));
             break;
         }
         case Visit::NotYet:
@@ -120,7 +130,93 @@ void WalkCategories(TreeTables& tables, int master, std::vector<Finding>& findin
     }
 }
 
+// Whether a table holds a row that becomes an item of the tree.
+bool HasItems(const CzoTable& table)
+{
+    for (int r = 1; r <= table.GetRowCount(); ++r) {
+        if (IsKind(table.GetField(r, 1), "File") || IsKind(table.GetField(r, 1), "Category")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The row of a table that gave its index-th item (0-based); 0 when none did.
+int RowOfItem(const CzoTable& table, int index)
+{
+    for (int r = 1; r <= table.GetRowCount(); ++r) {
+        if (IsKind(table.GetField(r, 1), "File") || IsKind(table.GetField(r, 1), "Category")) {
+            if (index-- == 0) {
+                return r;
+            }
+        }
+    }
+    return 0;
+}
+
 }  // namespace
+
+void CheckTreeExpansion(const std::string& libraryPath, const CzoTableFile& file, const TableScan& scan,
+                        std::vector<Finding>& findings)
+{
+    CKovraTree tree;
+    if (!tree.CreateTree(libraryPath.c_str())) {
+        return;
+    }
+    // Depth first by the tree's own links, with the keys of the categories above.
+    std::vector<std::string> path;
+    std::size_t items = 0;
+    std::size_t cut = 0;
+    KovraNodeHandle firstCut = 0;
+    const KovraNodeHandle root = tree.GetRoot();
+    for (KovraNodeHandle node = root; node;) {
+        ++items;
+        const CKovraTreeNode item = tree.GetNodeItem(node);
+        const std::string key = item.GetKey() ? Folded(item.GetKey()) : std::string();
+        const KovraNodeHandle child = tree.GetFirstChild(node);
+        if (item.GetNodeType() == NODE_TYPE_CATEGORY && !child && node != root) {
+            const CzoTable* table = file.GetTable(key.c_str());
+            bool onPath = false;
+            for (const std::string& above : path) {
+                onPath = onPath || above == key;
+            }
+            if (table && !onPath && HasItems(*table)) {
+                firstCut = cut++ == 0 ? node : firstCut;
+            }
+        }
+        if (child) {
+            path.push_back(key);
+            node = child;
+            continue;
+        }
+        while (node && node != root && !tree.GetNextSibling(node)) {
+            node = tree.GetParent(node);
+            path.pop_back();
+        }
+        node = node && node != root ? tree.GetNextSibling(node) : 0;
+    }
+    if (!firstCut) {
+        return;
+    }
+    const KovraNodeHandle parent = tree.GetParent(firstCut);
+    int index = 0;
+    for (KovraNodeHandle n = tree.GetFirstChild(parent); n && n != firstCut; n = tree.GetNextSibling(n)) {
+        ++index;
+    }
+    const CKovraTreeNode parentItem = tree.GetNodeItem(parent);
+    const char* parentKey = parent == root ? "MASTER" : parentItem.GetKey();
+    const CzoTable* parentTable = parentKey ? file.GetTable(parentKey) : nullptr;
+    const TablePlace* place = parentTable ? scan.Find(parentTable->GetName()) : nullptr;
+    const int row = parentTable ? RowOfItem(*parentTable, index) : 0;
+    const std::string message = "the tree is cut here: at " + std::to_string(items) + " items the library "
+        "stops expanding tables it has already expanded elsewhere, so this category comes out empty" +
+        (cut > 1 ? " (and " + std::to_string(cut - 1) + " more after it)" : std::string());
+    if (place && row > 0 && static_cast<std::size_t>(row) <= place->rows.size()) {
+        findings.push_back(RowFinding(*place, row, 2, message, "expansion-bound"));
+    } else {
+        findings.push_back({0, 0, "", 0, 0, message, "expansion-bound"});
+    }
+}
 
 void CheckTree(const CzoTableFile& file, const TableScan& scan, std::vector<Finding>& findings)
 {
@@ -135,7 +231,8 @@ void CheckTree(const CzoTableFile& file, const TableScan& scan, std::vector<Find
         const TablePlace* place = tables.places[static_cast<std::size_t>(t)];
         if (tables.visits[static_cast<std::size_t>(t)] == Visit::NotYet && place) {
             findings.push_back({place->line, place->column, place->name, 0, 0,
-                "no category reached from MASTER names this table: its items are not in the tree"});
+                "no category reached from MASTER names this table: its items are not in the tree",
+                "unreached-table"});
         }
     }
 }

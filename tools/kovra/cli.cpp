@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include "foundation/fold.h"
 #include "source_lines.h"
 
 #include <cstdio>
@@ -18,6 +19,18 @@ bool ParsedArgs::Has(const char* flag) const
     return false;
 }
 
+std::string ParsedArgs::Value(const char* prefix, const std::string& fallback) const
+{
+    const std::string p = prefix;
+    std::string value = fallback;
+    for (const std::string& f : flags) {
+        if (f.compare(0, p.size(), p) == 0) {
+            value = f.substr(p.size());
+        }
+    }
+    return value;
+}
+
 bool ParseArgs(const Command& command, const std::vector<std::string>& args,
                const std::vector<std::string>& known, ParsedArgs& out)
 {
@@ -33,7 +46,8 @@ bool ParseArgs(const Command& command, const std::vector<std::string>& args,
         }
         bool isKnown = false;
         for (const std::string& k : known) {
-            isKnown = isKnown || k == arg;
+            const bool takesValue = !k.empty() && k.back() == '=';
+            isKnown = isKnown || k == arg || (takesValue && arg.compare(0, k.size(), k) == 0);
         }
         if (!isKnown) {
             UsageError(command, "unknown option " + arg);
@@ -89,18 +103,12 @@ bool LoadInputFile(const std::string& path, std::string& bytes)
 
 std::string Folded(const std::string& text)
 {
-    std::string out = text;
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
+    return kovra::detail::FoldedKey(text);
 }
 
 bool EqualFolded(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && Folded(a) == Folded(b);
+    return kovra::detail::CompareFolded(a, b) == 0;
 }
 
 }  // namespace kovra_tool

@@ -26,9 +26,12 @@ struct ParsedArgs {
     std::vector<std::string> positional;
     std::vector<std::string> flags;
     bool Has(const char* flag) const;
+    // The value of a "--name=value" option given as "--name="; fallback when absent.
+    std::string Value(const char* prefix, const std::string& fallback) const;
 };
 
-// Splits args; an argument starting with "--" that is not among known is an error.
+// Splits args; an argument starting with "--" that is not among known is an error. A
+// known entry ending in "=" takes a value: "--format=json". A lone "-" is positional.
 // "--" ends the flags. False after printing a usage message.
 bool ParseArgs(const Command& command, const std::vector<std::string>& args,
                const std::vector<std::string>& known, ParsedArgs& out);

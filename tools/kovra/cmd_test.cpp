@@ -1,11 +1,15 @@
 // kovra test: runs a file of cases against a defaults file, like unit tests for rules.
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
 
 #include "cli.h"
 #include "commands.h"
 #include "defaults_file.h"
+#include "input_file.h"
+#include "temporary_file.h"
+#include "utf8_text.h"
 #include "source_lines.h"
 
 namespace kovra_tool {
@@ -21,10 +25,20 @@ struct Case {
 };
 
 // Reads the cases; false, after a message naming the file and line, on a malformed line.
-bool ReadCases(const std::string& path, std::vector<Case>& cases)
+bool ReadCases(const std::string& name, std::string& path, std::vector<Case>& cases)
 {
-    std::string bytes;
-    if (!LoadInputFile(path, bytes)) {
+    InputFile input;
+    if (!LoadInput(name, input)) {
+        return false;
+    }
+    path = input.shown;
+    std::string& bytes = input.bytes;
+    // The cases file is the tool's own: a UTF-8 byte-order mark is no part of its text.
+    const Encoding encoding = DetectEncoding(bytes);
+    if (encoding == Encoding::Utf8Bom) {
+        bytes.erase(0, 3);
+    } else if (encoding == Encoding::Utf16) {
+        Fail(kExitUsage, path + ": the cases file is UTF-16 text; save it as UTF-8 or ANSI");
         return false;
     }
     int number = 0;
@@ -74,28 +88,116 @@ std::string RulePlace(const DefaultsFile& defaults, const CKovraComponent& compo
     return place;
 }
 
+// What became of one case, for the JUnit report.
+struct Outcome {
+    const Case* c;
+    std::string failure;  // empty when the case passed
+};
+
+// Text for an XML attribute. Text that is not UTF-8 is taken as Latin-1, so that the
+// report stays well-formed.
+std::string XmlText(const std::string& text)
+{
+    const bool utf8 = IsUtf8(text);
+    std::string out;
+    for (const char ch : text) {
+        const unsigned char u = static_cast<unsigned char>(ch);
+        if (!utf8 && u >= 0x80) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+            continue;
+        }
+        switch (ch) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            // Control characters other than tab and line ends cannot stand in XML 1.0.
+            out += static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' && ch != '\r' ? '?' : ch;
+        }
+    }
+    return out;
+}
+
+// A JUnit XML report: one test suite for the cases file, one test case a line.
+bool WriteJunit(const std::string& path, const std::string& casesPath, const std::vector<Outcome>& outcomes,
+                int failed)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"" +
+        std::to_string(outcomes.size()) + "\" failures=\"" + std::to_string(failed) + "\">\n"
+        "  <testsuite name=\"" + XmlText(casesPath) + "\" tests=\"" + std::to_string(outcomes.size()) +
+        "\" failures=\"" + std::to_string(failed) + "\" errors=\"0\">\n";
+    for (const Outcome& o : outcomes) {
+        xml += "    <testcase classname=\"" + XmlText(o.c->component) + "\" name=\"" +
+               XmlText(casesPath + ":" + std::to_string(o.c->line) + ": " + o.c->values) + "\"";
+        if (o.failure.empty()) {
+            xml += "/>\n";
+        } else {
+            xml += ">\n      <failure message=\"" + XmlText(o.failure) + "\"/>\n    </testcase>\n";
+        }
+    }
+    xml += "  </testsuite>\n</testsuites>\n";
+    return WriteWholeFile(path, xml);
+}
+
 int RunTest(const std::vector<std::string>& args)
 {
     ParsedArgs parsed;
-    if (!ParseArgs(kTestCommand, args, {}, parsed)) {
+    if (!ParseArgs(kTestCommand, args, {"--junit=", "--junit"}, parsed)) {
         return kExitUsage;
     }
-    if (parsed.positional.size() != 2) {
+    // "--junit FILE" as well as "--junit=FILE".
+    std::string junit = parsed.Value("--junit=", "");
+    std::vector<std::string>& positional = parsed.positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            break;
+        }
+        if (args[i] == "--junit") {
+            if (i + 1 == args.size() || args[i + 1] == "--") {
+                return UsageError(kTestCommand, "--junit needs a file");
+            }
+            junit = args[i + 1];
+            // The value was taken as a positional argument; it is the first of that text
+            // after the arguments before it.
+            const auto taken = std::find(positional.begin(), positional.end(), junit);
+            if (taken != positional.end()) {
+                positional.erase(taken);
+            }
+            break;
+        }
+    }
+    if (positional.size() != 2) {
         return UsageError(kTestCommand, "needs a defaults file and a cases file");
+    }
+    if (positional[0] == "-" && positional[1] == "-") {
+        return UsageError(kTestCommand, "standard input can be only one of the two files");
     }
     DefaultsFile defaults;
     std::vector<Case> cases;
-    if (!LoadDefaults(parsed.positional[0], defaults) || !ReadCases(parsed.positional[1], cases)) {
+    std::string casesPath;
+    if (!LoadDefaults(positional[0], defaults) || !ReadCases(positional[1], casesPath, cases)) {
         return kExitUsage;
     }
-    const std::string& casesPath = parsed.positional[1];
     std::map<const CKovraComponentItem*, bool> reached;
+    std::vector<Outcome> outcomes;
     int failed = 0;
     for (const Case& c : cases) {
         CKovraComponent* component = defaults.registry->GetComponent(c.component.c_str());
         std::string picked;
+        outcomes.push_back({&c, ""});
         if (!component) {
-            picked = "nothing: the defaults file has no component " + c.component;
+            picked = "nothing: the defaults file has no component " + c.component +
+                     WhyNoComponent(defaults, c.component);
         } else {
             int status = 0;
             const char* file = component->GetFile(c.values.c_str(), &status);
@@ -109,6 +211,7 @@ int RunTest(const std::vector<std::string>& args)
                 RulePlace(defaults, *component, IndexOf(*component, rule)) + ")";
         }
         ++failed;
+        outcomes.back().failure = "expected " + c.expected + ", picked " + picked;
         std::printf("%s:%d: %s | %s: expected %s, picked %s\n", casesPath.c_str(), c.line,
                     c.component.c_str(), c.values.c_str(), c.expected.c_str(), picked.c_str());
     }
@@ -134,6 +237,9 @@ int RunTest(const std::vector<std::string>& args)
     }
     std::printf("%zu case%s, %d failed; %d of %d rule%s reached\n", cases.size(), cases.size() == 1 ? "" : "s",
                 failed, rules - unreached, rules, rules == 1 ? "" : "s");
+    if (!junit.empty() && !WriteJunit(junit, casesPath, outcomes, failed)) {
+        return Fail(kExitUsage, junit + ": cannot be written");
+    }
     return failed > 0 ? kExitNo : kExitOk;
 }
 
@@ -141,7 +247,7 @@ int RunTest(const std::vector<std::string>& args)
 
 const Command kTestCommand = {
     "test",
-    "kovra test DEFAULTS CASES",
+    "kovra test [--junit FILE] DEFAULTS CASES",
     "Runs the cases in the file CASES against the defaults file DEFAULTS, reports every\n"
     "case that picks another drawing than expected, and lists the rules that no case\n"
     "reached. A cases file holds one case a line:\n\n"
@@ -153,6 +259,9 @@ const Command kTestCommand = {
     "    # valves below 6 in\n"
     "    VALVE | Type=\"Gate\", Size=4 | valve-gate-small.dwg\n"
     "    VALVE | Type=\"Gate\", Size=8 | valve-gate-large.dwg\n\n"
+    "Either file may be - for standard input.\n\n"
+    "  --junit FILE  also write the cases as a JUnit XML report to FILE, one test case\n"
+    "                a line, for CI servers.\n\n"
     "Exit status: 0 all cases pass, 1 a case failed, 2 bad usage, an unreadable file or\n"
     "a malformed case line.\n",
     RunTest,

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "commands.h"
+#include "input_file.h"
+#include "json_text.h"
 #include "kovra/kovra.h"
 
 namespace kovra_tool {
@@ -21,45 +23,6 @@ const char* TypeName(enumKovraNodeType type)
         break;
     }
     return "none";
-}
-
-// A JSON string: quotes, backslashes and control characters escaped, and every byte
-// from 0x7F up written as \u00XX, that is read as Latin-1, so the output is ASCII.
-std::string JsonString(const char* text)
-{
-    if (!text) {
-        return "null";
-    }
-    std::string out = "\"";
-    for (const char* p = text; *p; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c >= 0x7F) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
 }
 
 std::string Text(const char* text)
@@ -82,13 +45,21 @@ KovraNodeHandle Next(const CKovraTree& tree, KovraNodeHandle root, KovraNodeHand
     return 0;
 }
 
-void PrintIndented(const CKovraTree& tree, KovraNodeHandle root)
+// The display name of a node; the root's is the file as named on the command line,
+// which for standard input is not the copy the library read.
+std::string DisplayName(const CKovraTree& tree, KovraNodeHandle node, const CKovraTreeNode& item,
+                        const std::string& rootName)
+{
+    return node == tree.GetRoot() ? rootName : Text(item.GetDisplayName());
+}
+
+void PrintIndented(const CKovraTree& tree, KovraNodeHandle root, const std::string& rootName)
 {
     int depth = 0;
     for (KovraNodeHandle node = root; node;) {
         const CKovraTreeNode item = tree.GetNodeItem(node);
         std::string line(static_cast<std::size_t>(depth) * 2, ' ');
-        line += std::string(TypeName(item.GetNodeType())) + " \"" + Text(item.GetDisplayName()) +
+        line += std::string(TypeName(item.GetNodeType())) + " \"" + DisplayName(tree, node, item, rootName) +
                 "\" key " + Text(item.GetKey());
         if (item.GetNodeType() != NODE_TYPE_CATEGORY) {
             line += " code " + Text(item.GetEquipCode());
@@ -105,7 +76,7 @@ void PrintIndented(const CKovraTree& tree, KovraNodeHandle root)
     }
 }
 
-void PrintJson(const CKovraTree& tree, KovraNodeHandle root)
+void PrintJson(const CKovraTree& tree, KovraNodeHandle root, const std::string& rootName)
 {
     int depth = 0;
     auto indent = [](int level) { return std::string(static_cast<std::size_t>(level) * 2, ' '); };
@@ -115,7 +86,7 @@ void PrintJson(const CKovraTree& tree, KovraNodeHandle root)
         std::printf("%s{\n%s  \"type\": \"%s\",\n%s  \"displayName\": %s,\n%s  \"key\": %s,\n"
                     "%s  \"equipCode\": %s,\n%s  \"children\": [",
                     in.c_str(), in.c_str(), TypeName(item.GetNodeType()), in.c_str(),
-                    JsonString(item.GetDisplayName()).c_str(), in.c_str(), JsonString(item.GetKey()).c_str(),
+                    JsonString(DisplayName(tree, node, item, rootName)).c_str(), in.c_str(), JsonString(item.GetKey()).c_str(),
                     in.c_str(), JsonString(item.GetEquipCode()).c_str(), in.c_str());
         if (const KovraNodeHandle child = tree.GetFirstChild(node)) {
             std::printf("\n");
@@ -147,12 +118,13 @@ int RunTree(const std::vector<std::string>& args)
     if (parsed.positional.size() != 1) {
         return UsageError(kTreeCommand, "needs one library tree file");
     }
-    const std::string& path = parsed.positional[0];
-    CzoTableFile file;
-    if (!RequireReadableFile(path)) {
+    InputFile input;
+    if (!LoadInput(parsed.positional[0], input)) {
         return kExitUsage;
     }
-    if (!file.Open(path.c_str(), false, true)) {
+    const std::string& path = input.shown;
+    CzoTableFile file;
+    if (!file.Open(input.libraryPath.c_str(), false, true)) {
         return Fail(kExitUsage, path + ": cannot be read");
     }
     if (!file.GetTable("MASTER")) {
@@ -160,11 +132,13 @@ int RunTree(const std::vector<std::string>& args)
     }
     file.Close(false);
     CKovraTree tree;
-    tree.CreateTree(path.c_str());
+    tree.CreateTree(input.libraryPath.c_str());
+    const CKovraTreeNode root = tree.GetNodeItem(tree.GetRoot());
+    const std::string rootName = input.isStandardInput ? path : Text(root.GetDisplayName());
     if (parsed.Has("--json")) {
-        PrintJson(tree, tree.GetRoot());
+        PrintJson(tree, tree.GetRoot(), rootName);
     } else {
-        PrintIndented(tree, tree.GetRoot());
+        PrintIndented(tree, tree.GetRoot(), rootName);
     }
     return kExitOk;
 }
@@ -177,7 +151,8 @@ const Command kTreeCommand = {
     "Prints the library tree that the host application builds from the library tree\n"
     "file LIBRARY, indented by level: for each item its type (category or file), its\n"
     "display name, its key and, for files, its equipment code. The root is a category\n"
-    "whose display name is the path and whose key is MASTER.\n\n"
+    "whose display name is the path and whose key is MASTER. LIBRARY - reads\n"
+    "standard input (the root is then named <stdin>).\n\n"
     "  --json  print the tree as one JSON object with the members type, displayName,\n"
     "          key, equipCode (null when absent) and children. Bytes from 0x7F up are\n"
     "          written as \\u00XX escapes, read as Latin-1; the output is plain ASCII.\n\n"

@@ -1,10 +1,9 @@
 #ifndef KOVRA_TOOL_CONDITION_OUTLINE_H
 #define KOVRA_TOOL_CONDITION_OUTLINE_H
 
-// A condition split the way the library's parser splits it, with the place of every
-// operator and operand in the condition text. The library parses conditions into a
-// tree it does not show; this outline exists to point at places. Each operand is
-// classified by the library's own CzoConditionTreeNode.
+// A condition as the library's parser splits it, with the place of every operator and
+// operand in the condition text: the library's own parse, copied out of its internal
+// node array, so that findings can point at places.
 
 #include <cstddef>
 #include <string>
@@ -34,6 +33,14 @@ struct ConditionOutline {
 };
 
 ConditionOutline OutlineCondition(const std::string& condition);
+
+// The parts joined by "&&" at and below index, in the order of the text; index alone
+// when it is no "&&".
+std::vector<int> AndedParts(const ConditionOutline& outline, int index);
+
+// Where the text of the node at index and its operands stands in the condition:
+// [begin, end) from its first operand's first character to its last one's last.
+void Extent(const ConditionOutline& outline, int index, std::size_t& begin, std::size_t& end);
 
 // The condition as the library renders it (numbers with two decimals, strings in
 // quotes, parameters in square brackets), but bracketed wherever the text would

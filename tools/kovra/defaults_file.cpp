@@ -1,6 +1,7 @@
 #include "defaults_file.h"
 
 #include "cli.h"
+#include "suggest.h"
 
 namespace kovra_tool {
 
@@ -29,27 +30,41 @@ int DefaultsFile::RuleLine(const char* component, int rule) const
     return static_cast<std::size_t>(rule) < rules.size() ? rules[static_cast<std::size_t>(rule)]->line : 0;
 }
 
-bool LoadDefaults(const std::string& path, DefaultsFile& out)
+bool LoadDefaults(const std::string& name, DefaultsFile& out)
 {
-    std::string bytes;
-    if (!LoadInputFile(path, bytes)) {
+    if (!LoadInput(name, out.input)) {
         return false;
     }
-    if (!out.registry->OpenDefault(path.c_str())) {
-        Fail(kExitUsage, path + ": cannot be opened as a defaults file");
+    out.path = out.input.shown;
+    if (!out.registry->OpenDefault(out.input.libraryPath.c_str())) {
+        Fail(kExitUsage, out.path + ": cannot be opened as a defaults file");
         return false;
     }
-    out.path = path;
-    out.source = SplitSource(bytes);
-    out.scan = ScanTables(out.source);
+    ScanFile(out.input.bytes, out.source, out.scan);
     return true;
+}
+
+std::string WhyNoComponent(const DefaultsFile& defaults, const std::string& name)
+{
+    const std::string why = WhyNoTable(defaults.scan, name);
+    if (!why.empty()) {
+        return " (" + why + ")";
+    }
+    if (defaults.source.encoding == Encoding::Utf16) {
+        return " (the file is UTF-16 text, which the reader does not read; see kovra check)";
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < defaults.registry->GetComponentCount(); ++i) {
+        names.push_back(defaults.registry->GetComponent(i)->GetName());
+    }
+    return DidYouMean(name, names);
 }
 
 CKovraComponent* RequireComponent(const DefaultsFile& defaults, const std::string& name)
 {
     CKovraComponent* component = defaults.registry->GetComponent(name.c_str());
     if (!component) {
-        Fail(kExitUsage, defaults.path + ": no component named " + name);
+        Fail(kExitUsage, defaults.path + ": no component named " + name + WhyNoComponent(defaults, name));
     }
     return component;
 }

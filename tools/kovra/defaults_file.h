@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kovra/kovra.h"
+#include "input_file.h"
 #include "source_lines.h"
 #include "table_scan.h"
 
@@ -19,7 +20,8 @@ namespace kovra_tool {
 std::vector<const RowPlace*> RuleRows(const TablePlace& table);
 
 struct DefaultsFile {
-    std::string path;
+    std::string path;            // as shown in messages
+    InputFile input;
     SourceFile source;
     TableScan scan;
     std::unique_ptr<CKovraDefault> registry = std::make_unique<CKovraDefault>();
@@ -30,6 +32,9 @@ struct DefaultsFile {
 
 // Loads path; false, after a message that names the file, when it cannot be read.
 bool LoadDefaults(const std::string& path, DefaultsFile& out);
+
+// Why the file has no component of that name, as " (...)", or a did-you-mean; may be "".
+std::string WhyNoComponent(const DefaultsFile& defaults, const std::string& name);
 
 // The component of that name; null, after a message, when the file has none.
 CKovraComponent* RequireComponent(const DefaultsFile& defaults, const std::string& name);

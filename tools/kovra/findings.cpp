@@ -3,46 +3,78 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "utf8_text.h"
+
 namespace kovra_tool {
 
 namespace {
 
-// Lines are shown in a window of this many bytes around the caret.
+// Lines are shown in a window of this many characters around the caret.
 constexpr std::size_t kShownWidth = 100;
 
-// A byte as it is shown: control characters other than the tab as a space, so the
-// terminal stays sane; the caret line copies the tabs, so it lines up.
-char Shown(char c)
+// A character as it is shown: control characters other than the tab as a space, so
+// the terminal stays sane; the caret line copies the tabs, so it lines up.
+std::string Shown(const std::string& text, std::size_t begin, std::size_t end)
 {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return (u < 0x20 && c != '\t') || u == 0x7F ? ' ' : c;
+    std::string out = text.substr(begin, end - begin);
+    if (out.size() == 1) {
+        const unsigned char u = static_cast<unsigned char>(out[0]);
+        if ((u < 0x20 && out[0] != '\t') || u == 0x7F) {
+            out = " ";
+        }
+    }
+    return out;
 }
 
-void PrintLineWithCaret(const std::string& text, std::size_t column)
+void PrintLineWithCaret(const std::string& text, std::size_t byteColumn, bool utf8, std::FILE* stream)
 {
+    const std::vector<std::size_t> starts = CharacterStarts(text, utf8);
+    const std::size_t count = starts.size() - 1;
+    const std::size_t column = ShownColumn(text, byteColumn, utf8) - 1;
     std::size_t begin = 0;
-    if (column > kShownWidth / 2 && text.size() > kShownWidth) {
-        begin = std::min(column - kShownWidth / 2, text.size() - kShownWidth);
+    if (column > kShownWidth / 2 && count > kShownWidth) {
+        begin = std::min(column - kShownWidth / 2, count - kShownWidth);
     }
-    const std::size_t end = std::min(text.size(), begin + kShownWidth);
+    const std::size_t end = std::min(count, begin + kShownWidth);
     std::string shown = begin > 0 ? "..." : "";
     std::string caret = begin > 0 ? "   " : "";
     for (std::size_t i = begin; i < end; ++i) {
-        shown += Shown(text[i]);
+        shown += Shown(text, starts[i], starts[i + 1]);
     }
-    if (end < text.size()) {
+    if (end < count) {
         shown += "...";
     }
     for (std::size_t i = begin; i < column && i < end; ++i) {
-        caret += text[i] == '\t' ? '\t' : ' ';
+        caret += text[starts[i]] == '\t' ? '\t' : ' ';
     }
     for (std::size_t i = std::max(end, begin); i < column; ++i) {
         caret += ' ';
     }
-    std::printf("    %s\n    %s^\n", shown.c_str(), caret.c_str());
+    std::fprintf(stream, "    %s\n    %s^\n", shown.c_str(), caret.c_str());
 }
 
 }  // namespace
+
+Severity Finding::GetSeverity() const
+{
+    const CheckName* known = FindCheckName(check);
+    return known ? known->severity : Severity::Error;
+}
+
+std::string Finding::Place() const
+{
+    if (table.empty()) {
+        return std::string();
+    }
+    std::string place = "table " + table;
+    if (row > 0) {
+        place += ", row " + std::to_string(row);
+    }
+    if (field > 0) {
+        place += ", column " + std::to_string(field);
+    }
+    return place + ": ";
+}
 
 void SortFindings(std::vector<Finding>& findings)
 {
@@ -52,29 +84,23 @@ void SortFindings(std::vector<Finding>& findings)
 }
 
 void PrintFindings(const std::string& path, const SourceFile& source,
-                   const std::vector<Finding>& findings)
+                   const std::vector<Finding>& findings, std::FILE* stream)
 {
     for (const Finding& f : findings) {
-        std::string place;
-        if (!f.table.empty()) {
-            place = "table " + f.table;
-            if (f.row > 0) {
-                place += ", row " + std::to_string(f.row);
-            }
-            if (f.field > 0) {
-                place += ", column " + std::to_string(f.field);
-            }
-            place += ": ";
-        }
+        const char* severity = SeverityWord(f.GetSeverity());
         if (f.line == 0) {
-            std::printf("%s: %s%s\n", path.c_str(), place.c_str(), f.message.c_str());
+            std::fprintf(stream, "%s: %s: %s%s [%s]\n", path.c_str(), severity, f.Place().c_str(),
+                        f.message.c_str(), f.check);
             continue;
         }
-        std::printf("%s:%d:%zu: %s%s\n", path.c_str(), f.line, f.column + 1, place.c_str(),
-                    f.message.c_str());
+        static const std::string kNoLine;
         const std::size_t index = static_cast<std::size_t>(f.line - 1);
+        const std::string& text = index < source.lines.size() ? source.lines[index].text : kNoLine;
+        std::fprintf(stream, "%s:%d:%zu: %s: %s%s [%s]\n", path.c_str(), f.line,
+                    ShownColumn(text, f.column, source.utf8), severity, f.Place().c_str(),
+                    f.message.c_str(), f.check);
         if (index < source.lines.size()) {
-            PrintLineWithCaret(source.lines[index].text, f.column);
+            PrintLineWithCaret(text, f.column, source.utf8, stream);
         }
     }
 }

@@ -4,9 +4,11 @@
 // What `kovra check` reports: a place in the file and what a person should know about it.
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "check_names.h"
 #include "source_lines.h"
 
 namespace kovra_tool {
@@ -18,15 +20,20 @@ struct Finding {
     int row = 0;              // 1-based row of the table; 0 when not in a row
     int field = 0;            // 1-based field of the row; 0 when not in a field
     std::string message;
+    const char* check = "";   // one of kCheckNames
+
+    Severity GetSeverity() const;
+    // "table T, row R, column C: ", or "" outside every table.
+    std::string Place() const;
 };
 
 // Findings in the order of the file; earlier ones first on the same line.
 void SortFindings(std::vector<Finding>& findings);
 
-// Prints each finding as "path:line:column: table T, row R, column C: message",
-// followed by the line and a caret under the column.
+// Prints each finding as "path:line:column: error: table T, row R, column C: message
+// [check]", followed by the line and a caret under the column.
 void PrintFindings(const std::string& path, const SourceFile& source,
-                   const std::vector<Finding>& findings);
+                   const std::vector<Finding>& findings, std::FILE* stream = stdout);
 
 }  // namespace kovra_tool
 

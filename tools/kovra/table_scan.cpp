@@ -1,195 +1,357 @@
 #include "table_scan.h"
 
+#include <set>
+
 #include "cli.h"
+#include "foundation/trim.h"
+#include "platform/text_line.h"
+#include "progress.h"
+#include "suggest.h"
+#include "tables/row_reader.h"
+#include "utf8_text.h"
 
 namespace kovra_tool {
 
 namespace {
 
-enum class State { LookingForTable, LookingForBegin, InBody };
-
-// Splits a trimmed row text as the library's row splitting does, keeping the place of
-// every field and reporting what the splitting drops.
-void ScanRow(const ReaderLine& piece, const std::string& table, int row, RowPlace& place,
-             std::vector<Finding>& findings)
-{
-    const std::string& text = piece.trimmed;
-    const std::size_t base = piece.offset + piece.trimOffset;
-    auto finding = [&](std::size_t at, int field, const std::string& message) {
-        findings.push_back({piece.number, base + at, table, row, field, message});
-    };
-    std::size_t p = 0;
-    while (p < text.size()) {
-        const int field = static_cast<int>(place.fields.size()) + 1;
-        std::size_t begin = p;
-        std::size_t end = 0;
-        std::size_t next = 0;
-        if (text[p] == '"') {
-            const std::size_t close = text.find('"', p + 1);
-            if (close == std::string::npos) {
-                if (field == 1) {
-                    findings.push_back({piece.number, base + p, table, 0, 1,
-                        "a quote that is never closed: the reader drops the whole row"});
-                    return;
-                }
-                finding(p, field,
-                    "a quote that is never closed: the reader drops this field and the rest of the row");
-                return;
-            }
-            begin = p + 1;
-            end = close;
-            next = close + 1;
-            const std::size_t comma = text.find(',', next);
-            const std::size_t stop = comma == std::string::npos ? text.size() : comma;
-            if (!Trimmed(text.substr(next, stop - next)).empty()) {
-                finding(next, field, "text after the closing quote is dropped up to the next comma");
-            }
-        } else {
-            const std::size_t comma = text.find(',', p);
-            end = comma == std::string::npos ? text.size() : comma;
-            next = end;
-        }
-        std::size_t lead = 0;
-        const std::string content = Trimmed(text.substr(begin, end - begin), &lead);
-        place.fields.push_back({base + begin + lead, base + begin + lead + content.size()});
-        p = text.find(',', next);
-        if (p == std::string::npos) {
-            break;
-        }
-        ++p;
-        while (p < text.size() && IsWhiteSpace(text[p])) {
-            ++p;
-        }
-    }
-}
-
-// The name on a TABLE line, as the reader takes it.
+// The name on a TABLE line that the reader takes as a row, as it would be read.
 std::string TableName(const std::string& trimmedLine)
 {
-    std::string name = Trimmed(trimmedLine.substr(5));
-    std::size_t first = name.find_first_not_of('"');
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    std::size_t last = name.find_last_not_of('"');
-    return name.substr(first, last - first + 1);
+    return std::string(kovra::detail::TrimmedChar(kovra::detail::TrimmedWhiteSpace(
+        std::string_view(trimmedLine).substr(5)), '"'));
 }
 
-void ReportLineCuts(const SourceFile& source, std::vector<Finding>& findings)
+// "kovra: ignore NAME..." after the "//" of a comment; false when the comment is another.
+bool ReadIgnore(const std::string& comment, std::vector<std::string>& checks)
 {
-    for (const PhysicalLine& line : source.lines) {
-        if (line.text.size() > kReaderLineLength) {
-            findings.push_back({line.number, kReaderLineLength, "", 0, 0,
-                "the line is longer than 999 characters: the reader cuts it here and takes "
-                "the rest as a further line"});
-        } else if (line.text.size() == kReaderLineLength && line.hasLineEnd) {
-            findings.push_back({line.number, kReaderLineLength, "", 0, 0,
-                "the line is exactly 999 characters long: the reader takes its line end as "
-                "a further, empty line"});
+    const std::string text = Trimmed(comment.substr(2));
+    const std::string keyword = "kovra: ignore";
+    if (text.compare(0, keyword.size(), keyword) != 0 ||
+        (text.size() > keyword.size() && !IsWhiteSpace(text[keyword.size()]))) {
+        return false;
+    }
+    std::string name;
+    for (std::size_t i = keyword.size(); i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : ' ';
+        if (IsWhiteSpace(c) || c == ',') {
+            if (!name.empty()) {
+                checks.push_back(name);
+            }
+            name.clear();
+        } else {
+            name += c;
         }
     }
-    for (const ReaderLine& piece : source.readerLines) {
-        if (piece.cutAtNul) {
-            findings.push_back({piece.number, piece.offset + piece.text.size(), "", 0, 0,
-                "a NUL byte: the reader drops the rest of this line"});
-        }
-    }
-    if (source.textAfterCtrlZ) {
-        findings.push_back({source.ctrlZLine, source.ctrlZOffset, "", 0, 0,
-            "a Ctrl-Z byte ends the file for the reader: everything after it is not read"});
-    }
+    return true;
 }
+
+// Follows the library's reader through the file, line by line.
+class ScanHandler final : public kovra::detail::ReaderHandler {
+    using ReaderLine = kovra::detail::ReaderLine;
+    using LineKind = kovra::detail::LineKind;
+
+public:
+    ScanHandler(SourceFile& source, TableScan& scan, std::size_t size)
+        : m_source(source), m_scan(scan), m_size(size)
+    {
+    }
+
+    bool StartTable(std::string_view name) override { return !m_scan.Find(std::string(name)); }
+
+    void Line(const ReaderLine& line) override
+    {
+        m_read += line.raw.size() + (line.lineEnd ? 1 : 0);
+        ReportProgress("reading", m_read, m_size);
+        AddToPhysicalLine(line);
+        const std::string trimmed(line.trimmed);
+        const std::size_t column = line.Column(line.trimmed);
+        auto finding = [&](const std::string& table, const std::string& message, const char* check) {
+            m_scan.findings.push_back({line.number, column, table, 0, 0, message, check});
+        };
+        if (line.cutAtNul) {
+            m_scan.findings.push_back({line.number, line.offset + line.raw.find('\0'), "", 0, 0,
+                "a NUL byte: the reader drops the rest of this line", "nul-byte"});
+        }
+        if (line.kind == LineKind::Comment) {
+            m_scan.comments.push_back({line.number, column, "", 0, 0,
+                "a comment: the library does not keep comments", ""});
+            NoteIgnore(trimmed, line.number, column);
+            return;
+        }
+        if (!trimmed.empty()) {
+            for (std::size_t i : m_pendingIgnores) {
+                m_scan.ignores[i].line = line.number;
+            }
+            m_pendingIgnores.clear();
+        }
+        if (line.number == 1 && line.offset == 0 && m_source.encoding == Encoding::Utf8Bom) {
+            const std::string rest = Trimmed(trimmed.substr(3));
+            std::string message = "a UTF-8 byte-order mark: the reader takes its three bytes as text";
+            if (StartsWithKeyword(rest, "TABLE")) {
+                const std::string name = TableName(rest);
+                message += ", so this line is no TABLE line and table " + name + " is not read up to its END";
+                m_scan.lostTables.emplace_back(name, "the file begins with a UTF-8 byte-order mark, "
+                    "so the reader does not see its first TABLE line");
+                m_inUnreadTable = true;
+            }
+            finding("", message + "; save the file without it (kovra fmt --drop-bom)", "encoding");
+            return;
+        }
+        switch (line.kind) {
+        case LineKind::Table:
+            OnTableLine(line, finding);
+            break;
+        case LineKind::Outside:
+            if (m_inUnreadTable) {
+                m_inUnreadTable = !StartsWithKeyword(trimmed, "END");
+            } else if (!trimmed.empty()) {
+                finding("", "text outside a table: the reader passes over it", "unread-text");
+            }
+            break;
+        case LineKind::BeforeBegin:
+            if (!trimmed.empty()) {
+                finding(m_scan.tables.back().name, "text between TABLE and BEGIN: the reader passes over it",
+                        "unread-text");
+            }
+            break;
+        case LineKind::End:
+            m_absorbing = false;
+            m_scan.tables.back().endLine = line.number;
+            if (!EqualFolded(trimmed, "END")) {
+                finding(m_scan.tables.back().name, "this row begins with END, so the reader ends the table "
+                    "here; the lines after it up to the next END are not read", "end-in-row");
+                m_inUnreadTable = true;
+            }
+            break;
+        case LineKind::Row:
+        case LineKind::DroppedRow:
+            OnRow(line, trimmed, column, finding);
+            break;
+        case LineKind::Begin:
+            m_scan.tables.back().beginLine = line.number;
+            break;
+        case LineKind::Comment:
+            break;
+        }
+    }
+
+    // What the reader left when the lines ran out.
+    void Finish(const kovra::detail::ReadEnd& end, std::string_view unread)
+    {
+        if (end.step == kovra::detail::ReadEnd::Step::InBody && !m_absorbing) {
+            const TablePlace& last = m_scan.tables.back();
+            m_scan.findings.push_back({last.line, last.column, last.name, 0, 0,
+                "the table has no END: the reader takes every line to the end of the file as its rows",
+                "unended-table"});
+        }
+        if (!unread.empty()) {
+            m_source.ctrlZLine = end.number;
+            m_source.ctrlZOffset = end.offset;
+            for (char c : unread.substr(1)) {
+                m_source.textAfterCtrlZ = m_source.textAfterCtrlZ || !IsWhiteSpace(c);
+            }
+        }
+        if (m_source.textAfterCtrlZ) {
+            m_scan.findings.push_back({end.number, end.offset, "", 0, 0,
+                "a Ctrl-Z byte ends the file for the reader: everything after it is not read", "ctrl-z"});
+        }
+    }
+
+private:
+    // The reader cuts a line after 999 characters and takes the rest as further lines.
+    void AddToPhysicalLine(const ReaderLine& line)
+    {
+        if (line.offset == 0) {
+            m_source.lines.push_back({line.number, std::string(line.raw), line.lineEnd});
+            return;
+        }
+        PhysicalLine& physical = m_source.lines.back();
+        physical.text.append(line.raw.data(), line.raw.size());
+        physical.hasLineEnd = line.lineEnd;
+        if (line.offset != kovra::platform::kMaxLineLength) {
+            return;
+        }
+        if (line.raw.empty()) {
+            m_scan.findings.push_back({line.number, line.offset, "", 0, 0, "the line is exactly 999 characters "
+                "long: the reader takes its line end as a further, empty line", "long-line"});
+        } else {
+            m_scan.findings.push_back({line.number, line.offset, "", 0, 0, "the line is longer than 999 "
+                "characters: the reader cuts it here and takes the rest as a further line", "long-line"});
+        }
+    }
+
+    template <typename Finding>
+    void OnTableLine(const ReaderLine& line, Finding& finding)
+    {
+        const std::string name(line.name);
+        switch (line.start) {
+        case kovra::detail::TableStart::Started:
+            m_scan.byName[Folded(name)] = m_scan.tables.size();
+            m_scan.tables.push_back({name, line.number, line.Column(line.trimmed), {}});
+            m_inUnreadTable = false;
+            break;
+        case kovra::detail::TableStart::NoName:
+            finding("", "a TABLE line without a name: the reader skips this table", "unnamed-table");
+            m_inUnreadTable = true;
+            break;
+        case kovra::detail::TableStart::Duplicate:
+            finding(name, "the name is already used by the table on line " +
+                std::to_string(m_scan.Find(name)->line) + ": the reader skips this table up to its END",
+                "duplicate-table");
+            m_inUnreadTable = true;
+            break;
+        case kovra::detail::TableStart::WaitingForBegin:
+            finding(m_scan.tables.back().name, "a second TABLE line before BEGIN: the reader does not create "
+                "this table; the rows below go to table " + m_scan.tables.back().name, "second-table-line");
+            break;
+        }
+    }
+
+    template <typename Finding>
+    void OnRow(const ReaderLine& line, const std::string& trimmed, std::size_t column, Finding& finding)
+    {
+        TablePlace& table = m_scan.tables.back();
+        if (!m_absorbing && StartsWithKeyword(trimmed, "TABLE")) {
+            const std::string name = TableName(trimmed);
+            finding(table.name, "no END before this TABLE line: the reader takes it and the lines up to the "
+                "next END as rows of " + table.name + ", so there is no table " + name, "missing-end");
+            m_scan.lostTables.emplace_back(name, "table " + table.name + " has no END, so line " +
+                std::to_string(line.number) + " (TABLE " + name + ") is read as a rule of " + table.name);
+            m_absorbing = true;
+        }
+        const int number = static_cast<int>(table.rows.size()) + 1;
+        if (line.kind == LineKind::DroppedRow) {
+            m_scan.findings.push_back({line.number, line.Column(line.unclosedQuote), table.name, 0, 1,
+                "a quote that is never closed: the reader drops the whole row", "unclosed-quote"});
+            return;
+        }
+        RowPlace row;
+        row.line = line.number;
+        row.column = column;
+        row.absorbed = m_absorbing;
+        for (std::size_t i = 0; i < line.fieldCount; ++i) {
+            const kovra::detail::RowField& field = line.fields[i];
+            FieldPlace place;
+            place.begin = line.Column(field.text);
+            place.end = place.begin + field.text.size();
+            place.quoted = field.quoted;
+            if (!kovra::detail::TrimmedWhiteSpace(field.passedOver).empty()) {
+                place.dropped = line.Column(field.passedOver);
+                m_scan.findings.push_back({line.number, place.dropped, table.name, number,
+                    static_cast<int>(i) + 1, "text after the closing quote is dropped up to the next comma",
+                    "text-after-quote"});
+            }
+            row.fields.push_back(place);
+        }
+        if (!line.unclosedQuote.empty()) {
+            m_scan.findings.push_back({line.number, line.Column(line.unclosedQuote), table.name, number,
+                static_cast<int>(line.fieldCount) + 1,
+                "a quote that is never closed: the reader drops this field and the rest of the row",
+                "unclosed-quote"});
+        }
+        table.rows.push_back(std::move(row));
+    }
+
+    void NoteIgnore(const std::string& comment, int number, std::size_t column)
+    {
+        TableScan::Ignore ignore;
+        if (!ReadIgnore(comment, ignore.checks)) {
+            return;
+        }
+        std::vector<std::string> known;
+        for (std::size_t i = 0; i < kCheckNameCount; ++i) {
+            known.push_back(kCheckNames[i].name);
+        }
+        for (const std::string& name : ignore.checks) {
+            if (!FindCheckName(name)) {
+                m_scan.findings.push_back({number, column, "", 0, 0, "\"" + name +
+                    "\" is not the name of a check, so the comment silences nothing" +
+                    DidYouMean(name, known), "unknown-ignore"});
+            }
+        }
+        if (ignore.checks.empty()) {
+            m_scan.findings.push_back({number, column, "", 0, 0,
+                "an ignore comment names the checks it silences: // kovra: ignore NAME", "unknown-ignore"});
+        }
+        m_pendingIgnores.push_back(m_scan.ignores.size());
+        m_scan.ignores.push_back(ignore);
+    }
+
+    SourceFile& m_source;
+    TableScan& m_scan;
+    std::size_t m_size;      // of the file, and how much of it has been read, for progress
+    std::size_t m_read = 0;
+    // Lines of a table the reader did not take up to its END, reported once at its start.
+    bool m_inUnreadTable = false;
+    // Inside a table whose END is missing: the lines up to the next END are its rows.
+    bool m_absorbing = false;
+    // Ignore comments still waiting for the line they silence.
+    std::vector<std::size_t> m_pendingIgnores;
+};
 
 }  // namespace
 
 const TablePlace* TableScan::Find(const std::string& name) const
 {
-    for (const TablePlace& table : tables) {
-        if (EqualFolded(table.name, name)) {
-            return &table;
-        }
-    }
-    return nullptr;
+    const auto found = byName.find(Folded(name));
+    return found == byName.end() ? nullptr : &tables[found->second];
 }
 
-TableScan ScanTables(const SourceFile& source)
+void ScanFile(const std::string& bytes, SourceFile& source, TableScan& scan)
 {
-    TableScan scan;
-    State state = State::LookingForTable;
-    // Lines of a table the reader did not take up to its END, reported once at its start.
-    bool inUnreadTable = false;
-    for (const ReaderLine& piece : source.readerLines) {
-        const std::string& line = piece.trimmed;
-        const std::size_t column = piece.offset + piece.trimOffset;
-        auto finding = [&](const std::string& table, const std::string& message) {
-            scan.findings.push_back({piece.number, column, table, 0, 0, message});
-        };
-        const bool comment = StartsWithKeyword(line, "//");
-        if (comment) {
-            scan.comments.push_back({piece.number, column, "", 0, 0,
-                "a comment: the library does not keep comments"});
-        }
-        switch (state) {
-        case State::LookingForTable:
-            if (StartsWithKeyword(line, "TABLE")) {
-                const std::string name = TableName(line);
-                inUnreadTable = true;
-                if (name.empty()) {
-                    finding("", "a TABLE line without a name: the reader skips this table");
-                } else if (const TablePlace* earlier = scan.Find(name)) {
-                    finding(name, "the name is already used by the table on line " +
-                        std::to_string(earlier->line) + ": the reader skips this table up to its END");
-                } else {
-                    scan.tables.push_back({name, piece.number, column, {}});
-                    inUnreadTable = false;
-                    state = State::LookingForBegin;
-                }
-            } else if (inUnreadTable) {
-                inUnreadTable = !StartsWithKeyword(line, "END");
-            } else if (!line.empty() && !comment) {
-                finding("", "text outside a table: the reader passes over it");
+    source.encoding = DetectEncoding(bytes);
+    source.utf8 = IsUtf8(bytes);
+    if (source.encoding == Encoding::Utf16) {
+        scan.findings.push_back({0, 0, "", 0, 0, "the file is UTF-16 text (Notepad's \"Unicode\", a "
+            "spreadsheet's \"Unicode text\"): the reader reads 8-bit text only, so it finds no "
+            "tables here; save the file as UTF-8 or ANSI", "encoding"});
+        return;
+    }
+    ScanHandler handler(source, scan, bytes.size());
+    kovra::detail::BufferLines lines(bytes);
+    const kovra::detail::ReadEnd end = kovra::detail::ReadTableLines(lines, handler);
+    handler.Finish(end, lines.Unread());
+    SortFindings(scan.findings);
+}
+
+void ApplyIgnores(const TableScan& scan, std::vector<Finding>& findings)
+{
+    std::set<int> absorbed;
+    for (const TablePlace& table : scan.tables) {
+        for (const RowPlace& row : table.rows) {
+            if (row.absorbed) {
+                absorbed.insert(row.line);
             }
-            break;
-        case State::LookingForBegin:
-            if (StartsWithKeyword(line, "BEGIN")) {
-                state = State::InBody;
-            } else if (StartsWithKeyword(line, "TABLE")) {
-                finding(scan.tables.back().name, "a second TABLE line before BEGIN: the reader "
-                    "does not create this table; the rows below go to table " + scan.tables.back().name);
-            } else if (!line.empty() && !comment) {
-                finding(scan.tables.back().name, "text between TABLE and BEGIN: the reader passes over it");
-            }
-            break;
-        case State::InBody: {
-            TablePlace& table = scan.tables.back();
-            if (comment) {
-                break;
-            }
-            if (StartsWithKeyword(line, "END")) {
-                state = State::LookingForTable;
-                if (!EqualFolded(line, "END")) {
-                    finding(table.name, "this row begins with END, so the reader ends the table "
-                        "here; the lines after it up to the next END are not read");
-                    inUnreadTable = true;
-                }
-                break;
-            }
-            RowPlace row;
-            row.line = piece.number;
-            row.column = column;
-            const int number = static_cast<int>(table.rows.size()) + 1;
-            ScanRow(piece, table.name, number, row, scan.findings);
-            // A row whose first field opens a quote that never closes is not a row at all.
-            if (line.empty() || !row.fields.empty()) {
-                table.rows.push_back(row);
-            }
-            break;
-        }
         }
     }
-    ReportLineCuts(source, scan.findings);
-    SortFindings(scan.findings);
-    return scan;
+    std::multimap<int, const TableScan::Ignore*> ignores;
+    for (const TableScan::Ignore& ignore : scan.ignores) {
+        ignores.emplace(ignore.line, &ignore);
+    }
+    std::vector<Finding> kept;
+    for (const Finding& f : findings) {
+        bool silenced = absorbed.count(f.line) != 0 && std::string(f.check) != "missing-end";
+        const auto [first, last] = ignores.equal_range(f.line);
+        for (auto it = first; it != last; ++it) {
+            for (const std::string& check : it->second->checks) {
+                silenced = silenced || check == f.check;
+            }
+        }
+        if (!silenced) {
+            kept.push_back(f);
+        }
+    }
+    findings.swap(kept);
+}
+
+std::string WhyNoTable(const TableScan& scan, const std::string& name)
+{
+    for (const auto& [lost, reason] : scan.lostTables) {
+        if (EqualFolded(lost, name)) {
+            return reason;
+        }
+    }
+    return std::string();
 }
 
 }  // namespace kovra_tool

@@ -1,0 +1,58 @@
+// Why the values search gives no value, and the value as written when it gives one:
+// what `kovra pick` explains a pick with.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "conditions/values_text.h"
+#include "kovra/zo.h"
+
+namespace {
+
+using kovra::detail::LookUpParameterValue;
+using kovra::detail::ParameterValue;
+using kovra::detail::ValueLookup;
+
+TEST(ValuesLookup, TellsWhyANameGetsNoValueAndWhereAValueStands)
+{
+    struct Case {
+        const char* values;
+        const char* name;
+        ValueLookup lookup;
+        const char* written;
+        int kind;
+    };
+    const Case cases[] = {
+        {"Size=4, Type=\"Gate\"", "Type", ValueLookup::Found, "\"Gate\"", NODE_STRING},
+        {"Size = 4kg; Type=\"Gate\"", "Size", ValueLookup::Found, "4kg", NODE_NUMERIC},
+        {"Type=Gate", "Type", ValueLookup::Found, "Gate", NODE_NUMERIC},
+        {"Lined=BLANK", "Lined", ValueLookup::Found, "BLANK", NODE_BLANK},
+        // The first occurrence is no assignment; the search goes on to the next one.
+        {"TypeX, Type=1", "Type", ValueLookup::Found, "1", NODE_NUMERIC},
+        {"Size=4", "Type", ValueLookup::NotFound, "", 0},
+        {nullptr, "Type", ValueLookup::NotFound, "", 0},
+        {"Type \"Gate\"", "Type", ValueLookup::NoAssignment, "", 0},
+        {"Type=", "Type", ValueLookup::EmptyValue, "", 0},
+        {"Type=, Size=1", "Type", ValueLookup::EmptyValue, "", 0},
+        {"Type=\"Gate", "Type", ValueLookup::UnterminatedString, "\"Gate", 0},
+        {"Type=1", "", ValueLookup::EmptyName, "", 0},
+    };
+    for (const Case& c : cases) {
+        ParameterValue value;
+        std::string_view written;
+        EXPECT_EQ(LookUpParameterValue(c.values, c.name, value, written), c.lookup) << c.values;
+        EXPECT_EQ(std::string(written), c.written) << c.values;
+        if (c.lookup == ValueLookup::Found) {
+            EXPECT_EQ(value.kind, c.kind) << c.values;
+            // The plain search gives the same value.
+            ParameterValue plain;
+            ASSERT_TRUE(kovra::detail::FindParameterValue(c.values, c.name, plain));
+            EXPECT_EQ(plain.kind, value.kind);
+            EXPECT_EQ(plain.number, value.number);
+            EXPECT_EQ(plain.text, value.text);
+        }
+    }
+}
+
+}  // namespace
