@@ -29,17 +29,10 @@ public:
     // than kMaxText or all 32,768 chunk numbers are in use.
     bool Add(std::string_view text, Ref& ref)
     {
-        const std::size_t need = text.size() + 1;
-        if (need > kMaxText + 1 || !MakeRoom(need)) {
+        if (!AddBlock(text, ref)) {
             return false;
         }
-        Chunk& chunk = m_chunks[m_current];
-        char* at = chunk.bytes.get() + chunk.used;
-        std::memcpy(at, text.data(), text.size());
-        at[text.size()] = '\0';
-        ref = (m_current << kPlaceBits) | chunk.used;
-        chunk.used += static_cast<std::uint32_t>(need);
-        chunk.live += static_cast<std::uint32_t>(need);
+        m_chunks[m_current].live += static_cast<std::uint32_t>(text.size() + 1);
         return true;
     }
 

@@ -1,6 +1,7 @@
 # Lists the symbols the library exports (the DLL's export table, or the shared object's
 # defined dynamic symbols), demangles them and fails on any that the export headers do
-# not declare, and on any exported class or function that is missing.
+# not declare, and on any exported class or function that is missing, the functions of
+# the C interface included.
 #
 # -DLIBRARY=kovra.dll|libkovra.so -DWINDOWS=bool -DLISTER=objdump|nm -DCXXFILT=c++filt
 # -DSCRATCH=file for the raw names
@@ -11,6 +12,41 @@ set(classes
   CzoTable CzoTableFile CzoConditionTreeNode CzoCondition
   CKovraComponentItem CKovraComponent CKovraDefault CKovraTreeNode CKovraTree)
 set(functions IsOperator IsOperatorOfClass)
+# The C interface: plain names, exported as they are.
+set(c_functions
+  kovra_version kovra_last_error kovra_free
+  kovra_table_file_new kovra_table_file_destroy kovra_table_file_open
+  kovra_table_file_create kovra_table_file_save kovra_table_file_close
+  kovra_table_file_state kovra_table_file_table_count kovra_table_file_table_at
+  kovra_table_file_find_table kovra_table_file_add_table kovra_table_file_adopt_table
+  kovra_table_file_remove_table kovra_table_file_delete_table
+  kovra_table_new kovra_table_destroy kovra_table_name kovra_table_set_name
+  kovra_table_row_count kovra_table_col_count kovra_table_field kovra_table_set_field
+  kovra_table_add_row kovra_table_add_rows kovra_table_delete_row kovra_table_clear
+  kovra_table_row_text kovra_table_sort
+  kovra_condition_new kovra_condition_destroy kovra_condition_set_text kovra_condition_text
+  kovra_condition_parameter_count kovra_condition_parameter kovra_condition_result
+  kovra_condition_test_text
+  kovra_registry_new kovra_registry_destroy kovra_registry_open kovra_registry_save
+  kovra_registry_path kovra_registry_component_count kovra_registry_component_at
+  kovra_registry_find_component kovra_registry_add_component
+  kovra_registry_delete_component
+  kovra_component_name kovra_component_set_name kovra_component_rule_count
+  kovra_component_rule_at kovra_component_insert_rule kovra_component_delete_rule
+  kovra_component_delete_matching_rule kovra_component_delete_all_rules
+  kovra_component_find_rule kovra_component_matching_rule kovra_component_get_file
+  kovra_component_get_condition kovra_component_parameter_count kovra_component_parameter
+  kovra_component_is_parameter
+  kovra_rule_file kovra_rule_set_file kovra_rule_condition kovra_rule_set_condition
+  kovra_rule_data kovra_rule_set_data
+  kovra_tree_item_new kovra_tree_item_destroy kovra_tree_item_type kovra_tree_item_set_type
+  kovra_tree_item_display_name kovra_tree_item_set_display_name kovra_tree_item_key
+  kovra_tree_item_set_key kovra_tree_item_equip_code kovra_tree_item_set_equip_code
+  kovra_tree_item_data kovra_tree_item_set_data
+  kovra_tree_new kovra_tree_destroy kovra_tree_open kovra_tree_save kovra_tree_root
+  kovra_tree_parent kovra_tree_first_child kovra_tree_last_child kovra_tree_next_sibling
+  kovra_tree_prev_sibling kovra_tree_get_item kovra_tree_set_item kovra_tree_insert
+  kovra_tree_delete kovra_tree_clear)
 
 if(WINDOWS)
   execute_process(COMMAND ${LISTER} -p ${LIBRARY}
@@ -61,6 +97,8 @@ set(seen "")
 foreach(symbol IN LISTS symbols)
   if(symbol MATCHES "${member}" OR symbol MATCHES "${function}")
     list(APPEND seen "${CMAKE_MATCH_1}")
+  elseif(symbol IN_LIST c_functions)
+    list(APPEND seen "${symbol}")
   elseif(symbol MATCHES "${class_data}")
     list(APPEND seen "${CMAKE_MATCH_2}")
   elseif(NOT symbol IN_LIST linker_symbols)
@@ -69,7 +107,7 @@ foreach(symbol IN LISTS symbols)
 endforeach()
 
 set(missing "")
-foreach(name IN LISTS classes functions)
+foreach(name IN LISTS classes functions c_functions)
   if(NOT name IN_LIST seen)
     list(APPEND missing "${name}")
   endif()

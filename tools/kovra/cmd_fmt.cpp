@@ -120,19 +120,6 @@ bool WriteTables(const std::vector<TableText>& tables, const fs::path& path, std
     return saved;
 }
 
-// The lines of a text the library wrote, each with its line end.
-std::vector<std::string_view> WrittenLines(const std::string& text)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        lines.emplace_back(text.data() + start, end - start);
-        start = end;
-    }
-    return lines;
-}
 
 // Whether a row line as it stands is one the library writes for these fields: its own
 // line, or that line with empty fields after the last, as SaveDefault writes a rule
@@ -161,7 +148,7 @@ bool WrittenSo(const PhysicalLine& source, std::string_view written)
 std::string Compose(const std::string& written, const std::vector<TableText>& tables, const SourceFile& source,
                     const TableScan& scan)
 {
-    const std::vector<std::string_view> lines = WrittenLines(written);
+    const std::vector<std::string_view> lines = SplitKeepingEnds(written);
     std::string out;
     out.reserve(written.size());
     std::size_t comment = 0;

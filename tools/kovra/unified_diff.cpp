@@ -6,14 +6,9 @@
 
 namespace kovra_tool {
 
-namespace {
-
-using Lines = std::vector<std::string_view>;
-
-// The lines with their line ends, so that a changed line end is a changed line.
-Lines SplitKeepingEnds(const std::string& text)
+std::vector<std::string_view> SplitKeepingEnds(const std::string& text)
 {
-    Lines lines;
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
@@ -23,6 +18,10 @@ Lines SplitKeepingEnds(const std::string& text)
     }
     return lines;
 }
+
+namespace {
+
+using Lines = std::vector<std::string_view>;
 
 enum class Edit { Keep, Remove, Add };
 

@@ -1,0 +1,32 @@
+"""kovra for Python: defaults registries, library trees, table files and conditions,
+over the library's C interface (kovra_c.h) through ctypes.
+
+The shared library is looked for through the KOVRA_LIBRARY environment variable when
+it is set, otherwise beside this package and then on the system's search path.
+"""
+
+from __future__ import annotations
+
+from . import _native
+from .conditions import NO_RESULT, Condition
+from .defaults import FIRST, Component, Defaults, Rule, RuleResult
+from .errors import KovraError, LibraryNotFoundError
+from .tables import Row, Table, TableFile
+from .tree import Item, Node, NodeType, Tree
+from .values import Value, format_value, values_text
+
+__all__ = [
+    "NO_RESULT", "FIRST", "Component", "Condition", "Defaults", "Item", "KovraError", "LibraryNotFoundError",
+    "Node", "NodeType", "Row", "Rule", "RuleResult", "Table", "TableFile", "Tree", "Value", "format_value",
+    "library_version", "values_text",
+]
+
+__version__ = "0.2.0"
+
+# Shown as kovra.KovraError in tracebacks, where users catch them.
+KovraError.__module__ = LibraryNotFoundError.__module__ = __name__
+
+
+def library_version() -> str:
+    """The version of the shared library that was loaded."""
+    return _native.decode(_native.library().kovra_version()) or ""

@@ -1,0 +1,83 @@
+"""Values texts: each value written so that the library reads exactly that value."""
+
+from __future__ import annotations
+
+import locale
+import math
+
+import pytest
+
+import kovra
+
+
+@pytest.mark.parametrize("values, text", [
+    ({"Size": 4.5, "Type": "Gate", "Lined": None}, 'Size=4.5, Type="Gate", Lined=BLANK'),
+    ({"Count": 12, "On": True, "Off": False}, "Count=12, On=1, Off=0"),
+    ({"Big": 1e20, "Small": 1e-7, "Negative": -0.25}, "Big=1e+20, Small=1e-07, Negative=-0.25"),
+    ({"Type": ""}, 'Type=""'),
+    # A name inside a longer name or inside a value goes first, so it is found at its own place.
+    ({"PipeSize": 1, "Size": 5}, "Size=5, PipeSize=1"),
+    ({"Note": "Size=3", "Size": 5}, 'Size=5, Note="Size=3"'),
+    ({}, ""),
+])
+def test_composes(values: dict[str, kovra.Value], text: str) -> None:
+    assert kovra.values_text(values) == text
+
+
+@pytest.mark.parametrize("values, error, message", [
+    ({"Type": 'Ga"te'}, ValueError, "double quote"),
+    ({"Type": b"Gate"}, TypeError, "bytes"),
+    ({"Type": [1]}, TypeError, "list"),
+    ({"A=B": 1}, ValueError, "parameter name"),
+    ({"": 1}, ValueError, "parameter name"),
+    ({"A": "B=1", "B": "A=1"}, ValueError, "contain one another"),
+])
+def test_refuses_what_the_text_cannot_carry(values: dict[str, object], error: type, message: str) -> None:
+    with pytest.raises(error, match=message):
+        kovra.values_text(values)  # type: ignore[arg-type]
+
+
+NUMBERS = [4.5, 0.1, 1 / 3, -0.0, 1e20, 1e-300, 5e-324, 1.7976931348623157e308, 123456789.0123456, 2**53 + 1]
+
+
+def test_numbers_read_back_exactly() -> None:
+    condition = kovra.Condition("[Size]")
+    for number in NUMBERS:
+        assert condition.result(Size=number) == float(number), number
+    assert condition.result(Size=math.inf) == math.inf
+    assert math.isnan(condition.result(Size=math.nan) or 0.0)
+
+
+def test_numbers_ignore_a_comma_locale() -> None:
+    try:
+        previous = locale.setlocale(locale.LC_ALL)
+        locale.setlocale(locale.LC_ALL, "de_DE.UTF-8")
+    except locale.Error:
+        pytest.skip("no de_DE.UTF-8 locale on this machine")
+    try:
+        assert kovra.values_text({"Size": 4.5}) == "Size=4.5"
+        assert kovra.Condition("[Size]").result(Size=4.5) == 4.5
+    finally:
+        locale.setlocale(locale.LC_ALL, previous)
+
+
+@pytest.mark.parametrize("condition, values, holds", [
+    ('[Type] == "gate"', {"Type": "Gate"}, True),
+    ("[Lined] == BLANK", {"Lined": None}, True),
+    ("[Lined] == BLANK", {"Lined": 0}, False),
+    ("[Size] > 2", {"PipeSize": 1, "Size": 5}, True),
+    ("[Size] > 2", {"Note": "Size=1", "Size": 5}, True),
+    ('[Note] == "Size=1"', {"Size": 5, "Note": "Size=1"}, True),
+])
+def test_the_library_reads_what_was_meant(condition: str, values: dict[str, kovra.Value], holds: bool) -> None:
+    assert kovra.Condition(condition).holds(values) is holds
+
+
+def test_condition_parameters_and_rendering() -> None:
+    condition = kovra.Condition('[Size]>2&&[Type]=="Gate"')
+    assert condition.parameters == ["Size", "Type"]
+    assert condition.test_text == '[Size] > 2.00 && [Type] == "Gate"'
+    assert condition.result(Size=3) is None  # Type is missing
+    assert condition.result("Size=3, Type=\"Gate\"") == 1.0
+    condition.text = "[Size] =="
+    assert condition.test_text is None

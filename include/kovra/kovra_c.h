@@ -1,0 +1,337 @@
+#ifndef KOVRA_KOVRA_C_H
+#define KOVRA_KOVRA_C_H
+
+/*
+ * The C interface of kovra: the same library as kovra/zo.h and kovra/kovra.h, for
+ * hosts built by any compiler or language that can call C (MSVC, Delphi, .NET,
+ * Python's ctypes). C99; usable from C++ as well.
+ *
+ * ABI rules
+ * - Within one major version the ABI only grows: a minor version may add functions,
+ *   result codes and constants. It never removes or renames a function, changes a
+ *   signature, changes the value of a constant or result code, or changes what a
+ *   function does on success. Hosts must treat result codes they do not know as
+ *   failures. kovra_version() tells a host at run time which version it loaded; the
+ *   KOVRA_VERSION_* macros tell which headers it was built with.
+ * - No structure is shared: every object is behind an opaque handle, every number is
+ *   int, double, uint32_t or uint64_t, every flag is an int (0 false, anything else
+ *   true), every text is a zero-terminated 8-bit text in the system's ANSI code page.
+ * - No exception and no C++ type crosses this interface. Calls use the C calling
+ *   convention (__cdecl on Windows).
+ *
+ * Results
+ * - Every call that can fail returns a kovra_result: KOVRA_OK, or a code saying why
+ *   it failed; out-parameters are written only on success. kovra_last_error() gives a
+ *   readable message about the last call of the calling thread ("" after KOVRA_OK).
+ * - A null, destroyed or wrong-kind handle gives KOVRA_ERROR_HANDLE, never a crash.
+ *   Handles are not pointers to the objects: the library checks each one it is given.
+ *
+ * Ownership and lifetime (as in the C++ interface)
+ * - Handles made by a *_new function (and a table handed over by
+ *   kovra_table_file_remove_table, a tree item by kovra_tree_get_item) are the
+ *   caller's and are freed with the matching *_destroy function.
+ * - Handles got from an owner (the tables of a table file, the components of a
+ *   registry, the rules of a component, the condition of a rule) are borrowed: they
+ *   stay valid as long as the object they name lives, and give KOVRA_ERROR_HANDLE
+ *   afterwards (after the owner is destroyed or closed, the object deleted, a table
+ *   file created anew or a registry reopened). Asking twice for the same object gives
+ *   the same handle.
+ * - Texts handed out are owned by the library and stay valid until the object that
+ *   holds them changes that text or is destroyed, exactly as in the C++ interface.
+ *   Buffers the caller owns (kovra_table_row_text) are freed with kovra_free, never
+ *   with the caller's own C runtime.
+ * - An object and everything borrowed from it is used by one thread at a time;
+ *   different objects may be used on different threads.
+ */
+
+#include <stdint.h>
+
+#include "kovra/export.h"
+#include "kovra/version.h"
+
+#if defined(_WIN32)
+#  define KOVRA_CALL __cdecl
+#else
+#  define KOVRA_CALL
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Result codes. The functions return them as an int, whose size every compiler
+ * agrees on, rather than as the enumeration type, whose size it need not. */
+typedef int kovra_result;
+enum kovra_result_code {
+    KOVRA_OK = 0,
+    KOVRA_ERROR_HANDLE = 1,   /* a null, destroyed or wrong-kind handle */
+    KOVRA_ERROR_ARGUMENT = 2, /* a null pointer or a number out of range */
+    KOVRA_ERROR_NOT_FOUND = 3, /* no object of that name, or no rule that holds */
+    KOVRA_ERROR_EXISTS = 4,   /* a table or component of that name is there already */
+    KOVRA_ERROR_FILE = 5,     /* a file could not be opened, created, read or saved */
+    KOVRA_ERROR_STATE = 6,    /* not possible in the object's state (no file open, handle borrowed) */
+    KOVRA_ERROR_MEMORY = 7    /* out of memory; the object stays usable */
+};
+
+/* Opaque handles. */
+typedef struct kovra_table_file kovra_table_file;
+typedef struct kovra_table kovra_table;
+typedef struct kovra_condition kovra_condition;
+typedef struct kovra_registry kovra_registry;
+typedef struct kovra_component kovra_component;
+typedef struct kovra_rule kovra_rule;
+typedef struct kovra_tree kovra_tree;
+typedef struct kovra_tree_item kovra_tree_item;
+
+/* A node of a library tree; 0 names none. */
+typedef uint64_t kovra_node;
+#define KOVRA_TREE_LAST ((kovra_node)0)  /* insert at the end of the sibling list */
+#define KOVRA_TREE_FIRST ((kovra_node)1) /* insert at the start of the sibling list */
+
+/* Insert position of kovra_component_insert_rule: before every rule. */
+#define KOVRA_RULE_FIRST ((const kovra_rule*)1)
+
+/* Flags of kovra_table_sort. */
+#define KOVRA_SORT_ASCENDING 1
+#define KOVRA_SORT_TEXT 4
+#define KOVRA_SORT_NUMBER 8
+
+/* What an evaluation gives when a condition cannot be evaluated. */
+#define KOVRA_NO_RESULT (-9999999999.0)
+
+/* Status of kovra_component_get_file and kovra_component_get_condition. */
+#define KOVRA_STATUS_MATCHED 0
+#define KOVRA_STATUS_NO_VALUES 1
+#define KOVRA_STATUS_NO_MATCH 2
+
+/* Library tree item types; any other value is stored unchanged. */
+#define KOVRA_NODE_TYPE_NONE 0
+#define KOVRA_NODE_TYPE_CATEGORY 1
+#define KOVRA_NODE_TYPE_FILE 2
+
+/* ---- The library ---- */
+
+/* The library's version, as KOVRA_VERSION_STRING was when it was built; never null. */
+KOVRA_API const char* KOVRA_CALL kovra_version(void);
+/* The message of the calling thread's last call: "" after KOVRA_OK; never null. */
+KOVRA_API const char* KOVRA_CALL kovra_last_error(void);
+/* Frees a buffer the library handed to the caller; null does nothing. */
+KOVRA_API void KOVRA_CALL kovra_free(void* buffer);
+
+/* ---- Table files ---- */
+
+/* A table file object without a file and without tables; KOVRA_ERROR_ARGUMENT for a null out. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_new(kovra_table_file** file);
+/* Closes the file without saving and destroys it with its tables; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_destroy(kovra_table_file* file);
+/* Opens an existing file and appends its tables; KOVRA_ERROR_FILE (nothing changed) when it cannot. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_open(kovra_table_file* file, const char* path, int exclusive, int read_only);
+/* Creates or empties a file and holds it open (an open file is closed first, its tables destroyed); KOVRA_ERROR_FILE when it cannot. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_create(kovra_table_file* file, const char* path);
+/* Writes every table over the open file; KOVRA_ERROR_FILE when no file is open or the save fails. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_save(kovra_table_file* file);
+/* Saves first when asked and a file is open, closes it and destroys every table; KOVRA_ERROR_FILE when the asked save failed (closed all the same). */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_close(kovra_table_file* file, int save);
+/* The open, exclusive and read-only flags (each out may be null); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_state(const kovra_table_file* file, int* is_open, int* exclusive, int* read_only);
+/* Number of tables; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_table_count(const kovra_table_file* file, int* count);
+/* The borrowed table at a 0-based position; KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_table_at(kovra_table_file* file, int index, kovra_table** table);
+/* The first table of that name, A-Z folded; KOVRA_ERROR_NOT_FOUND when none. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_find_table(kovra_table_file* file, const char* name, kovra_table** table);
+/* A new empty table first (front) or last, borrowed; KOVRA_ERROR_EXISTS for a name already present. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_add_table(kovra_table_file* file, const char* name, int front, kovra_table** table);
+/* Hands a caller-owned table to the file, first (front) or last; it becomes borrowed. KOVRA_ERROR_EXISTS (still the caller's) for a name already present, KOVRA_ERROR_STATE for a borrowed table. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_adopt_table(kovra_table_file* file, kovra_table* table, int front);
+/* Takes the named table out of the file and hands it to the caller; KOVRA_ERROR_NOT_FOUND when none. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_remove_table(kovra_table_file* file, const char* name, kovra_table** table);
+/* Destroys the first table of that name; KOVRA_ERROR_NOT_FOUND when none. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_file_delete_table(kovra_table_file* file, const char* name);
+
+/* ---- Tables (rows and columns 1-based) ---- */
+
+/* A caller-owned empty table; null or "" for no name. KOVRA_ERROR_ARGUMENT for a null out. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_new(const char* name, kovra_table** table);
+/* Destroys a caller-owned table; KOVRA_ERROR_STATE for a table a file owns. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_destroy(kovra_table* table);
+/* The name, or null when it has none; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_name(const kovra_table* table, const char** name);
+/* Copies the name (null or "": none); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_set_name(kovra_table* table, const char* name);
+/* Number of rows; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_row_count(const kovra_table* table, int* count);
+/* Largest field count of any row; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_col_count(const kovra_table* table, int* count);
+/* The field's text, null when the field does not exist or holds none; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_field(const kovra_table* table, int row, int col, const char** text);
+/* Stores a copy of text (null: none), growing the table; KOVRA_ERROR_ARGUMENT for a row or column below 1. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_set_field(kovra_table* table, int row, int col, const char* text);
+/* Appends a row split from a row text ("": a row without fields); KOVRA_ERROR_ARGUMENT for null. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_add_row(kovra_table* table, const char* row_text);
+/* Appends count rows without fields; KOVRA_ERROR_ARGUMENT for a count below 1. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_add_rows(kovra_table* table, int count);
+/* Removes a row; KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_delete_row(kovra_table* table, int row);
+/* Removes every row and the name; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_clear(kovra_table* table);
+/* The row joined into a row text, freed by the caller with kovra_free; KOVRA_ERROR_ARGUMENT when the row does not exist. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_row_text(const kovra_table* table, int row, char** text);
+/* Stably reorders the rows by a column (KOVRA_SORT_* flags); KOVRA_ERROR_ARGUMENT without KOVRA_SORT_TEXT or KOVRA_SORT_NUMBER. */
+KOVRA_API kovra_result KOVRA_CALL kovra_table_sort(kovra_table* table, int flags, int col);
+
+/* ---- Conditions ---- */
+
+/* A caller-owned condition parsed from text (null: empty); KOVRA_ERROR_ARGUMENT for a null out. */
+KOVRA_API kovra_result KOVRA_CALL kovra_condition_new(const char* text, kovra_condition** condition);
+/* Destroys a caller-owned condition; KOVRA_ERROR_STATE for the condition of a rule. */
+KOVRA_API kovra_result KOVRA_CALL kovra_condition_destroy(kovra_condition* condition);
+/* Replaces and parses the text (a malformed text still parses); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_condition_set_text(kovra_condition* condition, const char* text);
+/* The text as last set, null when none; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_condition_text(const kovra_condition* condition, const char** text);
+/* Number of distinct parameter names; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_condition_parameter_count(const kovra_condition* condition, int* count);
+/* The 0-based index-th parameter name as first spelled; KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_condition_parameter(const kovra_condition* condition, int index, const char** name);
+/* Evaluates against a values text (null allowed): 1.0/0.0, a number or KOVRA_NO_RESULT; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_condition_result(kovra_condition* condition, const char* values, double* result);
+/* The canonical rendering, null for an empty or incomplete condition; valid until the next call or the condition's end. */
+KOVRA_API kovra_result KOVRA_CALL kovra_condition_test_text(kovra_condition* condition, const char** text);
+
+/* ---- Defaults registry ---- */
+
+/* An empty registry; KOVRA_ERROR_ARGUMENT for a null out. */
+KOVRA_API kovra_result KOVRA_CALL kovra_registry_new(kovra_registry** registry);
+/* Destroys the registry with its components and rules; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_registry_destroy(kovra_registry* registry);
+/* Replaces the content by a defaults file's (borrowed handles end); KOVRA_ERROR_FILE (nothing changed) when it cannot be read. */
+KOVRA_API kovra_result KOVRA_CALL kovra_registry_open(kovra_registry* registry, const char* path);
+/* Writes the registry as a defaults file; KOVRA_ERROR_FILE when refused. */
+KOVRA_API kovra_result KOVRA_CALL kovra_registry_save(kovra_registry* registry, const char* path);
+/* The path last opened or saved, null before; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_registry_path(const kovra_registry* registry, const char** path);
+/* Number of components; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_registry_component_count(const kovra_registry* registry, int* count);
+/* The borrowed component at a 0-based position; KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_registry_component_at(kovra_registry* registry, int index, kovra_component** component);
+/* The component of that name, A-Z folded; KOVRA_ERROR_NOT_FOUND when none. */
+KOVRA_API kovra_result KOVRA_CALL kovra_registry_find_component(kovra_registry* registry, const char* name, kovra_component** component);
+/* A new last component; KOVRA_ERROR_EXISTS for a name already present. */
+KOVRA_API kovra_result KOVRA_CALL kovra_registry_add_component(kovra_registry* registry, const char* name, kovra_component** component);
+/* Destroys the component of that name with its rules; KOVRA_ERROR_NOT_FOUND when none. */
+KOVRA_API kovra_result KOVRA_CALL kovra_registry_delete_component(kovra_registry* registry, const char* name);
+
+/* ---- Components ---- */
+
+/* The name, null when absent; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_name(const kovra_component* component, const char** name);
+/* Copies the name (null or "": absent); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_set_name(kovra_component* component, const char* name);
+/* Number of rules; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_rule_count(const kovra_component* component, int* count);
+/* The borrowed rule at a 0-based position; KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_rule_at(kovra_component* component, int index, kovra_rule** rule);
+/* A new rule after `after` (null: last; KOVRA_RULE_FIRST: first); KOVRA_ERROR_ARGUMENT when `after` is no rule of this component. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_insert_rule(kovra_component* component, const char* file, const char* condition, const kovra_rule* after, kovra_rule** rule);
+/* Deletes a rule of this component; KOVRA_ERROR_ARGUMENT for a rule of another component. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_delete_rule(kovra_component* component, kovra_rule* rule);
+/* Deletes the first rule that holds for the values; KOVRA_ERROR_NOT_FOUND when none does. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_delete_matching_rule(kovra_component* component, const char* values);
+/* Deletes every rule; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_delete_all_rules(kovra_component* component);
+/* The first rule whose condition text equals text, A-Z folded; KOVRA_ERROR_NOT_FOUND when none. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_find_rule(kovra_component* component, const char* condition, kovra_rule** rule);
+/* The first rule that holds for the values; KOVRA_ERROR_NOT_FOUND for null values or none. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_matching_rule(kovra_component* component, const char* values, kovra_rule** rule);
+/* The file of the first rule that holds (null when none) with its KOVRA_STATUS_* (status may be null); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_get_file(kovra_component* component, const char* values, const char** file, int* status);
+/* The condition text of the first rule that holds, as for kovra_component_get_file. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_get_condition(kovra_component* component, const char* values, const char** condition, int* status);
+/* Number of distinct parameter names of the rules; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_parameter_count(const kovra_component* component, int* count);
+/* The 0-based index-th parameter name in order of first arrival; KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_parameter(const kovra_component* component, int index, const char** name);
+/* Whether the parameter list holds the name, A-Z folded; KOVRA_ERROR_ARGUMENT for null. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_is_parameter(const kovra_component* component, const char* name, int* is_parameter);
+
+/* ---- Rules ---- */
+
+/* The drawing file, null when absent; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_rule_file(const kovra_rule* rule, const char** file);
+/* Copies the file name (null or "": absent); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_rule_set_file(kovra_rule* rule, const char* file);
+/* The rule's own condition, borrowed; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_rule_condition(kovra_rule* rule, kovra_condition** condition);
+/* Replaces and parses the condition text (null: absent); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_rule_set_condition(kovra_rule* rule, const char* condition);
+/* The caller's value; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_rule_data(const kovra_rule* rule, int* data);
+/* Stores a value for the caller, never saved; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_rule_set_data(kovra_rule* rule, int data);
+
+/* ---- Library tree items (caller-owned copies) ---- */
+
+/* An item with a type and copies of the texts (each may be null); KOVRA_ERROR_ARGUMENT for a null out. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_new(int32_t type, const char* display_name, const char* key, const char* equip_code, kovra_tree_item** item);
+/* Destroys an item; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_destroy(kovra_tree_item* item);
+/* The type; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_type(const kovra_tree_item* item, int32_t* type);
+/* Stores the type unchanged; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_set_type(kovra_tree_item* item, int32_t type);
+/* The display name, null when unset; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_display_name(const kovra_tree_item* item, const char** display_name);
+/* Copies the display name (null clears it); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_set_display_name(kovra_tree_item* item, const char* display_name);
+/* The key, null when unset; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_key(const kovra_tree_item* item, const char** key);
+/* Copies the key (null clears it); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_set_key(kovra_tree_item* item, const char* key);
+/* The equipment code, null when unset; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_equip_code(const kovra_tree_item* item, const char** equip_code);
+/* Copies the equipment code (null clears it); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_set_equip_code(kovra_tree_item* item, const char* equip_code);
+/* The host's number, never saved; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_data(const kovra_tree_item* item, uint32_t* data);
+/* Stores the host's number; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_set_data(kovra_tree_item* item, uint32_t data);
+
+/* ---- Library trees ---- */
+
+/* An empty tree; KOVRA_ERROR_ARGUMENT for a null out. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_new(kovra_tree** tree);
+/* Destroys the tree; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_destroy(kovra_tree* tree);
+/* Empties the tree and builds it from a library tree file (a missing file gives the root alone); KOVRA_ERROR_FILE when it cannot be read. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_open(kovra_tree* tree, const char* path);
+/* Writes the first top-level node's tree as a library tree file; KOVRA_ERROR_FILE when refused. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_save(kovra_tree* tree, const char* path);
+/* The first top-level node, 0 when empty; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_root(const kovra_tree* tree, kovra_node* node);
+/* The parent, 0 for a top-level node; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_parent(const kovra_tree* tree, kovra_node node, kovra_node* parent);
+/* The first child, 0 when none; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_first_child(const kovra_tree* tree, kovra_node node, kovra_node* child);
+/* The last child, 0 when none; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_last_child(const kovra_tree* tree, kovra_node node, kovra_node* child);
+/* The next sibling, 0 for the last; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_next_sibling(const kovra_tree* tree, kovra_node node, kovra_node* sibling);
+/* The previous sibling, 0 for the first; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_prev_sibling(const kovra_tree* tree, kovra_node node, kovra_node* sibling);
+/* A caller-owned copy of the node's item; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_get_item(const kovra_tree* tree, kovra_node node, kovra_tree_item** item);
+/* Replaces the node's item by a copy of item; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_set_item(kovra_tree* tree, kovra_node node, const kovra_tree_item* item);
+/* Inserts a copy of item under parent (0: top level) at position (KOVRA_TREE_FIRST, KOVRA_TREE_LAST or the sibling to follow); KOVRA_ERROR_ARGUMENT when parent or sibling is not valid. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_insert(kovra_tree* tree, const kovra_tree_item* item, kovra_node parent, kovra_node position, kovra_node* node);
+/* Removes the node with its subtree; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_delete(kovra_tree* tree, kovra_node node);
+/* Removes every node; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_clear(kovra_tree* tree);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

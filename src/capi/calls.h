@@ -1,0 +1,46 @@
+#ifndef KOVRA_CAPI_CALLS_H
+#define KOVRA_CAPI_CALLS_H
+
+// What every function of the C interface shares: the result codes with the calling
+// thread's message, and the guard that keeps exceptions inside the library.
+
+#include <new>
+
+#include "kovra/kovra_c.h"
+
+namespace kovra::capi {
+
+// Names the running call for the messages of this thread.
+void BeginCall(const char* function) noexcept;
+// KOVRA_OK, with the thread's message emptied.
+kovra_result Succeed() noexcept;
+// The code, with "<function>: <message>" as the thread's message.
+kovra_result Fail(kovra_result code, const char* message) noexcept;
+// As Fail, with the message made from a printf format.
+kovra_result FailFormat(kovra_result code, const char* format, ...) noexcept;
+// KOVRA_ERROR_FILE with "cannot <action> '<path>'" and the library's reason when it gave one.
+kovra_result FileFailure(const char* action, const char* path, const char* reason) noexcept;
+// KOVRA_ERROR_HANDLE with a message naming the argument.
+kovra_result BadHandle(const char* argument) noexcept;
+// KOVRA_ERROR_ARGUMENT for a null pointer argument.
+kovra_result NullArgument(const char* argument) noexcept;
+// KOVRA_ERROR_MEMORY; the message needs no memory of its own.
+kovra_result OutOfMemory() noexcept;
+
+// Runs the body of one C function: no exception leaves it.
+template <class Body>
+kovra_result Run(const char* function, Body&& body) noexcept
+{
+    BeginCall(function);
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    } catch (...) {
+        return Fail(KOVRA_ERROR_MEMORY, "the library could not finish the call");
+    }
+}
+
+}  // namespace kovra::capi
+
+#endif

@@ -1,0 +1,567 @@
+/* The C interface as a C host uses it, linked against the shared library: handles
+ * checked, borrowed handles ending with their objects, results and messages, and each
+ * family's main paths. Prints every failed check and exits non-zero when any failed.
+ *
+ * capi_test EXAMPLES_DIR (the folder of examples/host) */
+
+#include <kovra/kovra_c.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
+
+static int failures;
+static const char* examples;
+
+static void Check(int ok, const char* what, const char* file, int line)
+{
+    if (!ok) {
+        fprintf(stderr, "%s:%d: failed: %s (last error: %s)\n", file, line, what, kovra_last_error());
+        ++failures;
+    }
+}
+
+#define CHECK(condition) Check((condition) != 0, #condition, __FILE__, __LINE__)
+#define CHECK_OK(call) CHECK((call) == KOVRA_OK)
+#define CHECK_CODE(code, call) CHECK((call) == (code))
+#define CHECK_TEXT(expected, text) CHECK((text) != NULL && strcmp((expected), (text)) == 0)
+
+static const char* Example(const char* name)
+{
+    static char path[1024];
+    snprintf(path, sizeof path, "%s/%s", examples, name);
+    return path;
+}
+
+static int Contains(const char* text, const char* part)
+{
+    return text && strstr(text, part) != NULL;
+}
+
+static void TestVersion(void)
+{
+    char expected[64];
+    snprintf(expected, sizeof expected, "%d.%d.%d", KOVRA_VERSION_MAJOR, KOVRA_VERSION_MINOR, KOVRA_VERSION_PATCH);
+    CHECK_TEXT(KOVRA_VERSION_STRING, kovra_version());
+    CHECK_TEXT(expected, kovra_version());
+}
+
+/* Null, forged, destroyed and wrong-kind handles are refused with a message, never used. */
+static void TestBadHandles(void)
+{
+    kovra_registry* registry = NULL;
+    kovra_condition* condition = NULL;
+    kovra_tree_item* item = NULL;
+    int count = -1;
+    double result = 0.0;
+    const char* text = NULL;
+    kovra_node node = 0;
+
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_table_row_count(NULL, &count));
+    CHECK(Contains(kovra_last_error(), "kovra_table_row_count"));
+    CHECK(Contains(kovra_last_error(), "table"));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_table_file_save(NULL));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_condition_result(NULL, "Size=1", &result));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_registry_open(NULL, "x.tbl"));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_component_get_file(NULL, "Size=1", &text, NULL));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_rule_file(NULL, &text));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_tree_root(NULL, &node));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_tree_item_key(NULL, &text));
+    CHECK(count == -1); /* out-parameters untouched on failure */
+
+    /* Values that were never handles, among them the insert position 1. */
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_table_row_count((const kovra_table*)(uintptr_t)1, &count));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_table_row_count((const kovra_table*)(uintptr_t)0x7fff1234, &count));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_table_row_count((const kovra_table*)&count, &count));
+
+    /* A live handle of another kind. */
+    CHECK_OK(kovra_registry_new(&registry));
+    CHECK_OK(kovra_condition_new("[Size] > 2", &condition));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_table_row_count((const kovra_table*)registry, &count));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_tree_destroy((kovra_tree*)condition));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_component_rule_count((const kovra_component*)condition, &count));
+
+    /* A destroyed handle, also after its slot was used again. */
+    CHECK_OK(kovra_registry_destroy(registry));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_registry_destroy(registry));
+    CHECK_OK(kovra_tree_item_new(KOVRA_NODE_TYPE_FILE, "x", "x.dwg", NULL, &item));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_registry_component_count(registry, &count));
+    CHECK_OK(kovra_tree_item_destroy(item));
+    CHECK_OK(kovra_condition_destroy(condition));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_condition_result(condition, "Size=3", &result));
+
+    /* Null out-parameters are argument errors. */
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_registry_new(NULL));
+    CHECK(Contains(kovra_last_error(), "must not be null"));
+}
+
+/* Borrowed handles end with the objects they name; handed-over tables live on. */
+static void TestBorrowedLifetimes(void)
+{
+    kovra_table_file* file = NULL;
+    kovra_table* first = NULL;
+    kovra_table* again = NULL;
+    kovra_table* taken = NULL;
+    kovra_registry* registry = NULL;
+    kovra_component* pump = NULL;
+    kovra_rule* rule = NULL;
+    kovra_condition* condition = NULL;
+    const char* text = NULL;
+    int count = 0;
+
+    CHECK_OK(kovra_table_file_new(&file));
+    CHECK_OK(kovra_table_file_add_table(file, "ONE", 0, &first));
+    CHECK_OK(kovra_table_file_add_table(file, "TWO", 0, &taken));
+    CHECK_OK(kovra_table_file_find_table(file, "one", &again));
+    CHECK(again == first); /* one handle per object */
+    CHECK_CODE(KOVRA_ERROR_STATE, kovra_table_destroy(first));
+
+    CHECK_OK(kovra_table_file_remove_table(file, "TWO", &again));
+    CHECK(again == taken);
+    CHECK_OK(kovra_table_file_delete_table(file, "ONE"));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_table_row_count(first, &count));
+    CHECK_CODE(KOVRA_ERROR_NOT_FOUND, kovra_table_file_delete_table(file, "ONE"));
+
+    /* The removed table is the caller's: it outlives the file, and can be handed back. */
+    CHECK_OK(kovra_table_file_adopt_table(file, taken, 1));
+    CHECK_CODE(KOVRA_ERROR_STATE, kovra_table_file_adopt_table(file, taken, 1));
+    CHECK_OK(kovra_table_file_close(file, 0));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_table_name(taken, &text));
+    CHECK_OK(kovra_table_file_create(file, "lifetimes.tbl"));
+    CHECK_OK(kovra_table_file_add_table(file, "ONE", 0, &first));
+    CHECK_OK(kovra_table_file_create(file, "lifetimes.tbl")); /* closes the open file first */
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_table_name(first, &text));
+    CHECK_OK(kovra_table_file_add_table(file, "TWO", 0, &taken));
+    CHECK_OK(kovra_table_file_remove_table(file, "TWO", &taken));
+    CHECK_OK(kovra_table_file_destroy(file));
+    CHECK_OK(kovra_table_name(taken, &text));
+    CHECK_TEXT("TWO", text);
+    CHECK_OK(kovra_table_destroy(taken));
+
+    /* Registry, component, rule and the rule's condition. */
+    CHECK_OK(kovra_registry_new(&registry));
+    CHECK_OK(kovra_registry_open(registry, Example("defaults.tbl")));
+    CHECK_OK(kovra_registry_find_component(registry, "PUMP", &pump));
+    CHECK_OK(kovra_component_rule_at(pump, 0, &rule));
+    CHECK_OK(kovra_rule_condition(rule, &condition));
+    CHECK_CODE(KOVRA_ERROR_STATE, kovra_condition_destroy(condition));
+    CHECK_OK(kovra_component_delete_rule(pump, rule));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_rule_file(rule, &text));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_condition_text(condition, &text));
+    CHECK_OK(kovra_component_rule_at(pump, 0, &rule));
+    CHECK_OK(kovra_rule_condition(rule, &condition));
+    CHECK_OK(kovra_registry_open(registry, Example("defaults.tbl"))); /* replaces every component */
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_component_rule_count(pump, &count));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_rule_file(rule, &text));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_condition_text(condition, &text));
+    CHECK_OK(kovra_registry_find_component(registry, "PUMP", &pump));
+    CHECK_CODE(KOVRA_ERROR_FILE, kovra_registry_open(registry, "no such defaults.tbl"));
+    CHECK_OK(kovra_component_rule_count(pump, &count)); /* a failed open changes nothing */
+    CHECK(count == 3);
+    CHECK_OK(kovra_registry_delete_component(registry, "pump"));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_component_rule_count(pump, &count));
+    CHECK_OK(kovra_registry_find_component(registry, "VALVE", &pump));
+    CHECK_OK(kovra_component_rule_at(pump, 1, &rule));
+    CHECK_OK(kovra_registry_destroy(registry));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_component_name(pump, &text));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_rule_file(rule, &text));
+}
+
+static void TestTableFiles(void)
+{
+    kovra_table_file* file = NULL;
+    kovra_table_file* other = NULL;
+    kovra_table* table = NULL;
+    const char* text = NULL;
+    char* row = NULL;
+    int count = 0;
+    int is_open = 0;
+    int exclusive = 0;
+    int read_only = 1;
+
+    CHECK_OK(kovra_table_file_new(&file));
+    CHECK_CODE(KOVRA_ERROR_STATE, kovra_table_file_save(file));
+    CHECK_OK(kovra_table_file_create(file, "made.tbl"));
+    CHECK_OK(kovra_table_file_state(file, &is_open, &exclusive, &read_only));
+    CHECK(is_open && exclusive && !read_only);
+    CHECK_OK(kovra_table_file_add_table(file, "PARTS", 0, &table));
+    CHECK_CODE(KOVRA_ERROR_EXISTS, kovra_table_file_add_table(file, "parts", 1, &table));
+    CHECK_OK(kovra_table_add_row(table, "b.dwg, 20"));
+    CHECK_OK(kovra_table_add_row(table, "a.dwg, 3"));
+    CHECK_OK(kovra_table_set_field(table, 3, 2, "100"));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_table_set_field(table, 0, 1, "x"));
+    CHECK_OK(kovra_table_sort(table, KOVRA_SORT_NUMBER | KOVRA_SORT_ASCENDING, 2));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_table_sort(table, KOVRA_SORT_ASCENDING, 2));
+    CHECK_OK(kovra_table_row_text(table, 3, &row));
+    CHECK_TEXT(", 100", row);
+    kovra_free(row);
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_table_row_text(table, 4, &row));
+    CHECK_OK(kovra_table_file_close(file, 1));
+
+    /* Held open exclusively, the file refuses a second writer, with the path in the message. */
+    CHECK_OK(kovra_table_file_open(file, "made.tbl", 1, 0));
+    CHECK_OK(kovra_table_file_new(&other));
+    CHECK_CODE(KOVRA_ERROR_FILE, kovra_table_file_open(other, "made.tbl", 0, 0));
+    CHECK(Contains(kovra_last_error(), "made.tbl"));
+    CHECK_OK(kovra_table_file_open(other, "made.tbl", 0, 1));
+    CHECK_CODE(KOVRA_ERROR_STATE, kovra_table_file_open(other, "made.tbl", 0, 1));
+    CHECK_OK(kovra_table_file_destroy(other));
+
+    CHECK_OK(kovra_table_file_table_count(file, &count));
+    CHECK(count == 1);
+    CHECK_OK(kovra_table_file_table_at(file, 0, &table));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_table_file_table_at(file, 1, &table));
+    CHECK_OK(kovra_table_row_count(table, &count));
+    CHECK(count == 3);
+    CHECK_OK(kovra_table_col_count(table, &count));
+    CHECK(count == 2);
+    CHECK_OK(kovra_table_field(table, 1, 1, &text));
+    CHECK_TEXT("a.dwg", text);
+    CHECK_OK(kovra_table_field(table, 3, 1, &text));
+    CHECK_TEXT("", text); /* written as an empty field, read back as one */
+    CHECK_OK(kovra_table_field(table, 9, 9, &text));
+    CHECK(text == NULL);
+    CHECK_OK(kovra_table_delete_row(table, 1));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_table_delete_row(table, 3));
+    CHECK_OK(kovra_table_file_destroy(file));
+
+    CHECK_OK(kovra_table_file_new(&file));
+    CHECK_CODE(KOVRA_ERROR_FILE, kovra_table_file_open(file, "missing.tbl", 0, 1));
+    CHECK(Contains(kovra_last_error(), "missing.tbl"));
+    CHECK_OK(kovra_table_file_state(file, &is_open, NULL, NULL));
+    CHECK(!is_open);
+    CHECK(strcmp(kovra_last_error(), "") == 0); /* emptied by the call that worked */
+    CHECK_OK(kovra_table_file_destroy(file));
+}
+
+static void TestConditions(void)
+{
+    static const struct {
+        const char* values;
+        double result;
+    } cases[] = {
+        {"Size=3, Type=\"gate\"", 1.0},
+        {"Size=2, Type=\"Gate\"", 0.0},
+        {"Size=3", KOVRA_NO_RESULT},
+        {NULL, KOVRA_NO_RESULT},
+    };
+    kovra_condition* condition = NULL;
+    const char* text = NULL;
+    double result = 0.0;
+    int count = 0;
+    size_t i;
+
+    CHECK_OK(kovra_condition_new("[Size]>2&&[Type]==\"Gate\"", &condition));
+    CHECK_OK(kovra_condition_parameter_count(condition, &count));
+    CHECK(count == 2);
+    CHECK_OK(kovra_condition_parameter(condition, 1, &text));
+    CHECK_TEXT("Type", text);
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_condition_parameter(condition, 2, &text));
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        CHECK_OK(kovra_condition_result(condition, cases[i].values, &result));
+        CHECK(result == cases[i].result);
+    }
+    CHECK_OK(kovra_condition_test_text(condition, &text));
+    CHECK_TEXT("[Size] > 2.00 && [Type] == \"Gate\"", text);
+    CHECK_OK(kovra_condition_set_text(condition, "[Size] =="));
+    CHECK_OK(kovra_condition_test_text(condition, &text));
+    CHECK(text == NULL);
+    CHECK_OK(kovra_condition_text(condition, &text));
+    CHECK_TEXT("[Size] ==", text);
+    CHECK_OK(kovra_condition_destroy(condition));
+}
+
+static void TestRegistry(void)
+{
+    kovra_registry* registry = NULL;
+    kovra_registry* reread = NULL;
+    kovra_component* pump = NULL;
+    kovra_component* fan = NULL;
+    kovra_rule* rule = NULL;
+    kovra_rule* first = NULL;
+    const char* text = NULL;
+    int status = -1;
+    int count = 0;
+    int yes = 0;
+
+    CHECK_OK(kovra_registry_new(&registry));
+    CHECK_OK(kovra_registry_open(registry, Example("defaults.tbl")));
+    CHECK_OK(kovra_registry_path(registry, &text));
+    CHECK_TEXT(Example("defaults.tbl"), text);
+    CHECK_OK(kovra_registry_component_count(registry, &count));
+    CHECK(count == 2);
+    CHECK_OK(kovra_registry_component_at(registry, 1, &pump));
+    CHECK_OK(kovra_component_name(pump, &text));
+    CHECK_TEXT("VALVE", text);
+    CHECK_CODE(KOVRA_ERROR_NOT_FOUND, kovra_registry_find_component(registry, "FAN", &pump));
+    CHECK_OK(kovra_registry_find_component(registry, "Pump", &pump));
+
+    CHECK_OK(kovra_component_get_file(pump, "Type=\"Centrifugal\", Flow=250", &text, &status));
+    CHECK_TEXT("pump-large.dwg", text);
+    CHECK(status == KOVRA_STATUS_MATCHED);
+    CHECK_OK(kovra_component_get_file(pump, "Flow=500", &text, &status));
+    CHECK(text == NULL && status == KOVRA_STATUS_NO_MATCH);
+    CHECK_OK(kovra_component_get_file(pump, NULL, &text, &status));
+    CHECK(text == NULL && status == KOVRA_STATUS_NO_VALUES);
+    CHECK_OK(kovra_component_get_condition(pump, "Type=\"Gear\"", &text, NULL));
+    CHECK_TEXT("[Type] == \"Gear\"", text);
+    CHECK_OK(kovra_component_parameter_count(pump, &count));
+    CHECK(count == 2);
+    CHECK_OK(kovra_component_parameter(pump, 1, &text));
+    CHECK_TEXT("Flow", text);
+    CHECK_OK(kovra_component_is_parameter(pump, "flow", &yes));
+    CHECK(yes);
+
+    /* Rules: first, after another, found by condition and by result, deleted by result. */
+    CHECK_OK(kovra_registry_add_component(registry, "FAN", &fan));
+    CHECK_CODE(KOVRA_ERROR_EXISTS, kovra_registry_add_component(registry, "fan", &fan));
+    CHECK_OK(kovra_component_insert_rule(fan, "fan-big.dwg", "[Blades] > 4", NULL, &rule));
+    CHECK_OK(kovra_component_insert_rule(fan, "fan-any.dwg", "", rule, &rule));
+    CHECK_OK(kovra_component_insert_rule(fan, "fan-two.dwg", "[Blades] == 2", KOVRA_RULE_FIRST, &first));
+    CHECK_OK(kovra_component_rule_at(pump, 0, &rule));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_insert_rule(fan, "x.dwg", "", rule, &rule));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_delete_rule(fan, rule));
+    CHECK_OK(kovra_component_find_rule(fan, "[BLADES] > 4", &rule));
+    CHECK_OK(kovra_rule_file(rule, &text));
+    CHECK_TEXT("fan-big.dwg", text);
+    CHECK_OK(kovra_rule_set_data(rule, 42));
+    CHECK_OK(kovra_rule_data(rule, &count));
+    CHECK(count == 42);
+    CHECK_OK(kovra_component_matching_rule(fan, "Blades=2", &rule));
+    CHECK(rule == first);
+    CHECK_OK(kovra_component_delete_matching_rule(fan, "Blades=2"));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_rule_file(first, &text));
+    CHECK_OK(kovra_component_get_file(fan, "Blades=2", &text, &status));
+    CHECK_TEXT("fan-any.dwg", text);
+    CHECK_OK(kovra_component_rule_count(fan, &count));
+    CHECK(count == 2);
+
+    /* A refused save passes the library's reason on. */
+    CHECK_OK(kovra_component_insert_rule(fan, "two\nlines.dwg", "", NULL, &rule));
+    CHECK_CODE(KOVRA_ERROR_FILE, kovra_registry_save(registry, "saved-defaults.tbl"));
+    CHECK(Contains(kovra_last_error(), "cannot save the defaults file 'saved-defaults.tbl': component \"FAN\", rule 3"));
+    CHECK_OK(kovra_component_delete_rule(fan, rule));
+    CHECK_OK(kovra_registry_save(registry, "saved-defaults.tbl"));
+    CHECK_CODE(KOVRA_ERROR_FILE, kovra_registry_save(registry, "no/such/folder/defaults.tbl"));
+    CHECK_OK(kovra_registry_new(&reread));
+    CHECK_OK(kovra_registry_open(reread, "saved-defaults.tbl"));
+    CHECK_OK(kovra_registry_find_component(reread, "FAN", &fan));
+    CHECK_OK(kovra_component_get_file(fan, "Blades=5", &text, &status));
+    CHECK_TEXT("fan-big.dwg", text);
+    CHECK_OK(kovra_component_delete_all_rules(fan));
+    CHECK_OK(kovra_component_rule_count(fan, &count));
+    CHECK(count == 0);
+    CHECK_OK(kovra_registry_destroy(reread));
+    CHECK_OK(kovra_registry_destroy(registry));
+}
+
+static kovra_node Walk(const kovra_tree* tree, kovra_node node, kovra_result (*step)(const kovra_tree*, kovra_node, kovra_node*))
+{
+    kovra_node next = 0;
+    CHECK_OK(step(tree, node, &next));
+    return next;
+}
+
+static const char* ItemKey(const kovra_tree* tree, kovra_node node, char* buffer, size_t size)
+{
+    kovra_tree_item* item = NULL;
+    const char* key = NULL;
+    buffer[0] = '\0';
+    if (kovra_tree_get_item(tree, node, &item) == KOVRA_OK) {
+        CHECK_OK(kovra_tree_item_key(item, &key));
+        snprintf(buffer, size, "%s", key ? key : "(null)");
+        CHECK_OK(kovra_tree_item_destroy(item));
+    }
+    return buffer;
+}
+
+static void TestTree(void)
+{
+    kovra_tree* tree = NULL;
+    kovra_tree_item* item = NULL;
+    kovra_node root = 0;
+    kovra_node pumps = 0;
+    kovra_node added = 0;
+    kovra_node node = 0;
+    const char* text = NULL;
+    int32_t type = 0;
+    char key[64];
+
+    CHECK_OK(kovra_tree_new(&tree));
+    CHECK_OK(kovra_tree_root(tree, &root));
+    CHECK(root == 0);
+    CHECK_OK(kovra_tree_open(tree, Example("library.tbl")));
+    CHECK_OK(kovra_tree_root(tree, &root));
+    CHECK_TEXT("MASTER", ItemKey(tree, root, key, sizeof key));
+    pumps = Walk(tree, root, kovra_tree_first_child);
+    CHECK_TEXT("PUMPS", ItemKey(tree, pumps, key, sizeof key));
+    CHECK(Walk(tree, pumps, kovra_tree_parent) == root);
+    CHECK(Walk(tree, pumps, kovra_tree_prev_sibling) == 0);
+    CHECK_TEXT("pump-large.dwg", ItemKey(tree, Walk(tree, pumps, kovra_tree_last_child), key, sizeof key));
+    CHECK_TEXT("VALVES", ItemKey(tree, Walk(tree, pumps, kovra_tree_next_sibling), key, sizeof key));
+
+    CHECK_OK(kovra_tree_get_item(tree, Walk(tree, pumps, kovra_tree_first_child), &item));
+    CHECK_OK(kovra_tree_item_type(item, &type));
+    CHECK(type == KOVRA_NODE_TYPE_FILE);
+    CHECK_OK(kovra_tree_item_equip_code(item, &text));
+    CHECK_TEXT("P-GEAR", text);
+    CHECK_OK(kovra_tree_item_set_equip_code(item, "P-NEW"));
+    CHECK_OK(kovra_tree_insert(tree, item, pumps, KOVRA_TREE_FIRST, &added));
+    CHECK(Walk(tree, pumps, kovra_tree_first_child) == added);
+    CHECK_OK(kovra_tree_item_set_key(item, "changed.dwg"));
+    CHECK_OK(kovra_tree_set_item(tree, added, item));
+    CHECK_TEXT("changed.dwg", ItemKey(tree, added, key, sizeof key));
+    CHECK_OK(kovra_tree_item_destroy(item));
+
+    /* Nodes that are not in the tree: 0, deleted, made up. */
+    CHECK_OK(kovra_tree_delete(tree, added));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_get_item(tree, added, &item));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_next_sibling(tree, 0, &node));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_delete(tree, (kovra_node)0x123456789ULL));
+    CHECK_OK(kovra_tree_item_new(KOVRA_NODE_TYPE_FILE, "New", "new.dwg", "N", &item));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_insert(tree, item, added, KOVRA_TREE_LAST, &node));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_insert(tree, item, root, Walk(tree, pumps, kovra_tree_first_child), &node));
+    CHECK(Contains(kovra_last_error(), "position"));
+    CHECK_OK(kovra_tree_insert(tree, item, root, KOVRA_TREE_LAST, &node));
+    CHECK_OK(kovra_tree_item_destroy(item));
+
+    CHECK_OK(kovra_tree_save(tree, "saved-library.tbl"));
+    CHECK_OK(kovra_tree_open(tree, "saved-library.tbl"));
+    CHECK_OK(kovra_tree_root(tree, &root));
+    CHECK_TEXT("new.dwg", ItemKey(tree, Walk(tree, root, kovra_tree_last_child), key, sizeof key));
+    CHECK_OK(kovra_tree_clear(tree));
+    CHECK_OK(kovra_tree_root(tree, &root));
+    CHECK(root == 0);
+    CHECK_OK(kovra_tree_destroy(tree));
+}
+
+/* The message belongs to the thread whose call failed, and threads that make and end
+ * handles at once leave every handle intact. */
+#define THREADS 4
+#define ROUNDS 5000
+
+static int s_other_message_empty;
+static int s_other_failure_seen;
+static int s_round_failures[THREADS];
+
+static void OtherThreadBody(void)
+{
+    int count = 0;
+    s_other_message_empty = strcmp(kovra_last_error(), "") == 0;
+    s_other_failure_seen = kovra_table_row_count(NULL, &count) == KOVRA_ERROR_HANDLE;
+}
+
+static void RoundsBody(int* failed)
+{
+    int round;
+    for (round = 0; round < ROUNDS; ++round) {
+        kovra_condition* condition = NULL;
+        double result = 0.0;
+        if (kovra_condition_new("[Size] > 2", &condition) != KOVRA_OK ||
+            kovra_condition_result(condition, "Size=3", &result) != KOVRA_OK || result != 1.0 ||
+            kovra_condition_destroy(condition) != KOVRA_OK ||
+            kovra_condition_destroy(condition) != KOVRA_ERROR_HANDLE) {
+            ++*failed;
+        }
+    }
+}
+
+#if defined(_WIN32)
+static DWORD WINAPI OtherThread(LPVOID unused)
+{
+    (void)unused;
+    OtherThreadBody();
+    return 0;
+}
+
+static DWORD WINAPI RoundsThread(LPVOID failed)
+{
+    RoundsBody((int*)failed);
+    return 0;
+}
+
+static void RunThreads(LPTHREAD_START_ROUTINE body, int count, int* arguments)
+{
+    HANDLE threads[THREADS];
+    int i;
+    for (i = 0; i < count; ++i) {
+        threads[i] = CreateThread(NULL, 0, body, arguments ? &arguments[i] : NULL, 0, NULL);
+        CHECK(threads[i] != NULL);
+    }
+    WaitForMultipleObjects((DWORD)count, threads, TRUE, INFINITE);
+    for (i = 0; i < count; ++i) {
+        CloseHandle(threads[i]);
+    }
+}
+#else
+static void* OtherThread(void* unused)
+{
+    (void)unused;
+    OtherThreadBody();
+    return NULL;
+}
+
+static void* RoundsThread(void* failed)
+{
+    RoundsBody((int*)failed);
+    return NULL;
+}
+
+static void RunThreads(void* (*body)(void*), int count, int* arguments)
+{
+    pthread_t threads[THREADS];
+    int i;
+    for (i = 0; i < count; ++i) {
+        CHECK(pthread_create(&threads[i], NULL, body, arguments ? &arguments[i] : NULL) == 0);
+    }
+    for (i = 0; i < count; ++i) {
+        pthread_join(threads[i], NULL);
+    }
+}
+#endif
+
+static void TestThreads(void)
+{
+    kovra_tree* tree = NULL;
+    int i;
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_tree_destroy(NULL));
+    RunThreads(OtherThread, 1, NULL);
+    CHECK(s_other_message_empty);
+    CHECK(s_other_failure_seen);
+    CHECK(Contains(kovra_last_error(), "kovra_tree_destroy"));
+    CHECK_OK(kovra_tree_new(&tree));
+    CHECK_OK(kovra_tree_destroy(tree));
+
+    RunThreads(RoundsThread, THREADS, s_round_failures);
+    for (i = 0; i < THREADS; ++i) {
+        CHECK(s_round_failures[i] == 0);
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s EXAMPLES_DIR\n", argv[0]);
+        return 2;
+    }
+    examples = argv[1];
+    TestVersion();
+    TestBadHandles();
+    TestBorrowedLifetimes();
+    TestTableFiles();
+    TestConditions();
+    TestRegistry();
+    TestTree();
+    TestThreads();
+    if (failures) {
+        fprintf(stderr, "%d checks failed\n", failures);
+        return 1;
+    }
+    printf("all checks passed\n");
+    return 0;
+}
