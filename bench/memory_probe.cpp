@@ -43,6 +43,13 @@ bool Run(const char* name)
     } else if (std::strcmp(name, "open-default") == 0) {
         CKovraDefault registry;
         total = registry.OpenDefault(defaults.c_str());
+    } else if (std::strcmp(name, "open-default-get-file") == 0) {
+        // Every condition parsed, as a host that picks from every component makes them.
+        CKovraDefault registry;
+        total = registry.OpenDefault(defaults.c_str());
+        for (int c = 0; c < registry.GetComponentCount(); ++c) {
+            total += registry.GetComponent(c)->GetFile(kDefaultsValues, nullptr) != nullptr;
+        }
     } else if (std::strcmp(name, "create-tree") == 0) {
         CKovraTree tree;
         total = tree.CreateTree(library.c_str());
@@ -63,7 +70,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: kovra_memory_probe write|baseline|table-open|plain-reader|"
-                             "open-default|create-tree|library-table-open\n");
+                             "open-default|open-default-get-file|create-tree|library-table-open\n");
         return 2;
     }
     rusage usage{};

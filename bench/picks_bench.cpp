@@ -120,6 +120,20 @@ void BM_Result(benchmark::State& state)
 }
 BENCHMARK(BM_Result);
 
+// The text is parsed on first need: the first Result after SetCondition pays for it.
+void BM_SetConditionThenFirstResult(benchmark::State& state)
+{
+    CzoCondition condition(kCondition);
+    condition.Result(kPickValues);
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        condition.SetCondition(kCondition);
+        benchmark::DoNotOptimize(condition.Result(kPickValues));
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_SetConditionThenFirstResult);
+
 #ifdef KOVRA_BENCH_MUPARSER
 // The peer: the two values found with strstr and read with strtod, then one
 // evaluation of the compiled expression.
@@ -198,9 +212,11 @@ int ParseChainOnce()
     const long long before = g_heapCalls.load();
     const auto start = std::chrono::steady_clock::now();
     condition.SetCondition(text.c_str());
+    // The text is parsed when first read: the parameter count reads it.
+    const int parameters = condition.GetParameterCount();
     const auto stop = std::chrono::steady_clock::now();
     const long long calls = g_heapCalls.load() - before;
-    if (condition.GetParameterCount() != 4) {
+    if (parameters != 4) {
         return 1;
     }
     std::printf("%lld %lld\n",

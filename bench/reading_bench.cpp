@@ -73,6 +73,23 @@ void BM_OpenDefault(benchmark::State& state)
 }
 BENCHMARK(BM_OpenDefault)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Conditions are parsed on first need: this is OpenDefault with that cost paid, one
+// GetFile on every component (each parses its component's rules).
+void BM_OpenDefaultThenGetFileEach(benchmark::State& state)
+{
+    const int components = static_cast<int>(state.range(0));
+    const std::string path = DefaultsFile(components, 10);
+    for (auto _ : state) {
+        CKovraDefault registry;
+        registry.OpenDefault(path.c_str());
+        for (int c = 0; c < registry.GetComponentCount(); ++c) {
+            benchmark::DoNotOptimize(registry.GetComponent(c)->GetFile(kDefaultsValues, nullptr));
+        }
+    }
+    SetPerRule(state, components * 10.0);
+}
+BENCHMARK(BM_OpenDefaultThenGetFileEach)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Only the save is timed; the registry is read once before.
 void BM_SaveDefault(benchmark::State& state)
 {

@@ -51,6 +51,9 @@ inline std::string DefaultsFile(int components, int rulesEach)
     return path;
 }
 
+// Values for which the first rule of every component of DefaultsFile holds.
+inline constexpr const char* kDefaultsValues = "Size=4.5, Type=\"Gate\", Rating=300";
+
 // A library tree file of categories categories under MASTER, each holding filesEach files.
 inline std::string LibraryFile(int categories, int filesEach)
 {

@@ -112,9 +112,9 @@ public:
     const char* GetFile(const char* values, int* status);
     // The condition text of the first rule that holds; status as for GetFile.
     const char* GetCondition(const char* values, int* status);
-    // The 0-based index-th parameter name in order of first arrival; null when out of range.
+    // The 0-based index-th parameter name in order of first arrival; null when out of range or memory runs out.
     const char* GetParameter(int index) const;
-    // Number of distinct parameter names the rules use.
+    // Number of distinct parameter names the rules use; 0 when memory runs out.
     int GetParameterCount() const;
     // Whether the parameter list holds the name, A-Z folded; false for null.
     bool IsParameter(const char* name) const;

@@ -20,7 +20,8 @@
 // Threads. Separate objects may be used from separate threads at the same time; the
 // library shares no state between objects except an atomic counter. One object, with
 // all it owns, is used from one thread at a time, const members included (lookups by
-// name keep an index that they build on first use). Two objects on one file follow the
+// name keep an index that they build on first use, and a condition is parsed when it is
+// first read). Two objects on one file follow the
 // share flags, as they would in two processes.
 //
 // Failure. No member throws; failure is reported by the result alone. Running out of
@@ -216,7 +217,7 @@ namespace kovra::detail {
 struct ConditionInternals;
 }
 
-// One condition of the condition language, parsed once when its text is set.
+// One condition of the condition language, parsed once, when it is first read after its text is set.
 class KOVRA_API CzoCondition {
 public:
     // An empty condition.
@@ -228,15 +229,15 @@ public:
     CzoCondition(const CzoCondition&) = delete;
     CzoCondition& operator=(const CzoCondition&) = delete;
 
-    // Stores a copy of text (null stays null) and parses it; a malformed text still gives a tree.
+    // Stores a copy of text (null stays null), parsed on first need; a malformed text still gives a tree.
     void SetCondition(const char* text);
     // The text as last set; null when none.
     const char* GetCondition() const;
-    // Number of distinct parameter names; 0 for an empty condition.
+    // Number of distinct parameter names; 0 for an empty condition or when memory runs out.
     int GetParameterCount() const;
-    // The 0-based index-th distinct parameter name as first spelled; null when out of range.
+    // The 0-based index-th distinct parameter name as first spelled; null when out of range or memory runs out.
     const char* GetParameter(int index) const;
-    // The parameter-tree handle of the name, A-Z folded; 0 for null or an unknown name.
+    // The parameter-tree handle of the name, A-Z folded; 0 for null, an unknown name or memory running out.
     std::uint64_t GetParameter(const char* name) const;
 
     // Evaluates against a parameter values text: 1.0/0.0, a number, or NO_RESULT when it cannot be evaluated.

@@ -95,7 +95,11 @@ try {
     if (rules.size() == rules.capacity()) {
         rules.reserve(rules.empty() ? 4 : 2 * rules.size());
     }
-    m_impl->parameters.Merge(inserted->GetCondition());
+    if (static_cast<std::size_t>(at) == rules.size()) {
+        m_impl->parameters.AddLast(inserted->GetCondition());
+    } else {
+        m_impl->parameters.Merge(inserted->GetCondition());
+    }
     rules.insert(rules.begin() + at, std::move(rule));
     m_impl->picker.RulesChanged();
     return inserted;
@@ -116,15 +120,15 @@ try {
     }
     // The list follows the remaining rules in rule order, not the old order of arrival.
     // It is built aside, so that running out of memory leaves rules and list as they were.
-    kovra::detail::ParameterList parameters;
+    kovra::detail::ParameterList parameters(rules);
     for (auto rule = rules.begin(); rule != rules.end(); ++rule) {
         if (rule != found) {
             parameters.Merge((*rule)->GetCondition());
         }
     }
+    m_impl->parameters = std::move(parameters);  // before the rule and its condition go
     rules.erase(found);
     m_impl->picker.RulesChanged();
-    m_impl->parameters = std::move(parameters);
 } catch (...) {
     kovra::detail::Failure();
 }
@@ -139,9 +143,9 @@ try {
 
 void CKovraComponent::DeleteAllItems()
 {
+    m_impl->parameters.Clear();  // while the conditions it waits for are alive
     m_impl->rules.clear();
     m_impl->picker.RulesChanged();
-    m_impl->parameters.Clear();
 }
 
 CKovraComponentItem* CKovraComponent::GetItem(int index) const
@@ -196,13 +200,19 @@ try {
 }
 
 const char* CKovraComponent::GetParameter(int index) const
-{
+try {
+    const kovra::detail::MemberScope scope;
     return m_impl->parameters.Get(index);
+} catch (...) {
+    return kovra::detail::Failure(static_cast<const char*>(nullptr));
 }
 
 int CKovraComponent::GetParameterCount() const
-{
+try {
+    const kovra::detail::MemberScope scope;
     return m_impl->parameters.Count();
+} catch (...) {
+    return kovra::detail::Failure(0);
 }
 
 bool CKovraComponent::IsParameter(const char* name) const

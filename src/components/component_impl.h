@@ -17,7 +17,7 @@ struct CKovraComponent::Impl {
     kovra::detail::OwnedText name;
     // In the order the rules are tried.
     std::vector<std::unique_ptr<CKovraComponentItem>> rules;
-    kovra::detail::ParameterList parameters;
+    kovra::detail::ParameterList parameters{rules};
     // The name index of the registry that owns the component; told of every rename.
     kovra::detail::NameWatcher* nameWatcher = nullptr;
     kovra::detail::RulePicker picker;

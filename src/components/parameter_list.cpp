@@ -5,21 +5,88 @@
 
 namespace kovra::detail {
 
-void ParameterList::Merge(const CzoCondition& condition)
+namespace {
+
+void MergeInto(const CzoCondition& condition, std::vector<OwnedText>& names,
+               std::unordered_set<std::string>& folded)
 {
+    // A name is listed in both or in neither, even when memory runs out between them.
     const int count = condition.GetParameterCount();
     for (int i = 0; i < count; ++i) {
         const char* name = condition.GetParameter(i);
-        if (name && m_folded.insert(FoldedKey(name)).second) {
-            m_names.emplace_back(name);
+        if (!name) {
+            continue;
+        }
+        std::string key = FoldedKey(name);
+        if (folded.count(key) != 0) {
+            continue;
+        }
+        names.emplace_back(name);
+        try {
+            folded.insert(std::move(key));
+        } catch (...) {
+            names.pop_back();
+            throw;
         }
     }
 }
 
-void ParameterList::Clear()
+}  // namespace
+
+ParameterList& ParameterList::operator=(ParameterList&& other) noexcept
 {
+    StopWatching();
+    m_names = std::move(other.m_names);
+    m_folded = std::move(other.m_folded);
+    return *this;
+}
+
+CzoCondition& ParameterList::Waiting(std::size_t nth) const
+{
+    return m_rules[m_rules.size() - m_waiting + nth]->GetCondition();
+}
+
+void ParameterList::Merge(const CzoCondition& condition)
+{
+    TakeInWaiting();
+    MergeInto(condition, m_names, m_folded);
+}
+
+void ParameterList::AddLast(CzoCondition& condition) noexcept
+{
+    ++m_waiting;
+    ConditionInternals::SetWatcher(condition, this);
+}
+
+// A rule partly taken in when memory ran out stays the first waiting; taking it in
+// again adds only the names still missing, in the same order.
+void ParameterList::TakeInWaiting() const
+{
+    for (; m_waiting > 0; --m_waiting) {
+        CzoCondition& condition = Waiting(0);
+        MergeInto(condition, m_names, m_folded);
+        ConditionInternals::SetWatcher(condition, nullptr);
+    }
+}
+
+void ParameterList::StopWatching() noexcept
+{
+    for (; m_waiting > 0; --m_waiting) {
+        ConditionInternals::SetWatcher(Waiting(0), nullptr);
+    }
+}
+
+void ParameterList::Clear() noexcept
+{
+    StopWatching();
     m_names.clear();
     m_folded.clear();
+}
+
+int ParameterList::Count() const
+{
+    TakeInWaiting();
+    return static_cast<int>(m_names.size());
 }
 
 const char* ParameterList::Get(int index) const
@@ -32,6 +99,7 @@ const char* ParameterList::Get(int index) const
 
 bool ParameterList::Contains(const char* name) const
 {
+    TakeInWaiting();
     return name && m_folded.count(FoldedKey(name)) != 0;
 }
 

@@ -40,8 +40,10 @@ bool RulePicker::IsPlanCurrent(const Rules& rules) const
     if (m_plan.size() != rules.size()) {
         return false;
     }
-    for (const PlannedRule& rule : m_plan) {
-        if (rule.parsed->GetGeneration() != rule.generation) {
+    // Through the accessor, which parses a condition whose text was set anew.
+    for (std::size_t i = 0; i < m_plan.size(); ++i) {
+        const ParsedCondition& parsed = ConditionInternals::Parsed(rules[i]->GetCondition());
+        if (&parsed != m_plan[i].parsed || parsed.GetGeneration() != m_plan[i].generation) {
             return false;
         }
     }

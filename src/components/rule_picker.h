@@ -8,7 +8,8 @@
 // The picker keeps a plan: each rule's parse (which stays where it is while the rule
 // lives, whatever text it is given) and, for each of the rule's parameters, the number
 // of its spelling among all the rules' distinct spellings. The plan is made again when
-// a rule is inserted or deleted or any rule's condition has been parsed anew. Its
+// a rule is inserted or deleted or any rule's condition has been parsed anew (a text
+// set anew is parsed when the plan is checked). Its
 // buffers are kept from one pick to the next, so a pick allocates nothing once they
 // have grown to the component's size.
 

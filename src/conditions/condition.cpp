@@ -23,22 +23,54 @@ struct EvaluationScratch {
     std::vector<double> results;  // by node
 };
 
-}  // namespace
-
-struct CzoCondition::Impl {
-    kovra::detail::OwnedText condition;
+// What reading a condition needs besides its text.
+struct ReadState {
+    kovra::detail::ParsedCondition parsed;  // places in the condition's text
     kovra::detail::OwnedText testCondition;
-    kovra::detail::ParsedCondition parsed;  // places in `condition`
     // Made by the first Result: the rules of a registry are mostly evaluated through
     // their component's picks, which keep their own.
     std::unique_ptr<EvaluationScratch> scratch;
+};
+
+}  // namespace
+
+// The text is parsed when something first reads the parse, not when it is set: a
+// registry holds many rules of which a host picks from few, so a condition never read
+// keeps only its text, and what reading needs (about 150 bytes before any node) is
+// made with the first parse. Every reading goes through Parsed(), so nothing sees a
+// parse of an earlier text or none. Once made, the parse stays where it is: the picks
+// keep its address.
+struct CzoCondition::Impl {
+    kovra::detail::OwnedText condition;
+    std::unique_ptr<ReadState> read;
+    bool parsePending = true;  // `read` is absent or its parse of an earlier text
+    kovra::detail::ConditionWatcher* watcher = nullptr;
+
+    // Memory running out leaves the parse pending (and incomplete meanwhile), so the
+    // next reading tries again; the exception passes on.
+    const kovra::detail::ParsedCondition& Parsed()
+    {
+        if (parsePending) {
+            if (!read) {
+                read = std::make_unique<ReadState>();
+            }
+            read->parsed.Parse(condition.Get());
+            parsePending = false;
+        }
+        return read->parsed;
+    }
 };
 
 namespace kovra::detail {
 
 const ParsedCondition& ConditionInternals::Parsed(const CzoCondition& condition)
 {
-    return condition.m_impl->parsed;
+    return condition.m_impl->Parsed();
+}
+
+void ConditionInternals::SetWatcher(CzoCondition& condition, ConditionWatcher* watcher) noexcept
+{
+    condition.m_impl->watcher = watcher;
 }
 
 }  // namespace kovra::detail
@@ -52,8 +84,15 @@ CzoCondition::~CzoCondition() = default;
 void CzoCondition::SetCondition(const char* text)
 try {
     const kovra::detail::MemberScope scope;
-    m_impl->condition.Assign(text);
-    m_impl->parsed.Parse(m_impl->condition.Get());
+    Impl& impl = *m_impl;
+    if (impl.watcher) {
+        impl.watcher->ConditionChanging();
+    }
+    impl.condition.Assign(text);
+    if (impl.read) {
+        impl.read->parsed.Clear();  // its places were in the old text
+    }
+    impl.parsePending = true;
 } catch (...) {
     kovra::detail::Failure();
 }
@@ -61,27 +100,36 @@ try {
 const char* CzoCondition::GetCondition() const { return m_impl->condition.Get(); }
 
 int CzoCondition::GetParameterCount() const
-{
-    return static_cast<int>(m_impl->parsed.GetParameterCount());
+try {
+    const kovra::detail::MemberScope scope;
+    return static_cast<int>(m_impl->Parsed().GetParameterCount());
+} catch (...) {
+    return kovra::detail::Failure(0);
 }
 
 const char* CzoCondition::GetParameter(int index) const
-{
-    return index < 0 ? nullptr : m_impl->parsed.GetParameterName(static_cast<std::size_t>(index));
+try {
+    const kovra::detail::MemberScope scope;
+    return index < 0 ? nullptr : m_impl->Parsed().GetParameterName(static_cast<std::size_t>(index));
+} catch (...) {
+    return kovra::detail::Failure(static_cast<const char*>(nullptr));
 }
 
 // Handles are 1-based positions in the parameter list, so 0 names none.
 std::uint64_t CzoCondition::GetParameter(const char* name) const
-{
-    const std::size_t index = m_impl->parsed.FindParameter(name);
+try {
+    const kovra::detail::MemberScope scope;
+    const std::size_t index = m_impl->Parsed().FindParameter(name);
     return index == kNoNode ? 0 : static_cast<std::uint64_t>(index) + 1;
+} catch (...) {
+    return kovra::detail::Failure(std::uint64_t{0});
 }
 
 double CzoCondition::Result(const char* values)
 try {
     const kovra::detail::MemberScope scope;
     Impl& impl = *m_impl;
-    const kovra::detail::ParsedCondition& parsed = impl.parsed;
+    const kovra::detail::ParsedCondition& parsed = impl.Parsed();
     if (parsed.IsIncomplete()) {
         return NO_RESULT;
     }
@@ -90,10 +138,11 @@ try {
     }
     // Every parameter is looked for before any is used: the first without a value
     // makes the result NO_RESULT.
-    if (!impl.scratch) {
-        impl.scratch = std::make_unique<EvaluationScratch>();
+    std::unique_ptr<EvaluationScratch>& made = impl.read->scratch;
+    if (!made) {
+        made = std::make_unique<EvaluationScratch>();
     }
-    EvaluationScratch& scratch = *impl.scratch;
+    EvaluationScratch& scratch = *made;
     scratch.search.Reset(values);
     if (!scratch.values.FindAll(parsed, scratch.search)) {
         return NO_RESULT;
@@ -106,12 +155,14 @@ try {
 const char* CzoCondition::GetTestCondition()
 try {
     const kovra::detail::MemberScope scope;
-    m_impl->testCondition.Reset();
+    const kovra::detail::ParsedCondition& parsed = m_impl->Parsed();
+    kovra::detail::OwnedText& rendered = m_impl->read->testCondition;
+    rendered.Reset();
     std::string text;
-    if (kovra::detail::RenderCondition(m_impl->parsed, text)) {
-        m_impl->testCondition.Assign(text.data(), text.size());
+    if (kovra::detail::RenderCondition(parsed, text)) {
+        rendered.Assign(text.data(), text.size());
     }
-    return m_impl->testCondition.Get();
+    return rendered.Get();
 } catch (...) {
     return kovra::detail::Failure(static_cast<const char*>(nullptr));
 }

@@ -2,15 +2,31 @@
 #define KOVRA_CONDITIONS_CONDITION_INTERNALS_H
 
 // The parse inside a CzoCondition, for the component's picks, which evaluate many
-// conditions against one values text and find each parameter's value once.
+// conditions against one values text and find each parameter's value once; and a
+// watcher told before the condition's text is replaced, for a component whose list of
+// parameter names has not taken in the condition's names yet.
 
 #include "conditions/parsed_condition.h"
 #include "kovra/zo.h"
 
 namespace kovra::detail {
 
+class ConditionWatcher {
+public:
+    // Called by SetCondition before the text changes; may throw (the text then stays).
+    virtual void ConditionChanging() = 0;
+
+protected:
+    ~ConditionWatcher() = default;
+};
+
 struct ConditionInternals {
+    // The parse of the condition's current text, made now if it has not been yet.
+    // Memory running out leaves it to be made again on the next call; the exception
+    // passes on.
     static const ParsedCondition& Parsed(const CzoCondition& condition);
+    // One watcher at most; null for none.
+    static void SetWatcher(CzoCondition& condition, ConditionWatcher* watcher) noexcept;
 };
 
 }  // namespace kovra::detail

@@ -231,6 +231,35 @@ TEST(Component, ConditionChangedAfterInsertShowsOnlyAfterADeletion)
     EXPECT_EQ(Parameters(component), (Names{"Q"}));
 }
 
+// The names are taken in when the list is first read; a condition replaced before that
+// still counts with the names it arrived with, whichever way it was replaced.
+TEST(Component, ConditionsReplacedBeforeTheListIsReadCountAsTheyArrived)
+{
+    CKovraComponent component;
+    CKovraComponentItem* b = component.InsertItem("b", "[B] == 1", nullptr);
+    CKovraComponentItem* a = component.InsertItem("a", "[A] == 1", kFirst);
+    component.InsertItem("c", "[C] == 1", nullptr);
+    a->GetCondition().SetCondition("[Q] == 1");
+    b->SetCondition("[R] == 1");
+    a->SetCondition("[S] == 1");
+    EXPECT_TRUE(component.IsParameter("b"));
+    EXPECT_FALSE(component.IsParameter("S"));
+    EXPECT_EQ(Parameters(component), (Names{"B", "A", "C"}));
+    EXPECT_STREQ(component.GetFile("S=1", nullptr), "a");
+
+    // A deletion while rules still wait rebuilds the list in rule order; the rules left
+    // may be changed and deleted afterwards.
+    CKovraComponent waiting;
+    CKovraComponentItem* x = waiting.InsertItem("x", "[X] == 1", nullptr);
+    CKovraComponentItem* y = waiting.InsertItem("y", "[Y] == 1", kFirst);
+    waiting.DeleteItem(x);
+    y->SetCondition("[Z] == 1");
+    EXPECT_EQ(Parameters(waiting), (Names{"Y"}));
+    waiting.InsertItem("w", "[W] == 1", nullptr);
+    waiting.DeleteAllItems();
+    EXPECT_EQ(waiting.GetParameterCount(), 0);
+}
+
 TEST(Component, DeleteItemByRuleIgnoresNullAndForeignRules)
 {
     CKovraComponent component;

@@ -178,6 +178,33 @@ TEST(OutOfMemory, NoExceptionLeavesAndObjectsStayUsable)
              EXPECT_STREQ(defaults->GetComponent("CHECK")->GetFile("X=1", &status), "c.dwg");
              EXPECT_EQ(status, 0);
          }},
+        // Conditions read from a file are parsed by the first member that needs them:
+        // one that runs out of memory there fails, and the next gets the right answer.
+        {"first reads of a read registry",
+         [&] {
+             delete defaults;
+             defaults = new CKovraDefault;
+             ASSERT_TRUE(defaults->OpenDefault("oom_defaults.tbl"));
+         },
+         [&] {
+             CKovraComponent* pump = defaults->GetComponent(0);
+             pump->GetFile("SIZE=12, Type=\"Gear\"", nullptr);
+             pump->GetParameterCount();
+             pump->GetItem(1)->GetCondition().GetTestCondition();
+             defaults->GetComponent(1)->IsParameter("type");
+         },
+         [&] {
+             CKovraComponent* pump = defaults->GetComponent("PUMP");
+             int status = -1;
+             EXPECT_STREQ(pump->GetFile("SIZE=12, Type=\"Gear\"", &status), "large.dwg");
+             EXPECT_EQ(status, 0);
+             ASSERT_EQ(pump->GetParameterCount(), 2);
+             EXPECT_STREQ(pump->GetParameter(0), "SIZE");
+             EXPECT_STREQ(pump->GetParameter(1), "Type");
+             EXPECT_STREQ(pump->GetItem(1)->GetCondition().GetTestCondition(),
+                          "[SIZE] > 10.00 && [Type] == \"Gear\"");
+             EXPECT_TRUE(defaults->GetComponent("VALVE")->IsParameter("type"));
+         }},
         {"library tree",
          [&] {
              delete tree;
