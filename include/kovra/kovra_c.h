@@ -128,7 +128,7 @@ KOVRA_API kovra_result KOVRA_CALL kovra_table_file_destroy(kovra_table_file* fil
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_open(kovra_table_file* file, const char* path, int exclusive, int read_only);
 /* Creates or empties a file and holds it open (an open file is closed first, its tables destroyed); KOVRA_ERROR_FILE when it cannot. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_create(kovra_table_file* file, const char* path);
-/* Writes every table over the open file; KOVRA_ERROR_FILE when no file is open or the save fails. */
+/* Replaces the open file's content with every table in one step; KOVRA_ERROR_STATE when no file is open, KOVRA_ERROR_FILE (file untouched) when the save fails. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_save(kovra_table_file* file);
 /* Saves first when asked and a file is open, closes it and destroys every table; KOVRA_ERROR_FILE when the asked save failed (closed all the same). */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_close(kovra_table_file* file, int save);
@@ -303,7 +303,7 @@ KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_set_data(kovra_tree_item* item
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_new(kovra_tree** tree);
 /* Destroys the tree; KOVRA_ERROR_HANDLE for a bad handle. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_destroy(kovra_tree* tree);
-/* Empties the tree and builds it from a library tree file (a missing file gives the root alone); KOVRA_ERROR_FILE when it cannot be read. */
+/* Replaces the tree by one built from a library tree file (a missing file gives the root alone); KOVRA_ERROR_FILE (tree unchanged) when it cannot be read. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_open(kovra_tree* tree, const char* path);
 /* Writes the first top-level node's tree as a library tree file; KOVRA_ERROR_FILE when refused. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_save(kovra_tree* tree, const char* path);
