@@ -124,7 +124,7 @@ KOVRA_API void KOVRA_CALL kovra_free(void* buffer);
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_new(kovra_table_file** file);
 /* Closes the file without saving and destroys it with its tables; KOVRA_ERROR_HANDLE for a bad handle. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_destroy(kovra_table_file* file);
-/* Opens an existing file and appends its tables; KOVRA_ERROR_FILE (nothing changed) when it cannot. */
+/* Opens an existing file and appends its tables; KOVRA_ERROR_STATE when a file is open already, KOVRA_ERROR_FILE (nothing changed) when it cannot. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_open(kovra_table_file* file, const char* path, int exclusive, int read_only);
 /* Creates or empties a file and holds it open (an open file is closed first, its tables destroyed); KOVRA_ERROR_FILE when it cannot. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_create(kovra_table_file* file, const char* path);
