@@ -32,9 +32,7 @@ install(FILES ${PROJECT_BINARY_DIR}/kovra.pc
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
 
 if(TARGET kovra_cli)
-  # The tool finds the library from its own place too.
-  file(RELATIVE_PATH kovra_bin_to_lib /${CMAKE_INSTALL_BINDIR} /${CMAKE_INSTALL_LIBDIR})
-  set_target_properties(kovra_cli PROPERTIES INSTALL_RPATH "$ORIGIN/${kovra_bin_to_lib}")
+  # The tool links the library's objects, so it needs no run path to the library.
   install(TARGETS kovra_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()
 
