@@ -124,11 +124,11 @@ KOVRA_API void KOVRA_CALL kovra_free(void* buffer);
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_new(kovra_table_file** file);
 /* Closes the file without saving and destroys it with its tables; KOVRA_ERROR_HANDLE for a bad handle. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_destroy(kovra_table_file* file);
-/* Opens an existing file and appends its tables; KOVRA_ERROR_FILE (nothing changed) when it cannot. */
+/* Opens an existing file and appends its tables; KOVRA_ERROR_STATE when a file is open already, KOVRA_ERROR_FILE (nothing changed) when it cannot. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_open(kovra_table_file* file, const char* path, int exclusive, int read_only);
 /* Creates or empties a file and holds it open (an open file is closed first, its tables destroyed); KOVRA_ERROR_FILE when it cannot. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_create(kovra_table_file* file, const char* path);
-/* Writes every table over the open file; KOVRA_ERROR_FILE when no file is open or the save fails. */
+/* Replaces the open file's content with every table in one step; KOVRA_ERROR_STATE when no file is open, KOVRA_ERROR_FILE (file untouched) when the save fails. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_save(kovra_table_file* file);
 /* Saves first when asked and a file is open, closes it and destroys every table; KOVRA_ERROR_FILE when the asked save failed (closed all the same). */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_close(kovra_table_file* file, int save);

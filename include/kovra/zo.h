@@ -21,8 +21,8 @@
 // library shares no state between objects except an atomic counter. One object, with
 // all it owns, is used from one thread at a time, const members included (lookups by
 // name keep an index that they build on first use, and a condition is parsed when it is
-// first read). Two objects on one file follow the
-// share flags, as they would in two processes.
+// first read). Two objects on one file follow the share flags, as they would in two
+// processes.
 //
 // Failure. No member throws; failure is reported by the result alone. Running out of
 // memory is such a failure: the member gives its failure result and its object stays

@@ -26,6 +26,17 @@ void TextArena::Clear()
 
 bool TextArena::StartChunk(std::size_t atLeast)
 {
+    // Whatever can run out of memory comes first: a throw below would otherwise leave
+    // the current chunk freed while new texts still go to it.
+    const std::size_t size = std::max(m_nextChunkSize, atLeast);
+    std::unique_ptr<char[]> bytes(new char[size]);  // not cleared: every byte is written before it is read
+    if (m_chunks.size() < kMaxChunks) {
+        if (m_chunks.size() == m_chunks.capacity()) {
+            m_chunks.reserve(m_chunks.size() * 2 + 1);
+        }
+        // Room for every chunk's number on the freed list, so that Release never allocates.
+        m_freedChunks.reserve(m_chunks.size() + 1);
+    }
     // The chunk being left is freed at once when nothing in it is used any more.
     if (!m_chunks.empty() && m_chunks[m_current].live == 0) {
         m_chunks[m_current].bytes.reset();
@@ -36,14 +47,11 @@ bool TextArena::StartChunk(std::size_t atLeast)
         number = m_freedChunks.back();
     } else if (m_chunks.size() < kMaxChunks) {
         number = static_cast<std::uint32_t>(m_chunks.size());
-        // Room for every chunk's number on the freed list, so that Release never allocates.
-        m_freedChunks.reserve(m_chunks.size() + 1);
     } else {
         return false;
     }
-    const std::size_t size = std::max(m_nextChunkSize, atLeast);
     Chunk chunk;
-    chunk.bytes.reset(new char[size]);  // not cleared: every byte is written before it is read
+    chunk.bytes = std::move(bytes);
     chunk.size = static_cast<std::uint32_t>(size);
     if (number == m_chunks.size()) {
         m_chunks.push_back(std::move(chunk));

@@ -106,6 +106,8 @@ TEST(OutOfMemory, NoExceptionLeavesAndObjectsStayUsable)
     CKovraDefault* defaults = nullptr;
     CKovraTree* tree = nullptr;
     CzoCondition* condition = nullptr;
+    CzoTable* table = nullptr;
+    const std::string longRow = "b, " + std::string(300, 'c');  // made before the sweep
     bool unexplained = false;  // a save failed without a reason
 
     const Sequence sequences[] = {
@@ -234,6 +236,32 @@ TEST(OutOfMemory, NoExceptionLeavesAndObjectsStayUsable)
              ASSERT_TRUE(reread.CreateTree("oom_library_check.tbl"));
              EXPECT_STREQ(reread.GetNodeItem(reread.GetLastChild(reread.GetRoot())).GetKey(), "c.dwg");
          }},
+        // The table's first text chunk is emptied, so that the next long row leaves it
+        // for a larger one: a failure there must not leave the arena writing to a
+        // chunk it has already freed.
+        {"table whose text chunk emptied",
+         [&] {
+             delete table;
+             table = new CzoTable("T");
+             table->AddRow(std::string(200, 'a').c_str());
+             table->DeleteRow(1);
+         },
+         [&] {
+             table->AddRow(longRow.c_str());
+             table->AddRow("d, e, f");
+             table->SetField(3, 4, "g");
+             table->SetField(1, 6, "h");
+             table->AddRow("i, j, k, l");
+             table->SetName("Renamed");
+             table->Sort(SORT_TEXT | SORT_ASCENDING, 1);
+             delete[] table->GetRowData(1);
+         },
+         [&] {
+             const int rows = table->GetRowCount();
+             table->AddRow("x, y");
+             ASSERT_EQ(table->GetRowCount(), rows + 1);
+             EXPECT_STREQ(table->GetField(rows + 1, 2), "y");
+         }},
         {"condition",
          [&] {
              delete condition;
@@ -268,6 +296,7 @@ TEST(OutOfMemory, NoExceptionLeavesAndObjectsStayUsable)
     delete defaults;
     delete tree;
     delete condition;
+    delete table;
 }
 
 }  // namespace
