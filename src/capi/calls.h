@@ -41,6 +41,38 @@ kovra_result Run(const char* function, Body&& body) noexcept
     }
 }
 
+// The parameter count of a component or condition (null when its handle named none).
+template <class Object>
+kovra_result ParameterCount(const Object* object, const char* kind, int* count)
+{
+    if (!object) {
+        return BadHandle(kind);
+    }
+    if (!count) {
+        return NullArgument("count");
+    }
+    *count = object->GetParameterCount();
+    return Succeed();
+}
+
+// The name of a component's or condition's parameter at index (object null as above).
+template <class Object>
+kovra_result ParameterName(const Object* object, const char* kind, int index, const char** name)
+{
+    if (!object) {
+        return BadHandle(kind);
+    }
+    if (!name) {
+        return NullArgument("name");
+    }
+    const char* found = object->GetParameter(index);
+    if (!found) {
+        return FailFormat(KOVRA_ERROR_ARGUMENT, "no parameter at position %d", index);
+    }
+    *name = found;
+    return Succeed();
+}
+
 }  // namespace kovra::capi
 
 #endif

@@ -235,36 +235,12 @@ kovra_result KOVRA_CALL kovra_component_get_condition(kovra_component* component
 
 kovra_result KOVRA_CALL kovra_component_parameter_count(const kovra_component* component, int* count)
 {
-    return Run(__func__, [&] {
-        const CKovraComponent* object = FindComponent(component);
-        if (!object) {
-            return BadHandle("component");
-        }
-        if (!count) {
-            return NullArgument("count");
-        }
-        *count = object->GetParameterCount();
-        return Succeed();
-    });
+    return Run(__func__, [&] { return ParameterCount(FindComponent(component), "component", count); });
 }
 
 kovra_result KOVRA_CALL kovra_component_parameter(const kovra_component* component, int index, const char** name)
 {
-    return Run(__func__, [&] {
-        const CKovraComponent* object = FindComponent(component);
-        if (!object) {
-            return BadHandle("component");
-        }
-        if (!name) {
-            return NullArgument("name");
-        }
-        const char* found = object->GetParameter(index);
-        if (!found) {
-            return FailFormat(KOVRA_ERROR_ARGUMENT, "no parameter at position %d", index);
-        }
-        *name = found;
-        return Succeed();
-    });
+    return Run(__func__, [&] { return ParameterName(FindComponent(component), "component", index, name); });
 }
 
 kovra_result KOVRA_CALL kovra_component_is_parameter(const kovra_component* component, const char* name,

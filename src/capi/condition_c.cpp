@@ -66,36 +66,12 @@ kovra_result KOVRA_CALL kovra_condition_text(const kovra_condition* condition, c
 
 kovra_result KOVRA_CALL kovra_condition_parameter_count(const kovra_condition* condition, int* count)
 {
-    return Run(__func__, [&] {
-        const CzoCondition* object = FindCondition(condition);
-        if (!object) {
-            return BadHandle("condition");
-        }
-        if (!count) {
-            return NullArgument("count");
-        }
-        *count = object->GetParameterCount();
-        return Succeed();
-    });
+    return Run(__func__, [&] { return ParameterCount(FindCondition(condition), "condition", count); });
 }
 
 kovra_result KOVRA_CALL kovra_condition_parameter(const kovra_condition* condition, int index, const char** name)
 {
-    return Run(__func__, [&] {
-        const CzoCondition* object = FindCondition(condition);
-        if (!object) {
-            return BadHandle("condition");
-        }
-        if (!name) {
-            return NullArgument("name");
-        }
-        const char* found = object->GetParameter(index);
-        if (!found) {
-            return FailFormat(KOVRA_ERROR_ARGUMENT, "no parameter at position %d", index);
-        }
-        *name = found;
-        return Succeed();
-    });
+    return Run(__func__, [&] { return ParameterName(FindCondition(condition), "condition", index, name); });
 }
 
 kovra_result KOVRA_CALL kovra_condition_result(kovra_condition* condition, const char* values, double* result)
