@@ -48,6 +48,15 @@ else()
     run(dpkg-deb -x ${package} ${root})
   endforeach()
   set(prefix ${root}/usr)
+
+  # Installed into /usr, kovra.pc names /usr itself, so pkg-config leaves the
+  # system's include and library folders out.
+  set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+  execute_process(COMMAND pkg-config --cflags --libs kovra OUTPUT_VARIABLE pc_flags
+    RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(failed OR NOT pc_flags STREQUAL "-lkovra")
+    message(FATAL_ERROR "pkg-config --cflags --libs kovra gave '${pc_flags}' (${failed}) for the .deb, not '-lkovra'")
+  endif()
   set(tool ${prefix}/bin/kovra)
   set(built_tool ${PACKAGE_BUILD_DIR}/tools/kovra/kovra)
 
