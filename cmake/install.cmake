@@ -1,5 +1,5 @@
 # What `cmake --install` puts under the prefix, in two components: Runtime (the shared
-# library, the tool and the docs) and Development (headers, import library or the
+# library, the tool, the docs and the examples) and Development (headers, import library or the
 # unversioned libkovra.so link, the CMake package and the pkg-config file).
 include(CMakePackageConfigHelpers)
 
@@ -48,5 +48,7 @@ if(TARGET kovra_cli)
   install(TARGETS kovra_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()
 
+# The docs and examples keep their places beside the README, so that the links between
+# them hold in the installed copy too.
 install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+install(DIRECTORY docs examples DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)

@@ -33,7 +33,8 @@ if(TOOLCHAIN)
   set(tool ${prefix}/bin/kovra.exe)
   set(built_tool ${PACKAGE_BUILD_DIR}/tools/kovra/kovra.exe)
   foreach(file bin/kovra.dll lib/libkovra.dll.a include/kovra/kovra.h include/kovra/version.h
-      share/doc/kovra/README.md share/doc/kovra/kovra-tool.md)
+      share/doc/kovra/README.md share/doc/kovra/LICENSE share/doc/kovra/docs/kovra-tool.md
+      share/doc/kovra/examples/defaults.tbl)
     if(NOT EXISTS ${prefix}/${file})
       message(FATAL_ERROR "the .zip lacks ${file}")
     endif()
