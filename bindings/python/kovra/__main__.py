@@ -10,8 +10,8 @@ from pathlib import Path
 
 
 def tool() -> Path:
-    """Where the wheel puts the tool: bin/ beside the package's modules."""
-    return Path(__file__).resolve().parent / "bin" / ("kovra.exe" if sys.platform == "win32" else "kovra")
+    """Where the wheel puts the tool: beside the package's modules."""
+    return Path(__file__).resolve().parent / ("kovra.exe" if sys.platform == "win32" else "kovra")
 
 
 def main() -> int:
