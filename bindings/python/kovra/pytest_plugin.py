@@ -26,7 +26,8 @@ import pytest
 from .__main__ import tool as bundled_tool
 
 # What the cases of the collected files left uncovered, shown at the end of the run.
-_COVERAGE = pytest.StashKey[dict[str, list[str]]]()
+Coverage = dict[str, list[str]]
+_COVERAGE = pytest.StashKey[Coverage]()
 
 
 def pytest_addoption(parser: pytest.Parser) -> None:
@@ -36,13 +37,15 @@ def pytest_addoption(parser: pytest.Parser) -> None:
 
 
 def pytest_configure(config: pytest.Config) -> None:
-    config.stash[_COVERAGE] = {}
+    coverage: Coverage = {}
+    config.stash[_COVERAGE] = coverage
 
 
 def pytest_collect_file(file_path: Path, parent: pytest.Collector) -> pytest.Collector | None:
-    if file_path.suffix == ".cases":
-        return CasesFile.from_parent(parent, path=file_path)
-    return None
+    if file_path.suffix != ".cases":
+        return None
+    cases: CasesFile = CasesFile.from_parent(parent, path=file_path)
+    return cases
 
 
 def pytest_terminal_summary(terminalreporter: Any, config: pytest.Config) -> None:
