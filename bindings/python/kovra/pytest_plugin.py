@@ -4,16 +4,15 @@ so that `pytest` in a drawing library's repository checks the library. The insta
 package registers it (the `pytest11` entry point); `-p kovra.pytest_plugin` loads it
 from a source tree.
 
-The cases run through `kovra test` (the tool the wheel carries, or `kovra` on PATH), so
-a case means here exactly what it means to the tool; a failure says what was expected,
-what was picked and by which rule. `--kovra-coverage` prints, per cases file, the rules
-that no case reached.
+The cases run through `kovra test` (the tool KOVRA_TOOL names, the wheel's, or `kovra` on
+PATH), so a case means here exactly what it means to the tool; a failure says what was
+expected, what was picked and by which rule. `--kovra-coverage` prints, per cases file,
+the rules that no case reached.
 """
 
 from __future__ import annotations
 
 import re
-import shutil
 import subprocess
 import tempfile
 import xml.etree.ElementTree as ElementTree
@@ -23,7 +22,7 @@ from typing import Any, Iterator
 
 import pytest
 
-from .__main__ import tool as bundled_tool
+from .__main__ import tool as find_tool
 
 # What the cases of the collected files left uncovered, shown at the end of the run.
 Coverage = dict[str, list[str]]
@@ -58,14 +57,11 @@ def pytest_terminal_summary(terminalreporter: Any, config: pytest.Config) -> Non
 
 
 def _tool() -> str:
-    program = bundled_tool()
-    if program.is_file():
-        return str(program)
-    found = shutil.which("kovra")
-    if found is None:
-        raise pytest.UsageError("kovra: no kovra tool to run the .cases files with "
-                                "(the wheel carries one; otherwise put kovra on PATH)")
-    return found
+    program = find_tool()
+    if program is None:
+        raise pytest.UsageError("kovra: no kovra tool to run the .cases files with: KOVRA_TOOL names "
+                                "none, and none is beside the package or on PATH (the wheels carry one)")
+    return program
 
 
 @dataclass
