@@ -31,7 +31,7 @@ file(COPY ${SOURCE_DIR}/bindings/python/tests ${SOURCE_DIR}/bindings/python/READ
 file(COPY ${SOURCE_DIR}/docs ${SOURCE_DIR}/examples DESTINATION ${tree})
 file(COPY ${SOURCE_DIR}/include/kovra DESTINATION ${tree}/include)
 
-set(clean_env ${CMAKE_COMMAND} -E env --unset=KOVRA_LIBRARY --unset=PYTHONPATH
+set(clean_env ${CMAKE_COMMAND} -E env --unset=KOVRA_LIBRARY --unset=KOVRA_TOOL --unset=PYTHONPATH
   PYTHONDONTWRITEBYTECODE=1)
 run(${clean_env} ${python} -c
   "import kovra, kovra._native as n; print(kovra.__file__); print(n.library()._name)")
