@@ -46,6 +46,13 @@ kovra_result Walk(const char* function, const kovra_tree* tree, kovra_node node,
     });
 }
 
+kovra_result CopyItem(const char* function, const kovra_tree* tree, kovra_node node, kovra_tree_item** item)
+{
+    return OnNode(function, tree, node, [&](const CKovraTree& t) {
+        return New(function, item, [&] { return std::make_unique<CKovraTreeNode>(t.GetNodeItem(node)); });
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -174,14 +181,12 @@ kovra_result KOVRA_CALL kovra_tree_node_data(const kovra_tree* tree, kovra_node 
 
 kovra_result KOVRA_CALL kovra_tree_copy_item(const kovra_tree* tree, kovra_node node, kovra_tree_item** item)
 {
-    return OnNode(__func__, tree, node, [&](const CKovraTree& t) {
-        return New(__func__, item, [&] { return std::make_unique<CKovraTreeNode>(t.GetNodeItem(node)); });
-    });
+    return CopyItem(__func__, tree, node, item);
 }
 
 kovra_result KOVRA_CALL kovra_tree_get_item(const kovra_tree* tree, kovra_node node, kovra_tree_item** item)
 {
-    return kovra_tree_copy_item(tree, node, item);
+    return CopyItem(__func__, tree, node, item);
 }
 
 kovra_result KOVRA_CALL kovra_tree_set_item(kovra_tree* tree, kovra_node node, const kovra_tree_item* item)
