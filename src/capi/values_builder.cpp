@@ -19,13 +19,12 @@ const char* ValuesBuilder::RefuseName(const char* name) noexcept
 
 const char* ValuesBuilder::RefuseString(const char* value) noexcept
 {
-    return value && std::strchr(value, '"') ? "the value holds a double quote, which a values text cannot carry"
-                                            : nullptr;
+    return value && std::strchr(value, '"') ? "holds a double quote, which a values text cannot carry" : nullptr;
 }
 
 const char* ValuesBuilder::RefuseNumber(double value) noexcept
 {
-    return std::isfinite(value) ? nullptr : "a value must be a finite number: the library reads no NaN or infinity";
+    return std::isfinite(value) ? nullptr : "is not a finite number: the library reads no NaN or infinity";
 }
 
 void ValuesBuilder::SetNumber(const char* name, double value)

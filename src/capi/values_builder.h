@@ -17,7 +17,8 @@ namespace kovra::capi {
 
 class ValuesBuilder {
 public:
-    // Why a name or value cannot go into a values text; null when it can.
+    // Why a name or value cannot go into a values text (a value's reason follows
+    // "the value of <name> "); null when it can.
     static const char* RefuseName(const char* name) noexcept;
     static const char* RefuseString(const char* value) noexcept;
     static const char* RefuseNumber(double value) noexcept;

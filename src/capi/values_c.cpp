@@ -8,7 +8,7 @@ using namespace kovra::capi;
 
 namespace {
 
-// Refuses a name (or a reason already found for the value), else runs set.
+// Refuses a name, or a value for the reason already found, else runs set.
 template <class Set>
 kovra_result SetValue(const char* function, kovra_values* values, const char* name, const char* refusal, Set&& set)
 {
@@ -16,9 +16,11 @@ kovra_result SetValue(const char* function, kovra_values* values, const char* na
         if (!name) {
             return NullArgument("name");
         }
-        const char* reason = refusal ? refusal : ValuesBuilder::RefuseName(name);
-        if (reason) {
-            return FailFormat(KOVRA_ERROR_ARGUMENT, "%s: %s", name, reason);
+        if (const char* reason = ValuesBuilder::RefuseName(name)) {
+            return FailFormat(KOVRA_ERROR_ARGUMENT, "'%s': %s", name, reason);
+        }
+        if (refusal) {
+            return FailFormat(KOVRA_ERROR_ARGUMENT, "the value of %s %s", name, refusal);
         }
         set(builder);
         return Succeed();

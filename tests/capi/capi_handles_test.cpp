@@ -297,6 +297,14 @@ TEST(CapiHandles, EveryFunctionRefusesBadHandles)
     EXPECT_STREQ(text, "");
     EXPECT_EQ(kovra_tree_item_key(live.item, &text), KOVRA_OK);
     EXPECT_STREQ(text, "a.dwg");
+
+    EXPECT_EQ(kovra_table_file_destroy(live.file), KOVRA_OK);
+    EXPECT_EQ(kovra_table_destroy(live.table), KOVRA_OK);
+    EXPECT_EQ(kovra_condition_destroy(live.condition), KOVRA_OK);
+    EXPECT_EQ(kovra_registry_destroy(live.registry), KOVRA_OK);
+    EXPECT_EQ(kovra_tree_destroy(live.tree), KOVRA_OK);
+    EXPECT_EQ(kovra_tree_item_destroy(live.item), KOVRA_OK);
+    EXPECT_EQ(kovra_values_destroy(live.values), KOVRA_OK);
 }
 
 }  // namespace
