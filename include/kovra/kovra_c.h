@@ -27,7 +27,7 @@
  * - A null, destroyed or wrong-kind handle gives KOVRA_ERROR_HANDLE, never a crash.
  *   Handles are not pointers to the objects: the library checks each one it is given.
  * - Running out of memory gives KOVRA_ERROR_MEMORY from any call that allocates, also
- *   from the setters: the object stays as it was before the call and usable.
+ *   from the setters, and from opening and saving; the object stays usable.
  *   KOVRA_ERROR_INTERNAL means the library met a fault of its own.
  *
  * Out-parameters

@@ -56,27 +56,26 @@ Live MakeLive()
     return live;
 }
 
+void DestroyLive(const Live& live)
+{
+    EXPECT_EQ(kovra_table_file_destroy(live.file), KOVRA_OK);
+    EXPECT_EQ(kovra_table_destroy(live.table), KOVRA_OK);
+    EXPECT_EQ(kovra_condition_destroy(live.condition), KOVRA_OK);
+    EXPECT_EQ(kovra_registry_destroy(live.registry), KOVRA_OK);  // its component and rule with it
+    EXPECT_EQ(kovra_tree_destroy(live.tree), KOVRA_OK);
+    EXPECT_EQ(kovra_tree_item_destroy(live.item), KOVRA_OK);
+    EXPECT_EQ(kovra_values_destroy(live.values), KOVRA_OK);
+}
+
 // Handles that named an object of each kind once, now ended.
 std::vector<void*> MakeStale()
 {
-    std::vector<void*> stale(kKinds);
-    Live dead = MakeLive();
-    stale[kComponent] = dead.component;
-    stale[kRule] = dead.rule;
-    EXPECT_EQ(kovra_registry_destroy(dead.registry), KOVRA_OK);
-    stale[kRegistry] = dead.registry;
-    EXPECT_EQ(kovra_table_file_destroy(dead.file), KOVRA_OK);
-    stale[kFile] = dead.file;
-    EXPECT_EQ(kovra_table_destroy(dead.table), KOVRA_OK);
-    stale[kTable] = dead.table;
-    EXPECT_EQ(kovra_condition_destroy(dead.condition), KOVRA_OK);
-    stale[kCondition] = dead.condition;
-    EXPECT_EQ(kovra_tree_destroy(dead.tree), KOVRA_OK);
-    stale[kTree] = dead.tree;
-    EXPECT_EQ(kovra_tree_item_destroy(dead.item), KOVRA_OK);
-    stale[kItem] = dead.item;
-    EXPECT_EQ(kovra_values_destroy(dead.values), KOVRA_OK);
-    stale[kValues] = dead.values;
+    const Live dead = MakeLive();
+    std::vector<void*> stale;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        stale.push_back(dead.Of(static_cast<Kind>(kind)));
+    }
+    DestroyLive(dead);
     return stale;
 }
 
@@ -297,14 +296,7 @@ TEST(CapiHandles, EveryFunctionRefusesBadHandles)
     EXPECT_STREQ(text, "");
     EXPECT_EQ(kovra_tree_item_key(live.item, &text), KOVRA_OK);
     EXPECT_STREQ(text, "a.dwg");
-
-    EXPECT_EQ(kovra_table_file_destroy(live.file), KOVRA_OK);
-    EXPECT_EQ(kovra_table_destroy(live.table), KOVRA_OK);
-    EXPECT_EQ(kovra_condition_destroy(live.condition), KOVRA_OK);
-    EXPECT_EQ(kovra_registry_destroy(live.registry), KOVRA_OK);
-    EXPECT_EQ(kovra_tree_destroy(live.tree), KOVRA_OK);
-    EXPECT_EQ(kovra_tree_item_destroy(live.item), KOVRA_OK);
-    EXPECT_EQ(kovra_values_destroy(live.values), KOVRA_OK);
+    DestroyLive(live);
 }
 
 }  // namespace
