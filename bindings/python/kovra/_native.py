@@ -214,7 +214,7 @@ def encode(text: str | None) -> bytes | None:
 PathArgument = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 
-def path(value: PathArgument) -> bytes:
+def encode_path(value: PathArgument) -> bytes:
     """A path as the library takes it: bytes as they are, a str in the library's encoding."""
     name = os.fspath(value)
     if isinstance(name, bytes):

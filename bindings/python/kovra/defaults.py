@@ -210,11 +210,11 @@ class Defaults(HandleObject):
 
     def reopen(self, path: _native.PathArgument) -> None:
         """Replaces the content by a defaults file's; unchanged when it cannot be read."""
-        self._call("kovra_registry_open", _native.path(path))
+        self._call("kovra_registry_open", _native.encode_path(path))
 
     def save(self, path: _native.PathArgument) -> None:
         """Writes the registry as a defaults file; KovraError when refused."""
-        self._call("kovra_registry_save", _native.path(path))
+        self._call("kovra_registry_save", _native.encode_path(path))
 
     @property
     def path(self) -> str | None:

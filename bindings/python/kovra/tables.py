@@ -142,7 +142,7 @@ class TableFile(HandleObject):
         """Opens an existing file; KovraError when it is missing or held by another writer."""
         file = cls()
         try:
-            file._call("kovra_table_file_open", _native.path(path), int(exclusive), int(read_only))
+            file._call("kovra_table_file_open", _native.encode_path(path), int(exclusive), int(read_only))
         except BaseException:
             file.close()
             raise
@@ -153,7 +153,7 @@ class TableFile(HandleObject):
         """Creates or empties a file and holds it open, denying other writers."""
         file = cls()
         try:
-            file._call("kovra_table_file_create", _native.path(path))
+            file._call("kovra_table_file_create", _native.encode_path(path))
         except BaseException:
             file.close()
             raise

@@ -149,7 +149,7 @@ class Tree(HandleObject):
         """The tree read from a library tree file (a missing file gives the root alone)."""
         tree = cls()
         try:
-            tree._call("kovra_tree_open", _native.path(path))
+            tree._call("kovra_tree_open", _native.encode_path(path))
         except BaseException:
             tree.close()
             raise
@@ -157,7 +157,7 @@ class Tree(HandleObject):
 
     def save(self, path: _native.PathArgument) -> None:
         """Writes the root's tree as a library tree file; KovraError when refused."""
-        self._call("kovra_tree_save", _native.path(path))
+        self._call("kovra_tree_save", _native.encode_path(path))
 
     @property
     def root(self) -> Node | None:
