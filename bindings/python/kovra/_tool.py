@@ -78,5 +78,5 @@ def check_quietly(path: str) -> list[Finding]:
     except ToolNotFoundError as missing:
         if not _warned_missing:
             _warned_missing = True
-            warnings.warn(KovraWarning(f"rules are not checked: {missing}"), stacklevel=5)
+            warnings.warn(KovraWarning(f"rules are not checked: {missing}"), stacklevel=4)
         return []

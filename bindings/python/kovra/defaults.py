@@ -171,7 +171,7 @@ class Component(HandleObject):
             text = f"rule {row} of {self.name}: {finding.message} [{finding.check}]"
             if finding.severity == "error":
                 raise ValueError(text)
-            warnings.warn(KovraWarning(text), stacklevel=4)
+            warnings.warn(KovraWarning(text), stacklevel=3)
 
     def delete(self, rule: Rule) -> None:
         """Deletes one of this component's rules."""
