@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <stdexcept>
+
+#include "capi/calls.h"
 #include "kovra/kovra_c.h"
 
 namespace {
@@ -342,5 +345,16 @@ TEST(CapiMemory, SettersReportMemoryFailures)
     }
 }
 
-}  // namespace
+// The frame of every C function: what escapes a body becomes a code with a message,
+// running out of memory apart from any other fault.
+TEST(CapiFrame, ExceptionsBecomeCodes)
+{
+    const auto memory = kovra::capi::Run("kovra_test_call", []() -> kovra_result { throw std::bad_alloc(); });
+    EXPECT_EQ(memory, KOVRA_ERROR_MEMORY);
+    EXPECT_STREQ(kovra_last_error(), "kovra_test_call: out of memory");
+    const auto fault = kovra::capi::Run("kovra_test_call", []() -> kovra_result { throw std::logic_error("x"); });
+    EXPECT_EQ(fault, KOVRA_ERROR_INTERNAL);
+    EXPECT_STREQ(kovra_last_error(), "kovra_test_call: the library could not finish the call");
+}
 
+}  // namespace
