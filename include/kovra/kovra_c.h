@@ -372,7 +372,7 @@ KOVRA_API kovra_result KOVRA_CALL kovra_values_set_number(kovra_values* values, 
 KOVRA_API kovra_result KOVRA_CALL kovra_values_set_string(kovra_values* values, const char* name, const char* value);
 /* Forgets every name; KOVRA_ERROR_HANDLE for a bad handle. */
 KOVRA_API kovra_result KOVRA_CALL kovra_values_clear(kovra_values* values);
-/* The values text ("" for no names), each name placed where the library finds it first at its own value; valid until the builder changes. KOVRA_ERROR_ARGUMENT when names and values contain one another so that no order does. */
+/* The values text ("" for no names), each name placed where the library finds it first at its own value; valid until the next call on the builder or its end. KOVRA_ERROR_ARGUMENT when names and values contain one another so that no order does. */
 KOVRA_API kovra_result KOVRA_CALL kovra_values_text(kovra_values* values, const char** text);
 
 #ifdef __cplusplus
