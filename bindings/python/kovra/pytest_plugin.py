@@ -22,7 +22,8 @@ from typing import Any, Iterator
 
 import pytest
 
-from .__main__ import tool as find_tool
+from ._tool import tool_path
+from .errors import ToolNotFoundError
 
 # What the cases of the collected files left uncovered, shown at the end of the run.
 Coverage = dict[str, list[str]]
@@ -57,11 +58,10 @@ def pytest_terminal_summary(terminalreporter: Any, config: pytest.Config) -> Non
 
 
 def _tool() -> str:
-    program = find_tool()
-    if program is None:
-        raise pytest.UsageError("kovra: no kovra tool to run the .cases files with: KOVRA_TOOL names "
-                                "none, and none is beside the package or on PATH (the wheels carry one)")
-    return program
+    try:
+        return tool_path()
+    except ToolNotFoundError as missing:
+        raise pytest.UsageError(f"kovra: no tool to run the .cases files with: {missing}") from None
 
 
 @dataclass

@@ -31,7 +31,7 @@ def run(pytester: pytest.Pytester) -> pytest.Pytester:
     try:
         pytest_plugin._tool()
     except pytest.UsageError:
-        pytest.skip("no kovra tool: KOVRA_TOOL names none, and there is neither a wheel's nor one on PATH")
+        pytest.skip("no kovra tool to run the cases with")
     return pytester
 
 
