@@ -1,0 +1,70 @@
+// kovra lsp: the language server, over standard input and output.
+
+#include <cstdio>
+
+#include "commands.h"
+#include "lsp/message_reader.h"
+#include "lsp/server.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace kovra_tool {
+
+namespace {
+
+int RunLsp(const std::vector<std::string>& args)
+{
+    ParsedArgs parsed;
+    if (!ParseArgs(kLspCommand, args, {"--stdio"}, parsed)) {
+        return kExitUsage;
+    }
+    if (!parsed.positional.empty()) {
+        return UsageError(kLspCommand, "takes no files: the client opens them");
+    }
+#ifdef _WIN32
+    // Content-Length counts bytes: text mode would add CRs and stop at a Ctrl-Z.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    lsp::MessageReader reader([](char* buffer, std::size_t size) { return std::fread(buffer, 1, size, stdin); });
+    lsp::Server server([](const nlohmann::json& message) {
+        const std::string framed = lsp::FrameMessage(message);
+        std::fwrite(framed.data(), 1, framed.size(), stdout);
+        std::fflush(stdout);
+    });
+    std::string body;
+    while (!server.Exited()) {
+        const lsp::MessageReader::Result result = reader.Next(body);
+        if (result == lsp::MessageReader::Result::End) {
+            break;
+        }
+        if (result == lsp::MessageReader::Result::Dropped) {
+            server.Dropped();
+        } else {
+            server.Handle(body);
+        }
+        if (!reader.HasBuffered()) {
+            server.Idle();
+        }
+    }
+    return server.ExitStatus();
+}
+
+}  // namespace
+
+const Command kLspCommand = {
+    "lsp",
+    "kovra lsp [--stdio]",
+    "Runs a language server for editors on standard input and output (the language\n"
+    "server protocol 3.17): the findings of kovra check as you type, kovra fmt as\n"
+    "formatting, and an outline of the tables and rules. An editor starts it; see\n"
+    "editors/README.md for the set-up of VS Code, Neovim and other editors.\n\n"
+    "  --stdio  accepted for clients that pass it; standard input and output are the only channel.\n\n"
+    "Exit status: 0 after the client's shutdown and exit, 1 when the input ends without them.\n",
+    RunLsp,
+};
+
+}  // namespace kovra_tool

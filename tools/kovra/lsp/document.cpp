@@ -1,0 +1,211 @@
+#include "document.h"
+
+#include <algorithm>
+
+namespace kovra_tool::lsp {
+
+namespace {
+
+// The bytes 0x80 to 0x9F of Windows-1252; 0 where the code page leaves one unassigned.
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+bool IsContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 sequence a lead byte starts.
+std::size_t SequenceLength(char lead)
+{
+    const unsigned char b = static_cast<unsigned char>(lead);
+    return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+}
+
+char32_t Decode(const std::string& text, std::size_t at, std::size_t length)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    if (length == 1) {
+        return lead;
+    }
+    char32_t value = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length && at + i < text.size(); ++i) {
+        value = (value << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    }
+    return value;
+}
+
+void Encode(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// How many units of the client's counting the character of that UTF-8 length takes.
+std::size_t UnitsOf(std::size_t length, Units units)
+{
+    return units == Units::Utf8 ? length : length == 4 ? 2 : 1;
+}
+
+}  // namespace
+
+bool ToSingleByte(const std::string& text, std::string& bytes)
+{
+    bytes.clear();
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = std::min(SequenceLength(text[i]), text.size() - i);
+        const char32_t c = Decode(text, i, length);
+        i += length;
+        // The unassigned bytes come back as the Latin-1 characters they were read as.
+        const bool unassigned = c >= 0x80 && c < 0xA0 && kHighControls[c - 0x80] == 0;
+        if (c < 0x80 || unassigned || (c >= 0xA0 && c <= 0xFF)) {
+            bytes += static_cast<char>(c);
+            continue;
+        }
+        const char32_t* found = std::find(std::begin(kHighControls), std::end(kHighControls), c);
+        if (found == std::end(kHighControls)) {
+            return false;
+        }
+        bytes += static_cast<char>(0x80 + (found - std::begin(kHighControls)));
+    }
+    return true;
+}
+
+std::string FromSingleByte(const std::string& bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 8);
+    for (char b : bytes) {
+        const unsigned char byte = static_cast<unsigned char>(b);
+        const char32_t mapped = byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : 0;
+        Encode(mapped != 0 ? mapped : byte, text);
+    }
+    return text;
+}
+
+Document::Document(std::string text, bool singleByte) : m_text(std::move(text)), m_singleByte(singleByte)
+{
+    Reindex();
+}
+
+void Document::Reindex()
+{
+    m_lineStarts.assign(1, 0);
+    for (std::size_t i = 0; i < m_text.size(); ++i) {
+        const char c = m_text[i];
+        if (c == '\n' || (c == '\r' && (i + 1 == m_text.size() || m_text[i + 1] != '\n'))) {
+            m_lineStarts.push_back(i + 1);
+        }
+    }
+    if (!m_singleByte || !ToSingleByte(m_text, m_bytes)) {
+        m_singleByte = false;
+        m_bytes = m_text;
+    }
+    m_byteLineStarts.assign(1, 0);
+    m_byteLineTextStarts.assign(1, 0);
+    std::size_t text = 0;
+    for (std::size_t i = 0; i < m_bytes.size(); ++i) {
+        text += TextLength(m_bytes[i]);
+        if (m_bytes[i] == '\n') {
+            m_byteLineStarts.push_back(i + 1);
+            m_byteLineTextStarts.push_back(text);
+        }
+    }
+}
+
+std::size_t Document::TextLength(char byte) const
+{
+    const unsigned char b = static_cast<unsigned char>(byte);
+    if (!m_singleByte || b < 0x80) {
+        return 1;
+    }
+    return b < 0xA0 && kHighControls[b - 0x80] >= 0x800 ? 3 : 2;
+}
+
+std::size_t Document::Offset(const Position& position, Units units) const
+{
+    if (position.line >= m_lineStarts.size()) {
+        return m_text.size();
+    }
+    std::size_t at = m_lineStarts[position.line];
+    const std::size_t lineEnd = position.line + 1 < m_lineStarts.size() ? m_lineStarts[position.line + 1]
+                                                                        : m_text.size();
+    std::size_t counted = 0;
+    while (at < lineEnd && m_text[at] != '\r' && m_text[at] != '\n') {
+        const std::size_t length = std::min(SequenceLength(m_text[at]), lineEnd - at);
+        counted += UnitsOf(length, units);
+        if (counted > position.character) {
+            break;
+        }
+        at += length;
+    }
+    return at;
+}
+
+Position Document::At(std::size_t offset, Units units) const
+{
+    offset = std::min(offset, m_text.size());
+    while (offset > 0 && offset < m_text.size() && IsContinuation(m_text[offset])) {
+        --offset;
+    }
+    const auto after = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset);
+    Position position;
+    position.line = static_cast<std::size_t>(after - m_lineStarts.begin()) - 1;
+    for (std::size_t at = m_lineStarts[position.line]; at < offset;) {
+        const std::size_t length = SequenceLength(m_text[at]);
+        position.character += UnitsOf(length, units);
+        at += length;
+    }
+    return position;
+}
+
+void Document::Replace(std::size_t begin, std::size_t end, const std::string& text)
+{
+    begin = std::min(begin, m_text.size());
+    end = std::min(std::max(begin, end), m_text.size());
+    m_text.replace(begin, end - begin, text);
+    Reindex();
+}
+
+std::size_t Document::TextOffset(std::size_t byteOffset) const
+{
+    byteOffset = std::min(byteOffset, m_bytes.size());
+    if (!m_singleByte) {
+        return byteOffset;
+    }
+    const auto after = std::upper_bound(m_byteLineStarts.begin(), m_byteLineStarts.end(), byteOffset);
+    const std::size_t line = static_cast<std::size_t>(after - m_byteLineStarts.begin()) - 1;
+    std::size_t text = m_byteLineTextStarts[line];
+    for (std::size_t i = m_byteLineStarts[line]; i < byteOffset; ++i) {
+        text += TextLength(m_bytes[i]);
+    }
+    return text;
+}
+
+std::string Document::TextOfBytes(const std::string& bytes) const
+{
+    return m_singleByte ? FromSingleByte(bytes) : bytes;
+}
+
+Position Document::AtByte(int line, std::size_t column, Units units) const
+{
+    if (line < 1) {
+        return Position{};
+    }
+    const std::size_t index = std::min(static_cast<std::size_t>(line), m_byteLineStarts.size()) - 1;
+    return At(TextOffset(m_byteLineStarts[index] + column), units);
+}
+
+}  // namespace kovra_tool::lsp

@@ -1,0 +1,26 @@
+#ifndef KOVRA_TOOL_LSP_FEATURES_H
+#define KOVRA_TOOL_LSP_FEATURES_H
+
+// The messages the server answers beyond its lifecycle, one file each. A request
+// handler gives the result or throws a RequestError (or a JSON error, read as bad params).
+
+#include <nlohmann/json.hpp>
+
+#include "session.h"
+
+namespace kovra_tool::lsp {
+
+// textDocument/didOpen, didChange, didClose (text_sync.cpp).
+void DidOpen(Session& session, const nlohmann::json& params);
+void DidChange(Session& session, const nlohmann::json& params);
+void DidClose(Session& session, const nlohmann::json& params);
+
+// The params of textDocument/publishDiagnostics for a document (diagnostics.cpp).
+nlohmann::json PublishedDiagnostics(const Session& session, const std::string& uri, const OpenDocument& open);
+
+// textDocument/documentSymbol: tables, and their rules or tree rows (symbols.cpp).
+nlohmann::json DocumentSymbols(Session& session, const nlohmann::json& params);
+
+}  // namespace kovra_tool::lsp
+
+#endif
