@@ -194,6 +194,34 @@ std::size_t Document::TextOffset(std::size_t byteOffset) const
     return text;
 }
 
+std::size_t Document::ByteOffset(std::size_t textOffset) const
+{
+    textOffset = std::min(textOffset, m_text.size());
+    if (!m_singleByte) {
+        return textOffset;
+    }
+    const auto after = std::upper_bound(m_byteLineTextStarts.begin(), m_byteLineTextStarts.end(), textOffset);
+    const std::size_t line = static_cast<std::size_t>(after - m_byteLineTextStarts.begin()) - 1;
+    std::size_t byte = m_byteLineStarts[line];
+    for (std::size_t text = m_byteLineTextStarts[line]; byte < m_bytes.size();) {
+        text += TextLength(m_bytes[byte]);
+        if (text > textOffset) {
+            break;
+        }
+        ++byte;
+    }
+    return byte;
+}
+
+void Document::BytePlace(const Position& position, Units units, int& line, std::size_t& column) const
+{
+    const std::size_t byte = ByteOffset(Offset(position, units));
+    const auto after = std::upper_bound(m_byteLineStarts.begin(), m_byteLineStarts.end(), byte);
+    const std::size_t index = static_cast<std::size_t>(after - m_byteLineStarts.begin()) - 1;
+    line = static_cast<int>(index + 1);
+    column = byte - m_byteLineStarts[index];
+}
+
 std::string Document::TextOfBytes(const std::string& bytes) const
 {
     return m_singleByte ? FromSingleByte(bytes) : bytes;

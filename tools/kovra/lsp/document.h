@@ -37,8 +37,12 @@ public:
     // Replaces the text from begin to end (text offsets, clamped) by text.
     void Replace(std::size_t begin, std::size_t end, const std::string& text);
 
-    // The text offset of an offset in Bytes().
+    // The text offset of an offset in Bytes(), and back (a place inside a character
+    // gives its first byte).
     std::size_t TextOffset(std::size_t byteOffset) const;
+    std::size_t ByteOffset(std::size_t textOffset) const;
+    // The 1-based line of Bytes() (LF ends a line) and the byte column of a position.
+    void BytePlace(const Position& position, Units units, int& line, std::size_t& column) const;
     // File bytes, in the document's encoding, as text.
     std::string TextOfBytes(const std::string& bytes) const;
     // The position of the byte at column of a 1-based line of Bytes() as the library

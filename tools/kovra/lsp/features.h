@@ -21,6 +21,9 @@ nlohmann::json PublishedDiagnostics(const Session& session, const std::string& u
 // textDocument/documentSymbol: tables, and their rules or tree rows (symbols.cpp).
 nlohmann::json DocumentSymbols(Session& session, const nlohmann::json& params);
 
+// textDocument/hover on a condition: an operator, a parameter, the grouping (hover.cpp).
+nlohmann::json Hover(Session& session, const nlohmann::json& params);
+
 }  // namespace kovra_tool::lsp
 
 #endif

@@ -23,6 +23,7 @@ struct NotificationHandler {
 
 const RequestHandler kRequests[] = {
     {"textDocument/documentSymbol", DocumentSymbols},
+    {"textDocument/hover", Hover},
 };
 
 const NotificationHandler kNotifications[] = {
@@ -76,6 +77,7 @@ Json Server::Initialize(const Json& params)
         {"positionEncoding", m_session.units == Units::Utf8 ? "utf-8" : "utf-16"},
         {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
         {"documentSymbolProvider", true},
+        {"hoverProvider", true},
     };
     return {{"capabilities", capabilities}, {"serverInfo", {{"name", "kovra"}, {"version", KOVRA_VERSION_STRING}}}};
 }

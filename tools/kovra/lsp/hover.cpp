@@ -1,0 +1,120 @@
+// Hover in a defaults file's condition: on an operator, what it means; on a parameter,
+// the rules of the component that use it; anywhere else in the condition, how the
+// library groups it.
+
+#include "analysis.h"
+#include "cli.h"
+#include "condition_outline.h"
+#include "defaults_file.h"
+#include "features.h"
+
+namespace kovra_tool::lsp {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct OperatorLine {
+    const char* op;
+    const char* line;
+};
+
+// One line of the condition language per operator.
+const OperatorLine kOperatorLines[] = {
+    {"==", "`==` equal: holds when both sides are the same number, or the same string (`\"\"` and `BLANK` are the blank value)."},
+    {"!=", "`!=` not equal: holds when `==` does not."},
+    {"<", "`<` less than: compares numbers."},
+    {"<=", "`<=` less than or equal: compares numbers."},
+    {">", "`>` greater than: compares numbers."},
+    {">=", "`>=` greater than or equal: compares numbers."},
+    {"&&", "`&&` and: holds when both sides hold. `&&` and `||` bind alike and group from the left; "
+           "use round brackets for the other grouping."},
+    {"||", "`||` or: holds when either side holds. `&&` and `||` bind alike and group from the left; "
+           "use round brackets for the other grouping."},
+};
+
+// The node of the outline whose text holds the offset; -1 for none. An operator is
+// matched on its own characters, an operand on its text.
+int NodeAt(const ConditionOutline& outline, std::size_t offset)
+{
+    for (std::size_t i = 0; i < outline.nodes.size(); ++i) {
+        const OutlineNode& node = outline.nodes[i];
+        const std::size_t length = node.isOperator ? node.op.size() : node.text.size();
+        if (offset >= node.at && offset < node.at + length) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// The rules of the table whose conditions use the parameter, as "rule N (line L)".
+std::string RulesUsing(const Analysis& analysis, const TablePlace& table, const std::string& name)
+{
+    std::string rules;
+    int number = 0;
+    int count = 0;
+    for (const RowPlace* row : RuleRows(table)) {
+        ++number;
+        const ConditionOutline outline = OutlineCondition(analysis.Field(*row, 1));
+        for (const OutlineNode& node : outline.nodes) {
+            if (!node.isOperator && !node.param.empty() && EqualFolded(node.param, name)) {
+                rules += (count++ > 0 ? ", " : "") + std::string("rule ") + std::to_string(number) + " (line " +
+                         std::to_string(row->line) + ")";
+                break;
+            }
+        }
+    }
+    return std::to_string(count) + (count == 1 ? " rule uses it: " : " rules use it: ") + rules;
+}
+
+}  // namespace
+
+Json Hover(Session& session, const Json& params)
+{
+    const OpenDocument& open = session.Named(params);
+    const Document& document = open.document;
+    const Analysis analysis(document);
+    int line = 0;
+    std::size_t column = 0;
+    document.BytePlace(session.FromJson(params.at("position")), session.units, line, column);
+    const Place place = PlaceAt(analysis, line, column);
+    if (analysis.tree || !place.row || place.field != 1) {
+        return nullptr;
+    }
+    const std::string condition = analysis.Field(*place.row, 1);
+    const ConditionOutline outline = OutlineCondition(condition);
+    const int index = NodeAt(outline, place.inField);
+    std::string text;
+    std::size_t begin = 0;
+    std::size_t length = condition.size();
+    if (index >= 0 && outline.nodes[static_cast<std::size_t>(index)].isOperator) {
+        const OutlineNode& node = outline.nodes[static_cast<std::size_t>(index)];
+        for (const OperatorLine& entry : kOperatorLines) {
+            if (node.op == entry.op) {
+                text = entry.line;
+            }
+        }
+        begin = node.at;
+        length = node.op.size();
+    } else if (index >= 0 && !outline.nodes[static_cast<std::size_t>(index)].param.empty()) {
+        const OutlineNode& node = outline.nodes[static_cast<std::size_t>(index)];
+        text = "Parameter `" + document.TextOfBytes(node.param) + "` of " + document.TextOfBytes(place.table->name) +
+               ": " + RulesUsing(analysis, *place.table, node.param) + ".";
+        begin = node.at;
+        length = node.text.size();
+    } else {
+        const std::string grouped = RenderCondition(outline);
+        text = grouped.empty() ? "The library cannot evaluate this condition: an operator lacks an operand or an "
+                                 "operand cannot be read."
+                               : "Read as: `" + document.TextOfBytes(grouped) + "`";
+    }
+    if (text.empty()) {
+        return nullptr;
+    }
+    const std::size_t fieldBegin = place.row->fields[1].begin;
+    const Position start = document.AtByte(line, fieldBegin + begin, session.units);
+    const Position end = document.AtByte(line, fieldBegin + begin + length, session.units);
+    return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", session.Range(start, end)}};
+}
+
+}  // namespace kovra_tool::lsp
