@@ -191,7 +191,8 @@ double EvaluateCondition(const ParsedCondition& parsed, Values& values,
 // "&&" hold exactly when both do (a blank operand makes "&&" 0.0, two strings 1.0, and
 // NO_RESULT in either makes it NO_RESULT), so the operands of the "&&" at the top are
 // tried in turn until one does not hold, and values are taken only as far as they
-// are reached. It holds only after every parameter leaf was read.
+// are reached: a parameter under an operator without an operand is never asked for,
+// so the caller still makes sure that every parameter has a value, as Result does.
 template <typename Values>
 bool HoldsCondition(const ParsedCondition& parsed, Values& values, std::vector<double>& results)
 {

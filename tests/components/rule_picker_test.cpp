@@ -141,4 +141,25 @@ TEST(RulePicker, ASpellingIsSearchedAsEachRuleSpellsIt)
     EXPECT_EQ(status, 2);
 }
 
+TEST(RulePicker, AParameterUnderAnOperatorWithoutOperandStillNeedsItsValue)
+{
+    // The first rule's Result is NO_RESULT (Size has no value), although its ">" lacks
+    // an operand and the blank operand of "!=" would decide without it.
+    CKovraComponent component("VALVE");
+    CKovraComponentItem* wrong = component.InsertItem("wrong.dwg", "[Size] > != BLANK", nullptr);
+    component.InsertItem("default.dwg", "", nullptr);
+    ASSERT_EQ(wrong->GetCondition().Result("Type=BLANK"), NO_RESULT);
+    int status = -1;
+    EXPECT_STREQ(component.GetFile("Type=BLANK", &status), "default.dwg");
+    EXPECT_EQ(status, 0);
+    EXPECT_STREQ(component.GetCondition("Type=BLANK", &status), "");
+    ASSERT_NE(component.GetItemByResult("Type=BLANK"), nullptr);
+    EXPECT_STREQ(component.GetItemByResult("Type=BLANK")->GetFile(), "default.dwg");
+    component.DeleteItem("Type=BLANK");
+    ASSERT_EQ(component.GetItemCount(), 1);
+    EXPECT_EQ(component.GetItem(0), wrong);
+    // With a value for Size the first rule holds, as its Result does.
+    EXPECT_STREQ(component.GetFile("Size=1", &status), "wrong.dwg");
+}
+
 }  // namespace
