@@ -1,8 +1,11 @@
 #include "pick_differential.h"
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "kovra/kovra.h"
+#include "kovra/pick_trace.h"
 
 namespace kovra::test {
 namespace {
@@ -107,6 +110,8 @@ std::string Values(Choices& choices)
 
 bool Holds(double result) { return result != 0.0 && result != NO_RESULT; }
 
+bool SameResult(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 int IndexOf(const CKovraComponent& component, const CKovraComponentItem* rule)
 {
     for (int i = 0; i < component.GetItemCount(); ++i) {
@@ -133,9 +138,11 @@ std::string Describe(CKovraComponent& component, const std::string& values, cons
 // first that differs.
 bool SamePicks(CKovraComponent& component, const std::string& values, bool deleting, std::string& mismatch)
 {
+    std::vector<double> results;
     int expected = -1;
-    for (int i = 0; i < component.GetItemCount() && expected < 0; ++i) {
-        if (Holds(component.GetItem(i)->GetCondition().Result(values.c_str()))) {
+    for (int i = 0; i < component.GetItemCount(); ++i) {
+        results.push_back(component.GetItem(i)->GetCondition().Result(values.c_str()));
+        if (expected < 0 && Holds(results.back())) {
             expected = i;
         }
     }
@@ -160,6 +167,22 @@ bool SamePicks(CKovraComponent& component, const std::string& values, bool delet
     if (byResult != rule) {
         mismatch = Describe(component, values, "GetItemByResult", expected, IndexOf(component, byResult));
         return false;
+    }
+    // The trace: the same pick, and each rule tried with its own Result.
+    const bool all = values.size() % 2 == 0;
+    CKovraPickTrace trace;
+    const int tried = all || expected < 0 ? component.GetItemCount() : expected + 1;
+    if (!trace.Trace(component, values.c_str(), all ? TRACE_ALL_RULES : 0) || trace.GetPickedRule() != expected ||
+        trace.GetStatus() != (rule ? 0 : 2) || trace.GetRuleCount() != tried) {
+        mismatch = Describe(component, values, "CKovraPickTrace", expected, trace.GetPickedRule());
+        return false;
+    }
+    for (int i = 0; i < tried; ++i) {
+        if (trace.GetRuleHolds(i) != Holds(results[static_cast<std::size_t>(i)]) ||
+            !SameResult(trace.GetRuleResult(i), results[static_cast<std::size_t>(i)])) {
+            mismatch = Describe(component, values, "CKovraPickTrace's rule", expected, i);
+            return false;
+        }
     }
     if (deleting) {
         const int before = component.GetItemCount();
