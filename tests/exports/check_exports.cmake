@@ -10,7 +10,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(classes
   CzoTable CzoTableFile CzoConditionTreeNode CzoCondition
-  CKovraComponentItem CKovraComponent CKovraDefault CKovraTreeNode CKovraTree)
+  CKovraComponentItem CKovraComponent CKovraDefault CKovraTreeNode CKovraTree CKovraPickTrace)
 set(functions IsOperator IsOperatorOfClass)
 # The C interface: plain names, exported as they are.
 set(c_functions
@@ -46,7 +46,12 @@ set(c_functions
   kovra_tree_new kovra_tree_destroy kovra_tree_open kovra_tree_save kovra_tree_root
   kovra_tree_parent kovra_tree_first_child kovra_tree_last_child kovra_tree_next_sibling
   kovra_tree_prev_sibling kovra_tree_get_item kovra_tree_set_item kovra_tree_insert
-  kovra_tree_delete kovra_tree_clear)
+  kovra_tree_delete kovra_tree_clear
+  kovra_pick_trace_new kovra_pick_trace_destroy kovra_pick_trace_run kovra_pick_trace_pick
+  kovra_pick_trace_rule_count kovra_pick_trace_rule kovra_pick_trace_rule_cause
+  kovra_pick_trace_rule_parameter_count kovra_pick_trace_rule_parameter
+  kovra_pick_trace_value_count kovra_pick_trace_value kovra_pick_trace_value_content
+  kovra_pick_trace_value_place kovra_pick_trace_assignment_count kovra_pick_trace_assignment)
 
 if(WINDOWS)
   execute_process(COMMAND ${LISTER} -p ${LIBRARY}
