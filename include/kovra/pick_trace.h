@@ -97,6 +97,8 @@ public:
     int GetStatus() const;
     // The 0-based position of the rule picked; -1 when none is.
     int GetPickedRule() const;
+    // Whether the pick deserves a second look: a value read otherwise than written (VALUE_NUMBER_WITH_TEXT, VALUE_BARE_WORD), an assignment no rule asks for as written, or a rule tried passed over for want of a value while it could have held; false for an empty record.
+    bool IsDoubtful() const;
 
     // Number of rules tried.
     int GetRuleCount() const;

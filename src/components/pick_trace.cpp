@@ -281,6 +281,26 @@ int CKovraPickTrace::GetStatus() const { return m_impl->status; }
 
 int CKovraPickTrace::GetPickedRule() const { return m_impl->picked; }
 
+bool CKovraPickTrace::IsDoubtful() const
+{
+    for (const TracedValue& value : m_impl->values) {
+        if (value.state == VALUE_NUMBER_WITH_TEXT || value.state == VALUE_BARE_WORD) {
+            return true;
+        }
+    }
+    for (const TracedAssignment& assignment : m_impl->assignments) {
+        if (assignment.state != ASSIGNMENT_USED) {
+            return true;
+        }
+    }
+    for (const TracedRule& rule : m_impl->rules) {
+        if (rule.outcome == RULE_NO_VALUE && rule.couldHold) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int CKovraPickTrace::GetRuleCount() const { return static_cast<int>(m_impl->rules.size()); }
 
 int CKovraPickTrace::GetRuleOutcome(int rule) const

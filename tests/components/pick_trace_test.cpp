@@ -119,6 +119,12 @@ TEST(PickTrace, StopsWhereThePickStopsUnlessAskedForEveryRule)
     EXPECT_FALSE(trace.GetRuleCouldHold(0));
     EXPECT_EQ(trace.GetRuleOutcome(1), RULE_NO_VALUE);
     EXPECT_TRUE(trace.GetRuleCouldHold(1));
+    // Rule 2 could hold with a value for TYPE: worth a second look.
+    EXPECT_TRUE(trace.IsDoubtful());
+    ASSERT_TRUE(trace.Trace(component, "Type=\"Gear\", TYPE=\"Gear\", Size=2", 0));
+    EXPECT_EQ(trace.GetPickedRule(), 1);
+    EXPECT_FALSE(trace.IsDoubtful());
+    ASSERT_TRUE(trace.Trace(component, "Type=\"Pump\"", 0));
     // One value a spelling, over every rule, tried or not.
     ASSERT_EQ(trace.GetValueCount(), 3);
     EXPECT_STREQ(trace.GetValueName(0), "Type");

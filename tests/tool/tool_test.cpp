@@ -380,7 +380,8 @@ TEST(Pick, WarnsWhenTheValuesCannotBeUsed)
           "Type is not in the values text (names are matched with their letter case), so rule 1 (line 3) "
           "cannot be evaluated and is passed over"}},
         {{"type=\"Centrifugal\"", "Size=3", "Material=\"SS316\""}, "pump-other.dwg",
-         {"type is not a parameter of PUMP (did you mean Type?)", "Type is not in the values text"}},
+         {"type is not a parameter of PUMP (did you mean Type? names are matched with their letter case)",
+          "Type is not in the values text, only type (names are matched with their letter case), so rule 1"}},
         {{"Type=\"Centrifugal\"", "Size=3kg"}, "pump-small.dwg", {"Size=3kg: only the number at its start is read"}},
         // The drawing field swallowed the condition: the "file" is the rest of the row.
         {{"A=1"}, "x.dwg; [A] == 1",
@@ -405,13 +406,14 @@ TEST(Pick, WarnsWhenTheValuesCannotBeUsed)
         Outcome strict = Kovra(args);
         EXPECT_EQ(strict.status, c.warnings.empty() ? 0 : 1) << c.values[0];
         EXPECT_EQ(strict.out, run.out);
-        // --explain shows the warnings too, and what each parameter received.
+        // --explain shows the warnings in the explanation, once, and what each parameter received.
         args[1] = "--explain";
         Outcome explain = Kovra(args);
         EXPECT_NE(explain.out.find("values received:\n"), std::string::npos) << explain.out;
         for (const char* warning : c.warnings) {
             EXPECT_TRUE(HasFinding(explain.out, "warning: ", warning)) << warning << "\n" << explain.out;
         }
+        EXPECT_EQ(explain.err, "") << c.values[0];
     }
     Outcome bare = Kovra({"pick", "--explain", Data("defaults.tbl"), "PUMP", "Type=Centrifugal", "Size=3"});
     EXPECT_NE(bare.out.find("values received:\n  Type = 0   (the bare word Centrifugal)\n  Size = 3\n"
