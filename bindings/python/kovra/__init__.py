@@ -9,15 +9,18 @@ from __future__ import annotations
 
 from . import _native
 from .conditions import NO_RESULT, Condition
-from .defaults import FIRST, Component, Defaults, Rule, RuleResult
+from .defaults import FIRST, Component, Defaults, Rule
 from .errors import KovraError, LibraryNotFoundError
 from .tables import Row, Table, TableFile
+from .trace import (AssignmentState, AssignmentTrace, PickTrace, PickWarning, RuleOutcome, RuleTrace, ValueState,
+                    ValueTrace)
 from .tree import Item, Node, NodeType, Tree
 from .values import Value, format_value, values_text
 
 __all__ = [
-    "NO_RESULT", "FIRST", "Component", "Condition", "Defaults", "Item", "KovraError", "LibraryNotFoundError",
-    "Node", "NodeType", "Row", "Rule", "RuleResult", "Table", "TableFile", "Tree", "Value", "format_value",
+    "NO_RESULT", "FIRST", "AssignmentState", "AssignmentTrace", "Component", "Condition", "Defaults", "Item",
+    "KovraError", "LibraryNotFoundError", "Node", "NodeType", "PickTrace", "PickWarning", "Row", "Rule",
+    "RuleOutcome", "RuleTrace", "Table", "TableFile", "Tree", "Value", "ValueState", "ValueTrace", "format_value",
     "library_version", "values_text",
 ]
 

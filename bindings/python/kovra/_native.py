@@ -114,6 +114,21 @@ _PROTOTYPES: dict[str, list[Any]] = {
     "kovra_tree_insert": [_handle, _handle, _node, _node, _out_node],
     "kovra_tree_delete": [_handle, _node],
     "kovra_tree_clear": [_handle],
+    "kovra_pick_trace_new": [_out_handle],
+    "kovra_pick_trace_destroy": [_handle],
+    "kovra_pick_trace_run": [_handle, _handle, _text, _int],
+    "kovra_pick_trace_pick": [_handle, _out_int, _out_int, _out_int],
+    "kovra_pick_trace_rule_count": [_handle, _out_int],
+    "kovra_pick_trace_rule": [_handle, _int, _out_int, ctypes.POINTER(ctypes.c_double), _out_int],
+    "kovra_pick_trace_rule_cause": [_handle, _int, _out_int, _out_int, _out_int],
+    "kovra_pick_trace_rule_parameter_count": [_handle, _int, _out_int],
+    "kovra_pick_trace_rule_parameter": [_handle, _int, _int, _out_int, _out_int, _out_int],
+    "kovra_pick_trace_value_count": [_handle, _out_int],
+    "kovra_pick_trace_value": [_handle, _int, _out_text, _out_int, _out_int],
+    "kovra_pick_trace_value_content": [_handle, _int, ctypes.POINTER(ctypes.c_double), _out_text],
+    "kovra_pick_trace_value_place": [_handle, _int, _out_int, _out_int, _out_int, _out_int],
+    "kovra_pick_trace_assignment_count": [_handle, _out_int],
+    "kovra_pick_trace_assignment": [_handle, _int, _out_int, _out_text, _out_int, _out_int, _out_int],
 }
 
 
