@@ -91,7 +91,7 @@ void PrintReceived(const TracedPick& pick)
 {
     std::printf("values received:\n");
     for (int v = 0; v < pick.trace.GetValueCount(); ++v) {
-        const char* name = pick.trace.GetValueName(v);
+        const char* name = *pick.trace.GetValueName(v) ? pick.trace.GetValueName(v) : "[]";
         if (!pick.trace.IsValueUsable(v)) {
             std::printf("  %s: no value: %s\n", name, DescribeValue(pick, v).c_str());
         } else if (pick.trace.GetValueState(v) == VALUE_BARE_WORD) {
@@ -181,12 +181,14 @@ const Command kPickCommand = {
     "Warnings on stderr name values the rules cannot use: a parameter without a value\n"
     "that made a rule be passed over, a bare word that reads as the number 0 (a shell\n"
     "drops the quotes of Type=\"Gate\" unless the whole text is in single quotes), a name\n"
-    "no rule asks for (with the closest one), a piece without \"=\".\n\n"
-    "  --explain  first show the value each parameter received, the warnings, and every\n"
-    "             rule tried, in order, with its condition as the library renders it\n"
-    "             (and the grouping it reads, where that rendering drops brackets), and\n"
-    "             whether it holds, does not hold or cannot be evaluated (naming the\n"
-    "             parameter that is missing or malformed).\n"
+    "no rule asks for (with the closest one) or one in another letter case, a piece\n"
+    "without \"=\".\n\n"
+    "  --explain  first show the value each parameter received, the warnings (then not\n"
+    "             repeated on stderr), and every rule tried, in order, with its condition\n"
+    "             as the library renders it (and the grouping it reads, where that\n"
+    "             rendering drops brackets), and whether it holds, does not hold or\n"
+    "             cannot be evaluated (naming the parameter that is missing or malformed,\n"
+    "             or the place in the condition that gives no result).\n"
     "  --strict   a warning makes the exit status 1 (the drawing is still printed).\n\n"
     "When no rule holds, nothing is printed on stdout and stderr says so.\n"
     "Exit status: 0 a rule matched, 1 no rule matched (or the rule names no file, or a\n"
