@@ -134,14 +134,17 @@ std::string Describe(CKovraComponent& component, const std::string& values, cons
     return text;
 }
 
-// Every picking member against the first rule whose own Result holds; false at the
-// first that differs.
-bool SamePicks(CKovraComponent& component, const std::string& values, bool deleting, std::string& mismatch)
+// Every picking member against the first rule whose own Result holds (or, when
+// `fresh`, that of a condition parsed anew from the rule's text, which a parse kept
+// from before an edit would not match); false at the first that differs.
+bool SamePicks(CKovraComponent& component, const std::string& values, bool fresh, bool deleting,
+               std::string& mismatch)
 {
     std::vector<double> results;
     int expected = -1;
     for (int i = 0; i < component.GetItemCount(); ++i) {
-        results.push_back(component.GetItem(i)->GetCondition().Result(values.c_str()));
+        CzoCondition& own = component.GetItem(i)->GetCondition();
+        results.push_back(fresh ? CzoCondition(own.GetCondition()).Result(values.c_str()) : own.Result(values.c_str()));
         if (expected < 0 && Holds(results.back())) {
             expected = i;
         }
@@ -239,7 +242,7 @@ void ComparePicksOnOneComponent(Choices& choices, int picks, PickComparison& com
             component.InsertItem("last.dwg", Condition(choices).c_str(), nullptr);
         }
         const std::string values = Values(choices);
-        if (!SamePicks(component, values, choices.Next(16) == 0, comparison.mismatch)) {
+        if (!SamePicks(component, values, choices.Next(8) == 0, choices.Next(16) == 0, comparison.mismatch)) {
             return;
         }
         ++comparison.picks;
