@@ -34,8 +34,8 @@
 // component or the values text afterwards.
 //
 // Threads and failure as in kovra/kovra.h: one trace is used from one thread at a
-// time, and Trace changes the component's conditions as GetFile does (they keep the
-// values of the last evaluation). No member throws; the constructor throws
+// time, and while Trace runs nothing else uses the component, whose conditions it
+// reads as GetFile does (parsing those not read yet). No member throws; the constructor throws
 // std::bad_alloc as creating the object itself would. An index out of range gives -1,
 // 0, false, null or NO_RESULT as its accessor says.
 
