@@ -68,7 +68,8 @@ class ValueTrace:
     state: ValueState
     value: str | float | None  # the string or number a condition sees; None for BLANK or none
     written: str | None  # as it stands after the "=", a string with its quotes
-    name_span: Span | None  # the assigned name (for OTHER_CASE the name in its other case)
+    assigned: str | None  # the name assigned, as written (for OTHER_CASE in its other case)
+    name_span: Span | None  # where that name stands
     span: Span | None  # the value as written
 
     @property
@@ -179,9 +180,9 @@ def _read_values(trace: _Trace, raw: bytes | None) -> list[ValueTrace]:
             value = _native.decode(text.value)
         elif kind.value == _KIND_NUMBER:
             value = number.value
-        span = _span(at, length)
+        span, name_span = _span(at, length), _span(name_at, name_length)
         values.append(ValueTrace(_native.decode(name.value) or "", ValueState(state.value), value, _part(raw, span),
-                                 _span(name_at, name_length), span))
+                                 _part(raw, name_span), name_span, span))
     return values
 
 
@@ -259,7 +260,7 @@ def describe_value(value: ValueTrace) -> str:
                               f'a string needs double quotes: {name}="{written}"',
         ValueState.NUMBER_WITH_TEXT: f"{name}={written}: only the number at its start is read",
         ValueState.NOT_FOUND: f"{name} is not in the values text (names are matched with their letter case)",
-        ValueState.OTHER_CASE: f"{name} is not in the values text, only in another letter case "
+        ValueState.OTHER_CASE: f"{name} is not in the values text, only {value.assigned} "
                                "(names are matched with their letter case)",
         ValueState.NO_ASSIGNMENT: f'{name} is in the values text but never followed by "="',
         ValueState.EMPTY: f"{name} has an empty value",

@@ -46,7 +46,8 @@ def test_places_point_into_the_condition_and_the_values() -> None:
     assert (second.outcome, second.cause_span) == (kovra.RuleOutcome.UNREADABLE_OPERAND, (10, 5))
     assert last.holds and trace.picked == 3
     size = trace.value("Size")
-    assert (size.state, size.name_span, size.usable) == (kovra.ValueState.OTHER_CASE, (13, 4), False)
+    assert (size.state, size.assigned, size.name_span, size.usable) == (kovra.ValueState.OTHER_CASE, "SIZE",
+                                                                        (13, 4), False)
     gate = trace.value("Type")
     assert (gate.value, gate.written, gate.span) == ("Gate", '"Gate"', (5, 6))
 
