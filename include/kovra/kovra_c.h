@@ -386,8 +386,8 @@ KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_new(kovra_pick_trace** trace)
 KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_destroy(kovra_pick_trace* trace);
 /* Replaces the record by the pick of the component for values (null allowed; flags 0 or KOVRA_TRACE_ALL_RULES); KOVRA_ERROR_ARGUMENT for other flags, KOVRA_ERROR_MEMORY (record emptied) when it cannot. */
 KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_run(kovra_pick_trace* trace, kovra_component* component, const char* values, int flags);
-/* The KOVRA_STATUS_* of the pick, the 0-based rule picked (-1 for none), and whether it deserves a second look (a value read otherwise than written, a name no rule asks for, a rule passed over for want of a value); KOVRA_ERROR_HANDLE for a bad handle. */
-KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_pick(const kovra_pick_trace* trace, int* status, int* rule, int* doubtful);
+/* The KOVRA_STATUS_* of the pick, the 0-based rule picked (-1 for none), its file as kovra_component_get_file gives it, and whether the pick deserves a second look (a value read otherwise than written, a name no rule asks for, a rule passed over for want of a value); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_pick(const kovra_pick_trace* trace, int* status, int* rule, const char** file, int* doubtful);
 /* Number of rules tried; KOVRA_ERROR_HANDLE for a bad handle. */
 KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_rule_count(const kovra_pick_trace* trace, int* count);
 /* A rule's KOVRA_RULE_* outcome, its result, and for KOVRA_RULE_NO_VALUE whether the values it has leave it able to hold; KOVRA_ERROR_ARGUMENT when out of range. */

@@ -10,7 +10,8 @@
 //
 // Shape.
 // - The pick: GetStatus (as GetFile's status: 0 a rule holds, 1 the values text is
-//   null, 2 none holds) and GetPickedRule (the rule's 0-based position, -1 for none).
+//   null, 2 none holds), GetPickedRule (the rule's 0-based position, -1 for none) and
+//   GetPickedFile (what GetFile gives).
 // - Rules: record r is rule r of the component, from rule 0 on. The rules tried are
 //   those up to and including the one picked (every rule when none is picked), or
 //   every rule with TRACE_ALL_RULES. Each has its Result (GetRuleResult), whether it
@@ -97,6 +98,8 @@ public:
     int GetStatus() const;
     // The 0-based position of the rule picked; -1 when none is.
     int GetPickedRule() const;
+    // The file name of the rule picked, as GetFile gives it; null when none is picked or the rule has none.
+    const char* GetPickedFile() const;
     // Whether the pick deserves a second look: a value read otherwise than written (VALUE_NUMBER_WITH_TEXT, VALUE_BARE_WORD), an assignment no rule asks for as written, or a rule tried passed over for want of a value while it could have held; false for an empty record.
     bool IsDoubtful() const;
 

@@ -109,12 +109,14 @@ kovra_result KOVRA_CALL kovra_pick_trace_run(kovra_pick_trace* trace, kovra_comp
     });
 }
 
-kovra_result KOVRA_CALL kovra_pick_trace_pick(const kovra_pick_trace* trace, int* status, int* rule, int* doubtful)
+kovra_result KOVRA_CALL kovra_pick_trace_pick(const kovra_pick_trace* trace, int* status, int* rule, const char** file,
+                                              int* doubtful)
 {
     return Run(__func__, [&] {
         return OfTrace(trace, [&](const CKovraPickTrace& t) {
             Put(status, t.GetStatus());
             Put(rule, t.GetPickedRule());
+            Put(file, t.GetPickedFile());
             Put(doubtful, t.IsDoubtful() ? 1 : 0);
         });
     });

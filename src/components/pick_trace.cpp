@@ -85,6 +85,8 @@ bool IsUsable(int state)
 struct CKovraPickTrace::Impl {
     int status = 2;
     int picked = -1;
+    std::string pickedFile;
+    bool hasPickedFile = false;
     std::vector<TracedRule> rules;
     std::vector<TracedParameter> parameters;
     std::vector<TracedValue> values;
@@ -94,6 +96,8 @@ struct CKovraPickTrace::Impl {
     {
         status = 2;
         picked = -1;
+        pickedFile.clear();
+        hasPickedFile = false;
         rules.clear();
         parameters.clear();
         values.clear();
@@ -227,6 +231,9 @@ bool CKovraPickTrace::Impl::Run(const CKovraComponent& component, const char* te
         if (rule.outcome == RULE_HOLDS && picked < 0) {
             picked = static_cast<int>(r);
             status = 0;
+            const char* file = component.GetItem(picked)->GetFile();
+            hasPickedFile = file != nullptr;
+            pickedFile = file ? file : "";
             if (!(flags & TRACE_ALL_RULES)) {
                 break;
             }
@@ -280,6 +287,11 @@ try {
 int CKovraPickTrace::GetStatus() const { return m_impl->status; }
 
 int CKovraPickTrace::GetPickedRule() const { return m_impl->picked; }
+
+const char* CKovraPickTrace::GetPickedFile() const
+{
+    return m_impl->hasPickedFile ? m_impl->pickedFile.c_str() : nullptr;
+}
 
 bool CKovraPickTrace::IsDoubtful() const
 {

@@ -564,8 +564,9 @@ static void TestPickTrace(void)
     CHECK_OK(kovra_pick_trace_run(trace, component, "Sise=1", 0));
     CHECK_OK(kovra_registry_destroy(registry));
 
-    CHECK_OK(kovra_pick_trace_pick(trace, &status, &picked, &could));
+    CHECK_OK(kovra_pick_trace_pick(trace, &status, &picked, &name, &could));
     CHECK(status == KOVRA_STATUS_MATCHED && picked == 1 && could == 1);
+    CHECK_TEXT("default.dwg", name);
     CHECK_OK(kovra_pick_trace_rule_count(trace, &count));
     CHECK(count == 2);
     CHECK_OK(kovra_pick_trace_rule(trace, 0, &outcome, &result, &could));
@@ -583,7 +584,7 @@ static void TestPickTrace(void)
     CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_pick_trace_rule_parameter(trace, 0, 1, NULL, NULL, NULL));
     CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_pick_trace_value(trace, -1, NULL, NULL, NULL));
     CHECK_OK(kovra_pick_trace_destroy(trace));
-    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_pick_trace_pick(trace, &status, NULL, NULL));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_pick_trace_pick(trace, &status, NULL, NULL, NULL));
 }
 
 int main(int argc, char** argv)

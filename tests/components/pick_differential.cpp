@@ -176,7 +176,8 @@ bool SamePicks(CKovraComponent& component, const std::string& values, bool fresh
     CKovraPickTrace trace;
     const int tried = all || expected < 0 ? component.GetItemCount() : expected + 1;
     if (!trace.Trace(component, values.c_str(), all ? TRACE_ALL_RULES : 0) || trace.GetPickedRule() != expected ||
-        trace.GetStatus() != (rule ? 0 : 2) || trace.GetRuleCount() != tried) {
+        trace.GetStatus() != (rule ? 0 : 2) || trace.GetRuleCount() != tried ||
+        (file ? !trace.GetPickedFile() || std::string(file) != trace.GetPickedFile() : trace.GetPickedFile() != nullptr)) {
         mismatch = Describe(component, values, "CKovraPickTrace", expected, trace.GetPickedRule());
         return false;
     }

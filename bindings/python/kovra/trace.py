@@ -6,6 +6,7 @@ from __future__ import annotations
 import ctypes
 import difflib
 import enum
+import threading
 import warnings
 from dataclasses import dataclass
 
@@ -138,16 +139,20 @@ class PickTrace:
 
 
 class _Trace:
-    """A library trace handle, destroyed when done."""
+    """A library trace handle, destroyed with the object. A trace refers to nothing
+    after its run, so one per thread serves every pick of that thread."""
 
     def __init__(self) -> None:
         self.handle = _native.new_handle("kovra_pick_trace_new")
 
-    def __enter__(self) -> _Trace:
-        return self
+    def __del__(self) -> None:
+        try:
+            _native.call("kovra_pick_trace_destroy", self.handle)
+        except Exception:  # at interpreter exit the library may be gone already
+            pass
 
-    def __exit__(self, *exception: object) -> None:
-        _native.call("kovra_pick_trace_destroy", self.handle)
+    def run(self, component: object, raw: bytes | None, flags: int) -> None:
+        _native.call("kovra_pick_trace_run", self.handle, component.handle, raw, flags)  # type: ignore[attr-defined]
 
     def ints(self, function: str, *arguments: object, count: int) -> list[int]:
         outs = [ctypes.c_int() for _ in range(count)]
@@ -219,37 +224,47 @@ def _read_assignments(trace: _Trace, raw: bytes | None, values: list[ValueTrace]
     return assignments
 
 
-def _pick(trace: _Trace) -> tuple[int, int | None, bool]:
-    status, rule, doubtful = trace.ints("kovra_pick_trace_pick", count=3)
-    return status, (rule + 1 if rule >= 0 else None), bool(doubtful)
+def _pick(trace: _Trace) -> tuple[int, int | None, str | None, bool]:
+    status, rule, doubtful = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+    file = ctypes.c_char_p()
+    _native.call("kovra_pick_trace_pick", trace.handle, ctypes.byref(status), ctypes.byref(rule), ctypes.byref(file),
+                 ctypes.byref(doubtful))
+    return status.value, (rule.value + 1 if rule.value >= 0 else None), _native.decode(file.value), bool(doubtful.value)
+
+
+def _read(trace: _Trace, component: object, text: str | None, raw: bytes | None) -> PickTrace:
+    status, picked, _, doubtful = _pick(trace)
+    values = _read_values(trace, raw)
+    rules = _read_rules(trace, component, values)
+    assignments = _read_assignments(trace, raw, values)
+    return PickTrace(text, status, picked, doubtful, tuple(rules), tuple(values), tuple(assignments))
 
 
 def trace_pick(component: object, text: str | None, all_rules: bool = False) -> PickTrace:
     """The library's trace of the component's pick for a values text."""
     raw = _native.encode(text)
-    with _Trace() as trace:
-        _native.call("kovra_pick_trace_run", trace.handle, component.handle,  # type: ignore[attr-defined]
-                     raw, TRACE_ALL_RULES if all_rules else 0)
-        status, picked, doubtful = _pick(trace)
-        values = _read_values(trace, raw)
-        rules = _read_rules(trace, component, values)
-        assignments = _read_assignments(trace, raw, values)
-    return PickTrace(text, status, picked, doubtful, tuple(rules), tuple(values), tuple(assignments))
+    trace = _Trace()
+    trace.run(component, raw, TRACE_ALL_RULES if all_rules else 0)
+    return _read(trace, component, text, raw)
+
+
+_per_thread = threading.local()
 
 
 def pick_with_warnings(component: object, text: str | None) -> str | None:
-    """The file the component picks; PickWarning for each doubt the trace records,
-    read in full only when there is one."""
+    """The file the component picks, from one trace of the library; PickWarning for
+    each doubt the trace records, read in full only when there is one."""
+    trace = getattr(_per_thread, "trace", None)
+    if trace is None:
+        trace = _per_thread.trace = _Trace()
     raw = _native.encode(text)
-    with _Trace() as trace:
-        _native.call("kovra_pick_trace_run", trace.handle, component.handle, raw, 0)  # type: ignore[attr-defined]
-        status, picked, doubtful = _pick(trace)
-    if not doubtful:
-        return None if picked is None else component[picked - 1].file  # type: ignore[index]
-    traced = trace_pick(component, text)
-    for message in warnings_of(traced, component.name):  # type: ignore[attr-defined]
-        warnings.warn(message, PickWarning, stacklevel=3)
-    return traced.file
+    trace.run(component, raw, 0)
+    _, _, file, doubtful = _pick(trace)
+    if doubtful:
+        traced = _read(trace, component, text, raw)
+        for message in warnings_of(traced, component.name):  # type: ignore[attr-defined]
+            warnings.warn(message, PickWarning, stacklevel=3)
+    return file
 
 
 def describe_value(value: ValueTrace) -> str:
