@@ -91,6 +91,12 @@ struct CKovraPickTrace::Impl {
     std::vector<TracedParameter> parameters;
     std::vector<TracedValue> values;
     std::vector<TracedAssignment> assignments;
+    // Scratch space of Run, kept so that a trace used again allocates little.
+    std::unordered_map<std::string_view, int> valueOf;  // by spelling; the views are the parses'
+    std::vector<const kovra::detail::ParsedCondition*> parses;
+    std::vector<const kovra::detail::ParameterValue*> given;
+    std::vector<double> results;
+    std::vector<kovra::detail::WrittenAssignment> pieces;
 
     void Clear()
     {
@@ -102,6 +108,8 @@ struct CKovraPickTrace::Impl {
         parameters.clear();
         values.clear();
         assignments.clear();
+        valueOf.clear();
+        parses.clear();
     }
 
     bool Run(const CKovraComponent& component, const char* text, int flags);
@@ -180,8 +188,6 @@ bool CKovraPickTrace::Impl::Run(const CKovraComponent& component, const char* te
     if (text && std::strlen(text) > static_cast<std::size_t>(INT_MAX)) {
         return false;
     }
-    std::unordered_map<std::string_view, int> valueOf;  // by spelling; the views are the parses'
-    std::vector<const kovra::detail::ParsedCondition*> parses;
     for (int r = 0; r < component.GetItemCount(); ++r) {
         const CzoCondition& condition = component.GetItem(r)->GetCondition();
         const char* conditionText = condition.GetCondition();
@@ -199,8 +205,6 @@ bool CKovraPickTrace::Impl::Run(const CKovraComponent& component, const char* te
     }
     // A null values text picks nothing and tries no rule, as GetFile's status 1 says.
     status = !text ? 1 : 2;
-    std::vector<const kovra::detail::ParameterValue*> given;
-    std::vector<double> scratch;
     for (std::size_t r = 0; text && r < parses.size(); ++r) {
         const kovra::detail::ParsedCondition& parsed = *parses[r];
         TracedRule rule{};
@@ -215,7 +219,7 @@ bool CKovraPickTrace::Impl::Run(const CKovraComponent& component, const char* te
             given.push_back(IsUsable(traced.state) ? &traced.value : nullptr);
         }
         const kovra::detail::ConditionExplanation explanation =
-            kovra::detail::ExplainCondition(parsed, given, scratch);
+            kovra::detail::ExplainCondition(parsed, given, results);
         rule.outcome = static_cast<int>(explanation.outcome);
         rule.result = explanation.result;
         rule.couldHold = explanation.couldHold;
@@ -239,7 +243,8 @@ bool CKovraPickTrace::Impl::Run(const CKovraComponent& component, const char* te
             }
         }
     }
-    for (const kovra::detail::WrittenAssignment& piece : kovra::detail::SplitAssignments(text)) {
+    kovra::detail::SplitAssignments(text, pieces);
+    for (const kovra::detail::WrittenAssignment& piece : pieces) {
         TracedAssignment a{ASSIGNMENT_NO_EQUALS, std::string(piece.name), -1, Offset(piece.piece, text),
                            static_cast<int>(piece.piece.size())};
         if (piece.hasEquals) {

@@ -14,11 +14,11 @@ bool IsSpace(char c) { return platform::IsSpace(static_cast<unsigned char>(c)); 
 
 }  // namespace
 
-std::vector<WrittenAssignment> SplitAssignments(const char* values)
+void SplitAssignments(const char* values, std::vector<WrittenAssignment>& pieces)
 {
-    std::vector<WrittenAssignment> pieces;
+    pieces.clear();
     if (!values) {
-        return pieces;
+        return;
     }
     const std::string_view text(values);
     bool quoted = false;
@@ -41,7 +41,6 @@ std::vector<WrittenAssignment> SplitAssignments(const char* values)
         a.name = a.hasEquals ? TrimmedWhiteSpace(a.piece.substr(0, equals)) : a.piece.substr(0, 0);
         pieces.push_back(a);
     }
-    return pieces;
 }
 
 std::string_view FindOtherCaseAssignment(const char* values, std::string_view name)

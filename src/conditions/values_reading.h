@@ -21,8 +21,8 @@ struct WrittenAssignment {
     bool hasEquals = false;
 };
 
-// The non-empty pieces in text order; none for a null text.
-std::vector<WrittenAssignment> SplitAssignments(const char* values);
+// Replaces pieces by the non-empty pieces in text order; none for a null text.
+void SplitAssignments(const char* values, std::vector<WrittenAssignment>& pieces);
 
 // The first place where a text equal to name with the letters A-Z folded, but not
 // equal byte for byte, is followed by white space and "="; empty when none is.
