@@ -36,9 +36,14 @@
 //
 // Threads and failure as in kovra/kovra.h: one trace is used from one thread at a
 // time, and while Trace runs nothing else uses the component, whose conditions it
-// reads as GetFile does (parsing those not read yet). No member throws; the constructor throws
-// std::bad_alloc as creating the object itself would. An index out of range gives -1,
-// 0, false, null or NO_RESULT as its accessor says.
+// reads as GetFile does (parsing those not read yet). No member throws; the
+// constructor throws std::bad_alloc as creating the object itself would. An index out
+// of range gives -1, 0, false, null or NO_RESULT as its accessor says.
+//
+// Example: rules «[Size] > != BLANK» (wrong.dwg) and an empty condition (default.dwg),
+// values «Sise=4». Rule 0: RULE_NO_VALUE, cause parameter 0 at 0, length 6 («[Size]»),
+// whose value "Size" is VALUE_NOT_FOUND; rule 1: RULE_HOLDS; picked 1, default.dwg;
+// the assignment «Sise=4» is ASSIGNMENT_UNKNOWN, so IsDoubtful is true.
 
 #include "kovra/export.h"
 #include "kovra/kovra.h"
