@@ -1,10 +1,8 @@
-// Pick traces: the caller's own record of one pick, with accessors whose every
-// out-parameter is optional.
+// Pick traces: the caller's own record of one pick. The counts have required outs;
+// the accessors of a rule, a value or an assignment fill whichever outs are given.
 #include <memory>
 
 #include "capi/calls.h"
-#include "capi/objects.h"
-#include "kovra/pick_trace.h"
 
 using namespace kovra::capi;
 
@@ -16,49 +14,23 @@ static_assert(KOVRA_TRACE_ALL_RULES == TRACE_ALL_RULES && KOVRA_RULE_NOT_READ ==
 
 namespace {
 
-template <class T>
-void Put(T* out, T value)
-{
-    if (out) {
-        *out = value;
-    }
-}
-
-const CKovraPickTrace* FindTrace(const kovra_pick_trace* trace)
-{
-    return Find<CKovraPickTrace>(trace, Kind::PickTrace);
-}
-
-// Runs body(trace) for a live trace handle and an index below count(trace).
+// Runs body(trace) when index is below count(trace); KOVRA_ERROR_ARGUMENT otherwise.
 template <class Count, class Body>
-kovra_result AtIndex(const kovra_pick_trace* trace, int index, const char* what, Count count, Body body)
+kovra_result AtIndex(const char* function, const kovra_pick_trace* trace, int index, const char* what, Count count,
+                     Body&& body)
 {
-    const CKovraPickTrace* object = FindTrace(trace);
-    if (!object) {
-        return BadHandle("trace");
-    }
-    if (index < 0 || index >= count(*object)) {
-        return FailFormat(KOVRA_ERROR_ARGUMENT, "no %s at position %d", what, index);
-    }
-    body(*object);
-    return Succeed();
+    return Call(function, trace, [&](const CKovraPickTrace& t) {
+        if (index < 0 || index >= count(t)) {
+            return FailFormat(KOVRA_ERROR_ARGUMENT, "no %s at position %d", what, index);
+        }
+        body(t);
+        return Succeed();
+    });
 }
 
 int RuleCount(const CKovraPickTrace& trace) { return trace.GetRuleCount(); }
 int ValueCount(const CKovraPickTrace& trace) { return trace.GetValueCount(); }
 int AssignmentCount(const CKovraPickTrace& trace) { return trace.GetAssignmentCount(); }
-
-// Runs body(trace) for a live trace handle.
-template <class Body>
-kovra_result OfTrace(const kovra_pick_trace* trace, Body body)
-{
-    const CKovraPickTrace* object = FindTrace(trace);
-    if (!object) {
-        return BadHandle("trace");
-    }
-    body(*object);
-    return Succeed();
-}
 
 }  // namespace
 
@@ -66,174 +38,145 @@ extern "C" {
 
 kovra_result KOVRA_CALL kovra_pick_trace_new(kovra_pick_trace** trace)
 {
-    return Run(__func__, [&] {
-        if (!trace) {
-            return NullArgument("trace");
-        }
-        auto created = std::make_unique<CKovraPickTrace>();
-        *trace = HandleOf<kovra_pick_trace>(Kind::PickTrace, created.get());
-        created.release();
-        return Succeed();
-    });
+    return New(__func__, trace, [] { return std::make_unique<CKovraPickTrace>(); });
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_destroy(kovra_pick_trace* trace)
 {
-    return Run(__func__, [&] {
-        CKovraPickTrace* object = Find<CKovraPickTrace>(trace, Kind::PickTrace);
-        if (!object) {
-            return BadHandle("trace");
-        }
-        Forget(Kind::PickTrace, object);
-        delete object;
-        return Succeed();
-    });
+    return Destroy(__func__, trace);
 }
 
-kovra_result KOVRA_CALL kovra_pick_trace_run(kovra_pick_trace* trace, kovra_component* component, const char* values,
-                                             int flags)
+kovra_result KOVRA_CALL kovra_component_trace_pick(kovra_component* component, const char* values, int flags,
+                                                   kovra_pick_trace* trace)
 {
-    return Run(__func__, [&] {
-        CKovraPickTrace* object = Find<CKovraPickTrace>(trace, Kind::PickTrace);
-        if (!object) {
+    return Call(__func__, component, [&](CKovraComponent& traced) {
+        CKovraPickTrace* record = FindObject(trace);
+        if (!record) {
             return BadHandle("trace");
-        }
-        const CKovraComponent* traced = FindComponent(component);
-        if (!traced) {
-            return BadHandle("component");
         }
         if (flags != 0 && flags != KOVRA_TRACE_ALL_RULES) {
             return FailFormat(KOVRA_ERROR_ARGUMENT, "unknown flags %d", flags);
         }
-        return object->Trace(*traced, values, flags) ? Succeed() : OutOfMemory();
+        return record->Trace(traced, values, flags) ? Succeed() : OutOfMemory();
     });
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_pick(const kovra_pick_trace* trace, int* status, int* rule, const char** file,
                                               int* doubtful)
 {
-    return Run(__func__, [&] {
-        return OfTrace(trace, [&](const CKovraPickTrace& t) {
-            Put(status, t.GetStatus());
-            Put(rule, t.GetPickedRule());
-            Put(file, t.GetPickedFile());
-            Put(doubtful, t.IsDoubtful() ? 1 : 0);
-        });
+    return Call(__func__, trace, [&](const CKovraPickTrace& t) {
+        Store(status, t.GetStatus());
+        Store(rule, t.GetPickedRule());
+        Store(file, t.GetPickedFile());
+        Store(doubtful, t.IsDoubtful() ? 1 : 0);
     });
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_rule_count(const kovra_pick_trace* trace, int* count)
 {
-    return Run(__func__, [&] { return OfTrace(trace, [&](const CKovraPickTrace& t) { Put(count, t.GetRuleCount()); }); });
+    return Get(__func__, trace, count, RuleCount);
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_rule(const kovra_pick_trace* trace, int rule, int* outcome, double* result,
                                               int* could_hold)
 {
-    return Run(__func__, [&] {
-        return AtIndex(trace, rule, "rule", RuleCount, [&](const CKovraPickTrace& t) {
-            Put(outcome, t.GetRuleOutcome(rule));
-            Put(result, t.GetRuleResult(rule));
-            Put(could_hold, t.GetRuleCouldHold(rule) ? 1 : 0);
-        });
+    return AtIndex(__func__, trace, rule, "rule", RuleCount, [&](const CKovraPickTrace& t) {
+        Store(outcome, t.GetRuleOutcome(rule));
+        Store(result, t.GetRuleResult(rule));
+        Store(could_hold, t.GetRuleCouldHold(rule) ? 1 : 0);
     });
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_rule_cause(const kovra_pick_trace* trace, int rule, int* parameter, int* at,
                                                     int* length)
 {
-    return Run(__func__, [&] {
-        return AtIndex(trace, rule, "rule", RuleCount, [&](const CKovraPickTrace& t) {
-            Put(parameter, t.GetRuleCauseParameter(rule));
-            Put(at, t.GetRuleCauseAt(rule));
-            Put(length, t.GetRuleCauseLength(rule));
-        });
+    return AtIndex(__func__, trace, rule, "rule", RuleCount, [&](const CKovraPickTrace& t) {
+        Store(parameter, t.GetRuleCauseParameter(rule));
+        Store(at, t.GetRuleCauseAt(rule));
+        Store(length, t.GetRuleCauseLength(rule));
     });
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_rule_parameter_count(const kovra_pick_trace* trace, int rule, int* count)
 {
-    return Run(__func__, [&] {
-        return AtIndex(trace, rule, "rule", RuleCount,
-                       [&](const CKovraPickTrace& t) { Put(count, t.GetRuleParameterCount(rule)); });
+    return Call(__func__, trace, [&](const CKovraPickTrace& t) {
+        if (rule < 0 || rule >= t.GetRuleCount()) {
+            return FailFormat(KOVRA_ERROR_ARGUMENT, "no rule at position %d", rule);
+        }
+        if (!count) {
+            return NullArgument("count");
+        }
+        *count = t.GetRuleParameterCount(rule);
+        return Succeed();
     });
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_rule_parameter(const kovra_pick_trace* trace, int rule, int parameter,
                                                         int* value, int* at, int* length)
 {
-    return Run(__func__, [&] {
-        const CKovraPickTrace* object = FindTrace(trace);
-        if (object && rule >= 0 && rule < object->GetRuleCount() &&
-            (parameter < 0 || parameter >= object->GetRuleParameterCount(rule))) {
+    return Call(__func__, trace, [&](const CKovraPickTrace& t) {
+        if (rule < 0 || rule >= t.GetRuleCount()) {
+            return FailFormat(KOVRA_ERROR_ARGUMENT, "no rule at position %d", rule);
+        }
+        if (parameter < 0 || parameter >= t.GetRuleParameterCount(rule)) {
             return FailFormat(KOVRA_ERROR_ARGUMENT, "no parameter at position %d", parameter);
         }
-        return AtIndex(trace, rule, "rule", RuleCount, [&](const CKovraPickTrace& t) {
-            Put(value, t.GetRuleParameterValue(rule, parameter));
-            Put(at, t.GetRuleParameterAt(rule, parameter));
-            Put(length, t.GetRuleParameterLength(rule, parameter));
-        });
+        Store(value, t.GetRuleParameterValue(rule, parameter));
+        Store(at, t.GetRuleParameterAt(rule, parameter));
+        Store(length, t.GetRuleParameterLength(rule, parameter));
+        return Succeed();
     });
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_value_count(const kovra_pick_trace* trace, int* count)
 {
-    return Run(__func__, [&] { return OfTrace(trace, [&](const CKovraPickTrace& t) { Put(count, t.GetValueCount()); }); });
+    return Get(__func__, trace, count, ValueCount);
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_value(const kovra_pick_trace* trace, int value, const char** name, int* state,
                                                int* kind)
 {
-    return Run(__func__, [&] {
-        return AtIndex(trace, value, "value", ValueCount, [&](const CKovraPickTrace& t) {
-            Put(name, t.GetValueName(value));
-            Put(state, t.GetValueState(value));
-            Put(kind, t.GetValueKind(value));
-        });
+    return AtIndex(__func__, trace, value, "value", ValueCount, [&](const CKovraPickTrace& t) {
+        Store(name, t.GetValueName(value));
+        Store(state, t.GetValueState(value));
+        Store(kind, t.GetValueKind(value));
     });
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_value_content(const kovra_pick_trace* trace, int value, double* number,
                                                        const char** string)
 {
-    return Run(__func__, [&] {
-        return AtIndex(trace, value, "value", ValueCount, [&](const CKovraPickTrace& t) {
-            Put(number, t.GetValueNumber(value));
-            Put(string, t.GetValueString(value));
-        });
+    return AtIndex(__func__, trace, value, "value", ValueCount, [&](const CKovraPickTrace& t) {
+        Store(number, t.GetValueNumber(value));
+        Store(string, t.GetValueString(value));
     });
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_value_place(const kovra_pick_trace* trace, int value, int* name_at,
                                                      int* name_length, int* at, int* length)
 {
-    return Run(__func__, [&] {
-        return AtIndex(trace, value, "value", ValueCount, [&](const CKovraPickTrace& t) {
-            Put(name_at, t.GetValueNameAt(value));
-            Put(name_length, t.GetValueNameLength(value));
-            Put(at, t.GetValueAt(value));
-            Put(length, t.GetValueLength(value));
-        });
+    return AtIndex(__func__, trace, value, "value", ValueCount, [&](const CKovraPickTrace& t) {
+        Store(name_at, t.GetValueNameAt(value));
+        Store(name_length, t.GetValueNameLength(value));
+        Store(at, t.GetValueAt(value));
+        Store(length, t.GetValueLength(value));
     });
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_assignment_count(const kovra_pick_trace* trace, int* count)
 {
-    return Run(__func__,
-               [&] { return OfTrace(trace, [&](const CKovraPickTrace& t) { Put(count, t.GetAssignmentCount()); }); });
+    return Get(__func__, trace, count, AssignmentCount);
 }
 
 kovra_result KOVRA_CALL kovra_pick_trace_assignment(const kovra_pick_trace* trace, int assignment, int* state,
                                                     const char** name, int* value, int* at, int* length)
 {
-    return Run(__func__, [&] {
-        return AtIndex(trace, assignment, "assignment", AssignmentCount, [&](const CKovraPickTrace& t) {
-            Put(state, t.GetAssignmentState(assignment));
-            Put(name, t.GetAssignmentName(assignment));
-            Put(value, t.GetAssignmentValue(assignment));
-            Put(at, t.GetAssignmentAt(assignment));
-            Put(length, t.GetAssignmentLength(assignment));
-        });
+    return AtIndex(__func__, trace, assignment, "assignment", AssignmentCount, [&](const CKovraPickTrace& t) {
+        Store(state, t.GetAssignmentState(assignment));
+        Store(name, t.GetAssignmentName(assignment));
+        Store(value, t.GetAssignmentValue(assignment));
+        Store(at, t.GetAssignmentAt(assignment));
+        Store(length, t.GetAssignmentLength(assignment));
     });
 }
 

@@ -9,9 +9,14 @@ import enum
 import threading
 import warnings
 from dataclasses import dataclass
+from typing import TYPE_CHECKING
 
 from . import _native
+from ._object import HandleObject
 from .conditions import NO_RESULT
+
+if TYPE_CHECKING:
+    from .defaults import Component
 
 TRACE_ALL_RULES = 1
 _KIND_STRING, _KIND_NUMBER, _KIND_BLANK = 4, 8, 16
@@ -138,25 +143,23 @@ class PickTrace:
         raise KeyError(name)
 
 
-class _Trace:
-    """A library trace handle, destroyed with the object. A trace refers to nothing
-    after its run, so one per thread serves every pick of that thread."""
+class _Trace(HandleObject):
+    """A library trace of the caller's own. It refers to nothing after its run, so one
+    per thread serves every pick of that thread."""
+
+    _destroy = "kovra_pick_trace_destroy"
 
     def __init__(self) -> None:
-        self.handle = _native.new_handle("kovra_pick_trace_new")
+        super().__init__(_native.new_handle("kovra_pick_trace_new"))
 
-    def __del__(self) -> None:
-        try:
-            _native.call("kovra_pick_trace_destroy", self.handle)
-        except Exception:  # at interpreter exit the library may be gone already
-            pass
-
-    def run(self, component: object, raw: bytes | None, flags: int) -> None:
-        _native.call("kovra_pick_trace_run", self.handle, component.handle, raw, flags)  # type: ignore[attr-defined]
+    def run(self, component: Component, raw: bytes | None, flags: int) -> None:
+        # Through the component, under its lock, with its message for a component gone.
+        component._call("kovra_component_trace_pick", raw, flags, self.handle)
 
     def ints(self, function: str, *arguments: object, count: int) -> list[int]:
+        """The int outs of an accessor, which come after its other arguments."""
         outs = [ctypes.c_int() for _ in range(count)]
-        _native.call(function, self.handle, *arguments, *(ctypes.byref(out) for out in outs))
+        self._call(function, *arguments, *(ctypes.byref(out) for out in outs))
         return [out.value for out in outs]
 
 
@@ -173,12 +176,11 @@ def _part(raw: bytes | None, span: Span | None) -> str | None:
 def _read_values(trace: _Trace, raw: bytes | None) -> list[ValueTrace]:
     values = []
     for index in range(trace.ints("kovra_pick_trace_value_count", count=1)[0]):
-        name = ctypes.c_char_p()
+        name, text = ctypes.c_char_p(), ctypes.c_char_p()
         state, kind = ctypes.c_int(), ctypes.c_int()
-        _native.call("kovra_pick_trace_value", trace.handle, index, ctypes.byref(name), ctypes.byref(state),
-                     ctypes.byref(kind))
-        number, text = ctypes.c_double(), ctypes.c_char_p()
-        _native.call("kovra_pick_trace_value_content", trace.handle, index, ctypes.byref(number), ctypes.byref(text))
+        number = ctypes.c_double()
+        trace._call("kovra_pick_trace_value", index, ctypes.byref(name), ctypes.byref(state), ctypes.byref(kind))
+        trace._call("kovra_pick_trace_value_content", index, ctypes.byref(number), ctypes.byref(text))
         name_at, name_length, at, length = trace.ints("kovra_pick_trace_value_place", index, count=4)
         value: str | float | None = None
         if kind.value == _KIND_STRING:
@@ -191,17 +193,18 @@ def _read_values(trace: _Trace, raw: bytes | None) -> list[ValueTrace]:
     return values
 
 
-def _read_rules(trace: _Trace, component: object, values: list[ValueTrace]) -> list[RuleTrace]:
+def _read_rules(trace: _Trace, component: Component, values: list[ValueTrace]) -> list[RuleTrace]:
     rules = []
     for index in range(trace.ints("kovra_pick_trace_rule_count", count=1)[0]):
         outcome, could_hold = ctypes.c_int(), ctypes.c_int()
         result = ctypes.c_double()
-        _native.call("kovra_pick_trace_rule", trace.handle, index, ctypes.byref(outcome), ctypes.byref(result),
-                     ctypes.byref(could_hold))
+        trace._call("kovra_pick_trace_rule", index, ctypes.byref(outcome), ctypes.byref(result),
+                    ctypes.byref(could_hold))
         cause, at, length = trace.ints("kovra_pick_trace_rule_cause", index, count=3)
+        count = trace.ints("kovra_pick_trace_rule_parameter_count", index, count=1)[0]
         parameters = tuple(values[trace.ints("kovra_pick_trace_rule_parameter", index, p, count=3)[0]].name
-                           for p in range(trace.ints("kovra_pick_trace_rule_parameter_count", index, count=1)[0]))
-        rule = component[index]  # type: ignore[index]
+                           for p in range(count))
+        rule = component[index]
         condition = rule.condition
         rules.append(RuleTrace(index + 1, rule.file, condition.text,
                                None if result.value == NO_RESULT else result.value,
@@ -214,9 +217,9 @@ def _read_assignments(trace: _Trace, raw: bytes | None, values: list[ValueTrace]
     assignments = []
     for index in range(trace.ints("kovra_pick_trace_assignment_count", count=1)[0]):
         name = ctypes.c_char_p()
-        state, value, at, length = (ctypes.c_int() for _ in range(4))
-        _native.call("kovra_pick_trace_assignment", trace.handle, index, ctypes.byref(state), ctypes.byref(name),
-                     ctypes.byref(value), ctypes.byref(at), ctypes.byref(length))
+        state, value, at, length = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        trace._call("kovra_pick_trace_assignment", index, ctypes.byref(state), ctypes.byref(name),
+                    ctypes.byref(value), ctypes.byref(at), ctypes.byref(length))
         span = (at.value, length.value)
         assignments.append(AssignmentTrace(_part(raw, span) or "", _native.decode(name.value) or "",
                                            AssignmentState(state.value),
@@ -227,12 +230,12 @@ def _read_assignments(trace: _Trace, raw: bytes | None, values: list[ValueTrace]
 def _pick(trace: _Trace) -> tuple[int, int | None, str | None, bool]:
     status, rule, doubtful = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
     file = ctypes.c_char_p()
-    _native.call("kovra_pick_trace_pick", trace.handle, ctypes.byref(status), ctypes.byref(rule), ctypes.byref(file),
-                 ctypes.byref(doubtful))
+    trace._call("kovra_pick_trace_pick", ctypes.byref(status), ctypes.byref(rule), ctypes.byref(file),
+                ctypes.byref(doubtful))
     return status.value, (rule.value + 1 if rule.value >= 0 else None), _native.decode(file.value), bool(doubtful.value)
 
 
-def _read(trace: _Trace, component: object, text: str | None, raw: bytes | None) -> PickTrace:
+def _read(trace: _Trace, component: Component, text: str | None, raw: bytes | None) -> PickTrace:
     status, picked, _, doubtful = _pick(trace)
     values = _read_values(trace, raw)
     rules = _read_rules(trace, component, values)
@@ -240,21 +243,21 @@ def _read(trace: _Trace, component: object, text: str | None, raw: bytes | None)
     return PickTrace(text, status, picked, doubtful, tuple(rules), tuple(values), tuple(assignments))
 
 
-def trace_pick(component: object, text: str | None, all_rules: bool = False) -> PickTrace:
+def trace_pick(component: Component, text: str | None, all_rules: bool = False) -> PickTrace:
     """The library's trace of the component's pick for a values text."""
     raw = _native.encode(text)
-    trace = _Trace()
-    trace.run(component, raw, TRACE_ALL_RULES if all_rules else 0)
-    return _read(trace, component, text, raw)
+    with _Trace() as trace:
+        trace.run(component, raw, TRACE_ALL_RULES if all_rules else 0)
+        return _read(trace, component, text, raw)
 
 
 _per_thread = threading.local()
 
 
-def pick_with_warnings(component: object, text: str | None) -> str | None:
+def pick_with_warnings(component: Component, text: str | None) -> str | None:
     """The file the component picks, from one trace of the library; PickWarning for
     each doubt the trace records, read in full only when there is one."""
-    trace = getattr(_per_thread, "trace", None)
+    trace: _Trace | None = getattr(_per_thread, "trace", None)
     if trace is None:
         trace = _per_thread.trace = _Trace()
     raw = _native.encode(text)
@@ -262,7 +265,7 @@ def pick_with_warnings(component: object, text: str | None) -> str | None:
     _, _, file, doubtful = _pick(trace)
     if doubtful:
         traced = _read(trace, component, text, raw)
-        for message in warnings_of(traced, component.name):  # type: ignore[attr-defined]
+        for message in warnings_of(traced, component.name):
             warnings.warn(message, PickWarning, stacklevel=3)
     return file
 

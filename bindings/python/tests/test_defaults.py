@@ -76,11 +76,9 @@ def test_errors_carry_the_library_message(samples: Path) -> None:
     rule = pump[0]
     defaults.reopen("defaults.tbl")  # the old components are gone
     with pytest.raises(kovra.KovraError) as stale:
-        pump.get_file(Type="Gear")
-    assert stale.value.code == kovra.KovraError.HANDLE
-    assert "kovra_component_get_file" in str(stale.value)
-    with pytest.raises(kovra.KovraError, match="kovra_pick_trace_run: component"):
         pump.pick(Type="Gear")
+    assert stale.value.code == kovra.KovraError.HANDLE
+    assert str(stale.value).startswith("this component is no longer there")
     with pytest.raises(kovra.KovraError):
         rule.file
     defaults.close()

@@ -37,9 +37,10 @@ def test_explain_gives_the_rules_and_reasons_the_tool_gives(component: str, valu
 def test_places_point_into_the_condition_and_the_values() -> None:
     defaults = kovra.Defaults()
     valve = defaults.add("VALVE")
-    valve.insert("wrong.dwg", "[Size] > != BLANK")
-    valve.insert("open.dwg", '[Type] == "open')
-    valve.insert("default.dwg", "")
+    # Rules the tool's check would refuse: the trace says why they fail.
+    valve.insert("wrong.dwg", "[Size] > != BLANK", check=False)
+    valve.insert("open.dwg", '[Type] == "open', check=False)
+    valve.insert("default.dwg", "", check=False)
     trace = valve.explain('Type="Gate", SIZE=3', all_rules=True)
     first, second, last = trace.rules
     assert (first.outcome, first.cause, first.cause_span) == (kovra.RuleOutcome.NO_VALUE, "Size", (0, 6))
@@ -63,8 +64,8 @@ def test_pick_warns_where_the_values_are_not_what_was_meant(values: dict[str, ko
                                                             expected: str) -> None:
     defaults = kovra.Defaults()
     valve = defaults.add("VALVE")
-    valve.insert("gate.dwg", '[Type] == "Gate" && [Size] > 2')
-    valve.insert("valve.dwg", "")
+    valve.insert("gate.dwg", '[Type] == "Gate" && [Size] > 2', check=False)
+    valve.insert("valve.dwg", "", check=False)
     with pytest.warns(kovra.PickWarning) as caught:
         valve.pick(values) if isinstance(values, str) else valve.pick(**values)
     assert any(str(warning.message).startswith(expected) for warning in caught), [str(w.message) for w in caught]
