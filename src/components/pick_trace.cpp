@@ -80,6 +80,13 @@ bool IsUsable(int state)
     return state == VALUE_FOUND || state == VALUE_NUMBER_WITH_TEXT || state == VALUE_BARE_WORD;
 }
 
+// What an accessor gives: read of the record found by its index, else its failure result.
+template <typename Result, typename Record, typename Read>
+Result FieldOr(const Record* record, Read read, Result failure)
+{
+    return record ? read(*record) : failure;
+}
+
 }  // namespace
 
 struct CKovraPickTrace::Impl {
@@ -322,160 +329,134 @@ int CKovraPickTrace::GetRuleCount() const { return static_cast<int>(m_impl->rule
 
 int CKovraPickTrace::GetRuleOutcome(int rule) const
 {
-    const TracedRule* r = m_impl->Rule(rule);
-    return r ? r->outcome : -1;
+    return FieldOr<int>(m_impl->Rule(rule), [](const TracedRule& r) -> int { return r.outcome; }, -1);
 }
 
 double CKovraPickTrace::GetRuleResult(int rule) const
 {
-    const TracedRule* r = m_impl->Rule(rule);
-    return r ? r->result : NO_RESULT;
+    return FieldOr<double>(m_impl->Rule(rule), [](const TracedRule& r) -> double { return r.result; }, NO_RESULT);
 }
 
 bool CKovraPickTrace::GetRuleHolds(int rule) const
 {
-    const TracedRule* r = m_impl->Rule(rule);
-    return r && r->outcome == RULE_HOLDS;
+    return FieldOr<bool>(m_impl->Rule(rule), [](const TracedRule& r) -> bool { return r.outcome == RULE_HOLDS; }, false);
 }
 
 bool CKovraPickTrace::GetRuleCouldHold(int rule) const
 {
-    const TracedRule* r = m_impl->Rule(rule);
-    return !r || r->couldHold;
+    return FieldOr<bool>(m_impl->Rule(rule), [](const TracedRule& r) -> bool { return r.couldHold; }, true);
 }
 
 int CKovraPickTrace::GetRuleCauseParameter(int rule) const
 {
-    const TracedRule* r = m_impl->Rule(rule);
-    return r ? r->causeParameter : -1;
+    return FieldOr<int>(m_impl->Rule(rule), [](const TracedRule& r) -> int { return r.causeParameter; }, -1);
 }
 
 int CKovraPickTrace::GetRuleCauseAt(int rule) const
 {
-    const TracedRule* r = m_impl->Rule(rule);
-    return r ? r->causeAt : -1;
+    return FieldOr<int>(m_impl->Rule(rule), [](const TracedRule& r) -> int { return r.causeAt; }, -1);
 }
 
 int CKovraPickTrace::GetRuleCauseLength(int rule) const
 {
-    const TracedRule* r = m_impl->Rule(rule);
-    return r ? r->causeLength : 0;
+    return FieldOr<int>(m_impl->Rule(rule), [](const TracedRule& r) -> int { return r.causeLength; }, 0);
 }
 
 int CKovraPickTrace::GetRuleParameterCount(int rule) const
 {
-    const TracedRule* r = m_impl->Rule(rule);
-    return r ? static_cast<int>(r->parameterCount) : 0;
+    return FieldOr<int>(m_impl->Rule(rule), [](const TracedRule& r) -> int { return static_cast<int>(r.parameterCount); }, 0);
 }
 
 int CKovraPickTrace::GetRuleParameterValue(int rule, int parameter) const
 {
-    const TracedParameter* p = m_impl->Parameter(rule, parameter);
-    return p ? p->value : -1;
+    return FieldOr<int>(m_impl->Parameter(rule, parameter), [](const TracedParameter& r) -> int { return r.value; }, -1);
 }
 
 int CKovraPickTrace::GetRuleParameterAt(int rule, int parameter) const
 {
-    const TracedParameter* p = m_impl->Parameter(rule, parameter);
-    return p ? p->at : -1;
+    return FieldOr<int>(m_impl->Parameter(rule, parameter), [](const TracedParameter& r) -> int { return r.at; }, -1);
 }
 
 int CKovraPickTrace::GetRuleParameterLength(int rule, int parameter) const
 {
-    const TracedParameter* p = m_impl->Parameter(rule, parameter);
-    return p ? p->length : 0;
+    return FieldOr<int>(m_impl->Parameter(rule, parameter), [](const TracedParameter& r) -> int { return r.length; }, 0);
 }
 
 int CKovraPickTrace::GetValueCount() const { return static_cast<int>(m_impl->values.size()); }
 
 const char* CKovraPickTrace::GetValueName(int value) const
 {
-    const TracedValue* v = m_impl->Value(value);
-    return v ? v->name.c_str() : nullptr;
+    return FieldOr<const char*>(m_impl->Value(value), [](const TracedValue& r) -> const char* { return r.name.c_str(); }, nullptr);
 }
 
 int CKovraPickTrace::GetValueState(int value) const
 {
-    const TracedValue* v = m_impl->Value(value);
-    return v ? v->state : -1;
+    return FieldOr<int>(m_impl->Value(value), [](const TracedValue& r) -> int { return r.state; }, -1);
 }
 
 bool CKovraPickTrace::IsValueUsable(int value) const
 {
-    const TracedValue* v = m_impl->Value(value);
-    return v && IsUsable(v->state);
+    return FieldOr<bool>(m_impl->Value(value), [](const TracedValue& r) -> bool { return IsUsable(r.state); }, false);
 }
 
 int CKovraPickTrace::GetValueKind(int value) const
 {
-    const TracedValue* v = m_impl->Value(value);
-    return v && IsUsable(v->state) ? v->value.kind : 0;
+    return FieldOr<int>(m_impl->Value(value), [](const TracedValue& r) -> int { return IsUsable(r.state) ? r.value.kind : 0; }, 0);
 }
 
 double CKovraPickTrace::GetValueNumber(int value) const
 {
-    const TracedValue* v = m_impl->Value(value);
-    return v && IsUsable(v->state) && v->value.kind == NODE_NUMERIC ? v->value.number : 0.0;
+    return FieldOr<double>(m_impl->Value(value), [](const TracedValue& r) -> double { return IsUsable(r.state) && r.value.kind == NODE_NUMERIC ? r.value.number : 0.0; }, 0.0);
 }
 
 const char* CKovraPickTrace::GetValueString(int value) const
 {
-    const TracedValue* v = m_impl->Value(value);
-    return v && IsUsable(v->state) && v->value.kind == NODE_STRING ? v->string.c_str() : nullptr;
+    return FieldOr<const char*>(m_impl->Value(value), [](const TracedValue& r) -> const char* { return IsUsable(r.state) && r.value.kind == NODE_STRING ? r.string.c_str() : nullptr; }, nullptr);
 }
 
 int CKovraPickTrace::GetValueNameAt(int value) const
 {
-    const TracedValue* v = m_impl->Value(value);
-    return v ? v->nameAt : -1;
+    return FieldOr<int>(m_impl->Value(value), [](const TracedValue& r) -> int { return r.nameAt; }, -1);
 }
 
 int CKovraPickTrace::GetValueNameLength(int value) const
 {
-    const TracedValue* v = m_impl->Value(value);
-    return v ? v->nameLength : 0;
+    return FieldOr<int>(m_impl->Value(value), [](const TracedValue& r) -> int { return r.nameLength; }, 0);
 }
 
 int CKovraPickTrace::GetValueAt(int value) const
 {
-    const TracedValue* v = m_impl->Value(value);
-    return v ? v->at : -1;
+    return FieldOr<int>(m_impl->Value(value), [](const TracedValue& r) -> int { return r.at; }, -1);
 }
 
 int CKovraPickTrace::GetValueLength(int value) const
 {
-    const TracedValue* v = m_impl->Value(value);
-    return v ? v->length : 0;
+    return FieldOr<int>(m_impl->Value(value), [](const TracedValue& r) -> int { return r.length; }, 0);
 }
 
 int CKovraPickTrace::GetAssignmentCount() const { return static_cast<int>(m_impl->assignments.size()); }
 
 int CKovraPickTrace::GetAssignmentState(int assignment) const
 {
-    const TracedAssignment* a = m_impl->Assignment(assignment);
-    return a ? a->state : -1;
+    return FieldOr<int>(m_impl->Assignment(assignment), [](const TracedAssignment& r) -> int { return r.state; }, -1);
 }
 
 const char* CKovraPickTrace::GetAssignmentName(int assignment) const
 {
-    const TracedAssignment* a = m_impl->Assignment(assignment);
-    return a ? a->name.c_str() : nullptr;
+    return FieldOr<const char*>(m_impl->Assignment(assignment), [](const TracedAssignment& r) -> const char* { return r.name.c_str(); }, nullptr);
 }
 
 int CKovraPickTrace::GetAssignmentValue(int assignment) const
 {
-    const TracedAssignment* a = m_impl->Assignment(assignment);
-    return a ? a->value : -1;
+    return FieldOr<int>(m_impl->Assignment(assignment), [](const TracedAssignment& r) -> int { return r.value; }, -1);
 }
 
 int CKovraPickTrace::GetAssignmentAt(int assignment) const
 {
-    const TracedAssignment* a = m_impl->Assignment(assignment);
-    return a ? a->at : -1;
+    return FieldOr<int>(m_impl->Assignment(assignment), [](const TracedAssignment& r) -> int { return r.at; }, -1);
 }
 
 int CKovraPickTrace::GetAssignmentLength(int assignment) const
 {
-    const TracedAssignment* a = m_impl->Assignment(assignment);
-    return a ? a->length : 0;
+    return FieldOr<int>(m_impl->Assignment(assignment), [](const TracedAssignment& r) -> int { return r.length; }, 0);
 }
