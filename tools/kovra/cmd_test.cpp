@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "cases_file.h"
 #include "cli.h"
 #include "commands.h"
 #include "defaults_file.h"
@@ -17,14 +18,6 @@ namespace kovra_tool {
 
 namespace {
 
-// One line of a cases file: COMPONENT | VALUES | EXPECTED.
-struct Case {
-    int line = 0;
-    std::string component;
-    std::string values;
-    std::string expected;  // a drawing file, or "none"
-};
-
 // Reads the cases; false, after a message naming the file and line, on a malformed line.
 bool ReadCases(const std::string& name, std::string& path, std::vector<Case>& cases)
 {
@@ -33,40 +26,14 @@ bool ReadCases(const std::string& name, std::string& path, std::vector<Case>& ca
         return false;
     }
     path = input.shown;
-    std::string& bytes = input.bytes;
-    // The cases file is the tool's own: a UTF-8 byte-order mark is no part of its text.
-    const Encoding encoding = DetectEncoding(bytes);
-    if (encoding == Encoding::Utf8Bom) {
-        bytes.erase(0, 3);
-    } else if (encoding == Encoding::Utf16) {
-        Fail(kExitUsage, path + ": the cases file is UTF-16 text; save it as UTF-8 or ANSI");
-        return false;
+    int malformed = 0;
+    if (ParseCases(input.bytes, cases, malformed)) {
+        return true;
     }
-    int number = 0;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        const std::string line = Trimmed(bytes.substr(start, end - start));
-        start = end + 1;
-        ++number;
-        if (line.empty() || line[0] == '#') {
-            continue;
-        }
-        // The values sit between the first and the last bar, so they may hold bars too.
-        const std::size_t first = line.find('|');
-        const std::size_t last = line.rfind('|');
-        if (first == std::string::npos || first == last) {
-            Fail(kExitUsage, path + ":" + std::to_string(number) +
-                ": a case is COMPONENT | VALUES | EXPECTED (a drawing file or none)");
-            return false;
-        }
-        cases.push_back({number, Trimmed(line.substr(0, first)),
-                         Trimmed(line.substr(first + 1, last - first - 1)), Trimmed(line.substr(last + 1))});
-    }
-    return true;
+    Fail(kExitUsage, malformed == 0 ? path + ": the cases file is UTF-16 text; save it as UTF-8 or ANSI"
+                                    : path + ":" + std::to_string(malformed) +
+                                          ": a case is COMPONENT | VALUES | EXPECTED (a drawing file or none)");
+    return false;
 }
 
 std::string RulePlace(const DefaultsFile& defaults, const CKovraComponent& component, int rule)
@@ -197,7 +164,7 @@ int RunTest(const std::vector<std::string>& args)
             CKovraComponentItem* rule = component->GetItem(index);
             reached[rule] = true;
             const char* file = rule ? rule->GetFile() : nullptr;
-            if (!file ? EqualFolded(c.expected, "none") : c.expected == file) {
+            if (PickMatches(c, file)) {
                 continue;
             }
             picked = !file ? std::string("none") : std::string(file) + " (" + RulePlace(defaults, *component, index) + ")";

@@ -24,6 +24,9 @@ nlohmann::json DocumentSymbols(Session& session, const nlohmann::json& params);
 // textDocument/hover on a condition: an operator, a parameter, the grouping (hover.cpp).
 nlohmann::json Hover(Session& session, const nlohmann::json& params);
 
+// textDocument/inlayHint in a cases file: the rule each case hits (inlay_hints.cpp).
+nlohmann::json InlayHints(Session& session, const nlohmann::json& params);
+
 }  // namespace kovra_tool::lsp
 
 #endif

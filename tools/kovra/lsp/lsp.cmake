@@ -10,6 +10,7 @@ set(KOVRA_LSP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/analysis.cpp
   ${CMAKE_CURRENT_LIST_DIR}/symbols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hover.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inlay_hints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_lsp.cpp
 )
 

@@ -24,6 +24,7 @@ struct NotificationHandler {
 const RequestHandler kRequests[] = {
     {"textDocument/documentSymbol", DocumentSymbols},
     {"textDocument/hover", Hover},
+    {"textDocument/inlayHint", InlayHints},
 };
 
 const NotificationHandler kNotifications[] = {
@@ -78,6 +79,7 @@ Json Server::Initialize(const Json& params)
         {"textDocumentSync", {{"openClose", true}, {"change", 2}}},
         {"documentSymbolProvider", true},
         {"hoverProvider", true},
+        {"inlayHintProvider", true},
     };
     return {{"capabilities", capabilities}, {"serverInfo", {{"name", "kovra"}, {"version", KOVRA_VERSION_STRING}}}};
 }

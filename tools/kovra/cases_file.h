@@ -1,0 +1,30 @@
+#ifndef KOVRA_TOOL_CASES_FILE_H
+#define KOVRA_TOOL_CASES_FILE_H
+
+// A cases file of `kovra test`: one case a line, COMPONENT | VALUES | EXPECTED, where
+// EXPECTED is a drawing file or "none"; empty lines and lines starting with # are
+// passed over. The values sit between the first and the last bar, so they may hold bars.
+
+#include <string>
+#include <vector>
+
+namespace kovra_tool {
+
+struct Case {
+    int line = 0;          // 1-based
+    std::string component;
+    std::string values;
+    std::string expected;  // a drawing file, or "none"
+};
+
+// The cases of a cases file's bytes (a UTF-8 byte-order mark is no part of its text).
+// False on the first malformed line, whose number malformed receives; false with
+// malformed 0 for UTF-16 text, which the tool does not read.
+bool ParseCases(std::string bytes, std::vector<Case>& cases, int& malformed);
+
+// Whether a pick that gave file (null for no drawing) is what the case expects.
+bool PickMatches(const Case& c, const char* file);
+
+}  // namespace kovra_tool
+
+#endif
