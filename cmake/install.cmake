@@ -11,8 +11,6 @@ install(TARGETS kovra EXPORT kovraTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY include/kovra DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
-install(FILES ${KOVRA_GENERATED_INCLUDE_DIR}/kovra/version.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kovra COMPONENT Development)
 
 install(EXPORT kovraTargets NAMESPACE kovra:: DESTINATION ${kovra_cmake_dir} COMPONENT Development)
 configure_package_config_file(cmake/kovraConfig.cmake.in

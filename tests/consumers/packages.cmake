@@ -60,8 +60,8 @@ else()
   message(STATUS "${archive}: the unpacked kovra runs")
 endif()
 
-# The version the package build's kovra/version.h gives.
-file(STRINGS ${PACKAGE_BUILD_DIR}/include/kovra/version.h version_line REGEX "KOVRA_VERSION_STRING")
+# The version kovra/version.h gives.
+file(STRINGS ${KOVRA_SOURCE_DIR}/include/kovra/version.h version_line REGEX "KOVRA_VERSION_STRING")
 string(REGEX MATCH "\"(.*)\"" quoted "${version_line}")
 set(VERSION ${CMAKE_MATCH_1})
 execute_process(COMMAND ${emulator} ${tool} --version OUTPUT_VARIABLE version RESULT_VARIABLE failed)
