@@ -7,6 +7,7 @@
 #include <new>
 
 #include "kovra/kovra_c.h"
+#include "platform/path_encoding.h"
 
 namespace kovra::capi {
 
@@ -27,10 +28,12 @@ kovra_result NullArgument(const char* argument) noexcept;
 // KOVRA_ERROR_MEMORY; the message needs no memory of its own.
 kovra_result OutOfMemory() noexcept;
 
-// Runs the body of one C function: no exception leaves it.
+// Runs the body of one C function: no exception leaves it, and the paths it hands
+// the classes are taken as UTF-8.
 template <class Body>
 kovra_result Run(const char* function, Body&& body) noexcept
 {
+    const platform::Utf8Paths utf8Paths;
     BeginCall(function);
     try {
         return body();
