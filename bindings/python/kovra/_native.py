@@ -184,6 +184,18 @@ def encode(text: str | None) -> bytes | None:
     return text.encode(ENCODING, "surrogateescape")
 
 
+def encode_path(path: str | bytes | os.PathLike[str] | os.PathLike[bytes]) -> bytes:
+    """A path as the C interface takes it: the file system's own bytes, UTF-8 on Windows."""
+    raw = os.fsencode(path)
+    if b"\0" in raw:
+        raise ValueError(f"{path!r}: a path cannot hold a NUL character")
+    return raw
+
+
+def decode_path(raw: bytes | None) -> str | None:
+    return None if raw is None else os.fsdecode(raw)
+
+
 def decode(raw: bytes | None) -> str | None:
     return None if raw is None else raw.decode(ENCODING, "surrogateescape")
 

@@ -161,16 +161,18 @@ class Defaults(HandleObject):
 
     def reopen(self, path: str | os.PathLike[str]) -> None:
         """Replaces the content by a defaults file's; unchanged when it cannot be read."""
-        _native.call("kovra_registry_open", self.handle, _native.encode(os.fspath(path)))
+        _native.call("kovra_registry_open", self.handle, _native.encode_path(path))
 
     def save(self, path: str | os.PathLike[str]) -> None:
         """Writes the registry as a defaults file; KovraError when refused."""
-        _native.call("kovra_registry_save", self.handle, _native.encode(os.fspath(path)))
+        _native.call("kovra_registry_save", self.handle, _native.encode_path(path))
 
     @property
     def path(self) -> str | None:
         """The path last opened or saved."""
-        return _native.get_text("kovra_registry_path", self.handle)
+        out = ctypes.c_char_p()
+        _native.call("kovra_registry_path", self.handle, ctypes.byref(out))
+        return _native.decode_path(out.value)
 
     def add(self, name: str) -> Component:
         """A new last component; KovraError when the name is taken."""

@@ -123,7 +123,7 @@ class TableFile(HandleObject):
         """Opens an existing file; KovraError when it is missing or held by another writer."""
         file = cls()
         try:
-            _native.call("kovra_table_file_open", file.handle, _native.encode(os.fspath(path)),
+            _native.call("kovra_table_file_open", file.handle, _native.encode_path(path),
                          int(exclusive), int(read_only))
         except BaseException:
             file.close()
@@ -135,7 +135,7 @@ class TableFile(HandleObject):
         """Creates or empties a file and holds it open, denying other writers."""
         file = cls()
         try:
-            _native.call("kovra_table_file_create", file.handle, _native.encode(os.fspath(path)))
+            _native.call("kovra_table_file_create", file.handle, _native.encode_path(path))
         except BaseException:
             file.close()
             raise

@@ -152,7 +152,7 @@ class Tree(HandleObject):
         """The tree read from a library tree file (a missing file gives the root alone)."""
         tree = cls()
         try:
-            _native.call("kovra_tree_open", tree.handle, _native.encode(os.fspath(path)))
+            _native.call("kovra_tree_open", tree.handle, _native.encode_path(path))
         except BaseException:
             tree.close()
             raise
@@ -160,7 +160,7 @@ class Tree(HandleObject):
 
     def save(self, path: str | os.PathLike[str]) -> None:
         """Writes the root's tree as a library tree file; KovraError when refused."""
-        _native.call("kovra_tree_save", self.handle, _native.encode(os.fspath(path)))
+        _native.call("kovra_tree_save", self.handle, _native.encode_path(path))
 
     @property
     def root(self) -> Node | None:
