@@ -11,6 +11,10 @@ install(TARGETS kovra EXPORT kovraTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY include/kovra DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+if(KOVRA_MSVC_IMPORT_LIBRARY)
+  install(FILES ${KOVRA_DEF_FILE} ${KOVRA_MSVC_IMPORT_LIBRARY}
+    DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+endif()
 
 install(EXPORT kovraTargets NAMESPACE kovra:: DESTINATION ${kovra_cmake_dir} COMPONENT Development)
 configure_package_config_file(cmake/kovraConfig.cmake.in

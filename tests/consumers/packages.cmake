@@ -32,7 +32,7 @@ if(TOOLCHAIN)
   file(GLOB prefix ${root}/*)
   set(tool ${prefix}/bin/kovra.exe)
   set(built_tool ${PACKAGE_BUILD_DIR}/tools/kovra/kovra.exe)
-  foreach(file bin/kovra.dll lib/libkovra.dll.a include/kovra/kovra.h include/kovra/version.h
+  foreach(file bin/kovra.dll lib/libkovra.dll.a lib/kovra.lib lib/kovra.def include/kovra/kovra.h include/kovra/version.h
       share/doc/kovra/README.md share/doc/kovra/kovra-tool.md)
     if(NOT EXISTS ${prefix}/${file})
       message(FATAL_ERROR "the .zip lacks ${file}")
