@@ -273,8 +273,9 @@ bool RecoverKilledSaves(const std::wstring& path, std::string& failure)
         }
         const std::wstring temp = old.substr(0, old.size() - 4);
         if (!Exists(path)) {
+            // Another open may have put it back at the same moment.
             std::vector<unsigned char> info = RenameInfoFor(path);
-            if (!RenameByHandle(copy.Get(), info, false, false)) {
+            if (!RenameByHandle(copy.Get(), info, false, false) && !Exists(path)) {
                 failure = Reason("a killed save left the old content beside the file, and it cannot go back",
                                  GetLastError());
                 return false;
@@ -539,8 +540,8 @@ private:
             }
         }
         std::rewind(m_stream);
-        return ended || Fail(rewritten ? "cannot remove the copy of the old content" : "cannot rewrite the file in place",
-                             rewritten ? GetLastError() : error);
+        return ended || (rewritten ? Fail("cannot remove the copy of the old content", GetLastError())
+                                   : Fail("cannot rewrite the file in place", error));
     }
 
     // A name of the temporary pattern that nothing has yet, nor its old copy.
@@ -636,7 +637,9 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
     }
     std::wstring fullPath = WidePath(path);
     if (fullPath.empty()) {
-        return refuse(!*path ? "no file name" : PathsAreUtf8() ? "the path is not UTF-8" : "the path is not a text of the code page");
+        return refuse(!*path          ? "no file name"
+                      : PathsAreUtf8() ? "the path is not UTF-8"
+                                       : "the path is not a text of the code page");
     }
     std::string why;
     if (!RecoverKilledSaves(fullPath, why)) {
