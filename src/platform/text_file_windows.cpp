@@ -222,15 +222,20 @@ bool CopyContent(HANDLE from, HANDLE to)
     return SetEndOfFile(to) && FlushFileBuffers(to);
 }
 
-// The temporaries (old false) or the old copies (old true) of saves of path found
-// beside it, as full paths.
-std::vector<std::wstring> SaveLeftovers(const std::wstring& path, bool old)
+// What saves of a file left beside it, as full paths: temporaries, and old copies
+// ("<temporary>.old"). One look at the folder finds both.
+struct Leftovers {
+    std::vector<std::wstring> temporaries;
+    std::vector<std::wstring> oldCopies;
+};
+
+Leftovers FindLeftovers(const std::wstring& path)
 {
-    std::vector<std::wstring> found;
+    Leftovers found;
     const std::size_t slash = path.find_last_of(L"\\/");
     const std::wstring folder = path.substr(0, slash + 1);
     const std::wstring prefix = path.substr(folder.size()) + kTempMarker;
-    const std::size_t wanted = prefix.size() + 6 + (old ? 4 : 0);
+    const std::size_t tempLength = prefix.size() + 6;
     WIN32_FIND_DATAW entry;
     HANDLE search = FindFirstFileW((path + kTempMarker + L"*").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) {
@@ -238,9 +243,13 @@ std::vector<std::wstring> SaveLeftovers(const std::wstring& path, bool old)
     }
     do {
         const std::wstring name = entry.cFileName;
-        if (name.size() == wanted && (!old || name.compare(wanted - 4, 4, kOldSuffix) == 0) &&
-            _wcsnicmp(name.c_str(), prefix.c_str(), prefix.size()) == 0) {
-            found.push_back(folder + name);
+        if (_wcsnicmp(name.c_str(), prefix.c_str(), prefix.size()) != 0) {
+            continue;
+        }
+        if (name.size() == tempLength) {
+            found.temporaries.push_back(folder + name);
+        } else if (name.size() == tempLength + 4 && _wcsicmp(name.c_str() + tempLength, kOldSuffix) == 0) {
+            found.oldCopies.push_back(folder + name);
         }
     } while (FindNextFileW(search, &entry));
     FindClose(search);
@@ -264,9 +273,9 @@ void RemoveUnheld(const std::wstring& path)
 // while rewriting in place) the copy is written back over the file; otherwise the save
 // had finished and the copy is stale. False, with the reason, when a copy that must go
 // back cannot.
-bool RecoverKilledSaves(const std::wstring& path, std::string& failure)
+bool RecoverKilledSaves(const std::wstring& path, const std::vector<std::wstring>& oldCopies, std::string& failure)
 {
-    for (const std::wstring& old : SaveLeftovers(path, true)) {
+    for (const std::wstring& old : oldCopies) {
         OwnedHandle copy(OpenHandle(old, GENERIC_READ | DELETE, kShareAll));
         if (!copy.Valid()) {
             continue;
@@ -350,10 +359,11 @@ public:
         DropTemp();
         // Another open that may write too may have been killed while rewriting in
         // place since this one opened: its copy goes back before its temporary goes.
-        if (!RecoverKilledSaves(m_path, m_failure)) {
+        const Leftovers found = FindLeftovers(m_path);
+        if (!RecoverKilledSaves(m_path, found.oldCopies, m_failure)) {
             return false;
         }
-        RemoveLeftovers();
+        RemoveLeftovers(found.temporaries);
         HANDLE handle = INVALID_HANDLE_VALUE;
         std::wstring temp;
         for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
@@ -590,12 +600,12 @@ private:
 
     // Removes the temporaries that killed saves of this file left. While the file is
     // missing they stay: a save killed between its two renames may have left it so.
-    void RemoveLeftovers()
+    void RemoveLeftovers(const std::vector<std::wstring>& temporaries)
     {
         if (!Exists(m_path)) {
             return;
         }
-        for (const std::wstring& leftover : SaveLeftovers(m_path, false)) {
+        for (const std::wstring& leftover : temporaries) {
             RemoveUnheld(leftover);
         }
     }
@@ -621,7 +631,8 @@ bool FileExists(const char* path)
     // A file missing because a save was killed between its two renames is there again.
     const std::wstring wide = WidePath(path);
     std::string ignored;
-    return !wide.empty() && (Exists(wide) || (RecoverKilledSaves(wide, ignored) && Exists(wide)));
+    return !wide.empty() &&
+           (Exists(wide) || (RecoverKilledSaves(wide, FindLeftovers(wide).oldCopies, ignored) && Exists(wide)));
 }
 
 std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share share, std::string* failure)
@@ -642,7 +653,7 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
                                        : "the path is not a text of the code page");
     }
     std::string why;
-    if (!RecoverKilledSaves(fullPath, why)) {
+    if (!RecoverKilledSaves(fullPath, FindLeftovers(fullPath).oldCopies, why)) {
         return refuse(why);
     }
     const bool writable = mode != OpenMode::Read;
