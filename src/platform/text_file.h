@@ -53,7 +53,8 @@ struct TextLine {
 // The name pattern of the temporary files beside a file being saved.
 constexpr const char* kSaveTempMarker = ".kovra-save.";
 
-// Whether something of that name exists (_access with mode 0).
+// Whether something of that name exists (_access with mode 0). On Windows a file that
+// a killed save left renamed aside is put back first.
 bool FileExists(const char* path);
 
 class TextFile {
