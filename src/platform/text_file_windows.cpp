@@ -78,18 +78,17 @@ std::wstring WidePath(const char* path)
     }
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(codePage, flags, path, -1, wide.data(), length);
+    // Asked twice at most: a buffer too small gets the size that fits.
     std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD written = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (written == 0) {
-            return wide.substr(0, wide.size() - 1);
-        }
-        if (written < full.size()) {
-            full.resize(written);
-            break;
-        }
+    DWORD written = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (written >= full.size()) {
         full.resize(written);
+        written = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     }
+    if (written == 0 || written >= full.size()) {
+        return wide.substr(0, wide.size() - 1);
+    }
+    full.resize(written);
     if (full.size() + kSuffixLength < MAX_PATH || full.rfind(L"\\\\?\\", 0) == 0) {
         return full;
     }
