@@ -55,7 +55,10 @@ constexpr KovraNodeHandle TREE_FIRST = 1;  // insert at the start of the sibling
 // The position of CKovraComponent::InsertItem that puts a rule first: it converts to
 // the pointer value 1 that InsertItem takes (a pointer cannot be constexpr itself).
 struct FirstItemPosition {
-    operator CKovraComponentItem*() const noexcept { return reinterpret_cast<CKovraComponentItem*>(TREE_FIRST); }
+    operator CKovraComponentItem*() const noexcept
+    {
+        return reinterpret_cast<CKovraComponentItem*>(static_cast<std::uintptr_t>(TREE_FIRST));
+    }
 };
 constexpr FirstItemPosition ITEM_FIRST{};
 
