@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kovra/kovra_c.h"
+#include "support/file_bytes.h"
 #include "support/path_matrix.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "platform/io_faults.h"
 #include "platform/path_encoding.h"
+#include "support/file_bytes.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -12,8 +13,6 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,19 +21,10 @@
 namespace kovra::platform {
 namespace {
 
+using kovra::test::ReadBytes;
+using kovra::test::WriteBytes;
+
 using namespace std::string_literals;
-
-void WriteBytes(const char* path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string ReadBytes(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> ReadAllLines(const char* path)
 {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/path_matrix.h"
 
 #ifdef _WIN32
@@ -28,14 +29,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using kovra::test::ReadBytes;
+
 std::string g_kovra;
 fs::path g_data;
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One argument as the shell of the system reads it back.
 std::string Quote(const std::string& arg)
@@ -281,12 +278,12 @@ TEST(Program, TakesEveryPathOfTheMatrix)
         SCOPED_TRACE(path);
         kovra::test::FreshFolderFor(path);
         const fs::path native = kovra::test::Native(path);
-        std::ofstream(native, std::ios::binary) << ReadBytes(g_data / "defaults.tbl");
+        kovra::test::WriteBytes(native, ReadBytes(g_data / "defaults.tbl"));
         const Outcome pick = Kovra({"pick", path, "PUMP", "Type=\"Centrifugal\", Size=3"});
         EXPECT_EQ(pick.status, 0) << pick.err;
         EXPECT_EQ(pick.out, reference.out);
 
-        std::ofstream(native, std::ios::binary | std::ios::trunc) << ReadBytes(g_data / "messy.tbl");
+        kovra::test::WriteBytes(native, ReadBytes(g_data / "messy.tbl"));
         const Outcome fmt = Kovra({"fmt", path});
         EXPECT_EQ(fmt.status, 0) << fmt.err;
         EXPECT_EQ(ReadBytes(native), ReadBytes(g_data / "messy.formatted.tbl"));
