@@ -10,6 +10,7 @@
 #include "utf8_text.h"
 #include "defaults_file.h"
 #include "features.h"
+#include "native_path.h"
 #include "values_text.h"
 
 namespace kovra_tool::lsp {
@@ -70,7 +71,7 @@ Json InlayHints(Session& session, const Json& params)
     const std::string defaultsPath = open.path.substr(0, open.path.size() - 6) + ".tbl";
     std::error_code error;
     DefaultsFile defaults;
-    if (cases.empty() || !std::filesystem::is_regular_file(defaultsPath, error) ||
+    if (cases.empty() || !std::filesystem::is_regular_file(PathOfName(defaultsPath), error) ||
         !LoadDefaults(defaultsPath, defaults)) {
         return hints;
     }

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "features.h"
+#include "native_path.h"
 #include "source_lines.h"
 #include "utf8_text.h"
 
@@ -19,7 +20,7 @@ void DidOpen(Session& session, const nlohmann::json& params)
     // Only a regular file is read: a pipe or a device could hold the server forever.
     std::error_code error;
     std::string onDisk;
-    const bool singleByte = !path.empty() && std::filesystem::is_regular_file(path, error) &&
+    const bool singleByte = !path.empty() && std::filesystem::is_regular_file(PathOfName(path), error) &&
                             ReadWholeFile(path, onDisk) && !IsUtf8(onDisk);
     OpenDocument open{Document(item.at("text").get<std::string>(), singleByte), path,
                       item.at("version").get<long long>(), false};
