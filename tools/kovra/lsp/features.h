@@ -27,6 +27,9 @@ nlohmann::json Hover(Session& session, const nlohmann::json& params);
 // textDocument/inlayHint in a cases file: the rule each case hits (inlay_hints.cpp).
 nlohmann::json InlayHints(Session& session, const nlohmann::json& params);
 
+// textDocument/definition: a category's table, a case's component (definition.cpp).
+nlohmann::json Definition(Session& session, const nlohmann::json& params);
+
 }  // namespace kovra_tool::lsp
 
 #endif

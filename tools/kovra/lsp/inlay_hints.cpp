@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "beside.h"
 #include "cases_file.h"
 #include "utf8_text.h"
 #include "defaults_file.h"
@@ -25,11 +26,6 @@ constexpr int kHintKindType = 1;
 std::string AsText(const std::string& bytes)
 {
     return IsUtf8(bytes) ? bytes : FromSingleByte(bytes);
-}
-
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // What a case gives, as the hint shows it; tooltip receives what it expected when
@@ -62,13 +58,13 @@ Json InlayHints(Session& session, const Json& params)
 {
     const OpenDocument& open = session.Named(params);
     Json hints = Json::array();
-    if (!EndsWith(open.path, ".cases")) {
+    if (!IsCasesFile(open)) {
         return hints;
     }
     std::vector<Case> cases;
     int malformed = 0;
     ParseCases(open.document.Bytes(), cases, malformed);
-    const std::string defaultsPath = open.path.substr(0, open.path.size() - 6) + ".tbl";
+    const std::string defaultsPath = DefaultsPathOf(open);
     std::error_code error;
     DefaultsFile defaults;
     if (cases.empty() || !std::filesystem::is_regular_file(PathOfName(defaultsPath), error) ||

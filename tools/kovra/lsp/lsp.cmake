@@ -8,9 +8,11 @@ set(KOVRA_LSP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/text_sync.cpp
   ${CMAKE_CURRENT_LIST_DIR}/diagnostics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analysis.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/beside.cpp
   ${CMAKE_CURRENT_LIST_DIR}/symbols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hover.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inlay_hints.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/definition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_lsp.cpp
 )
 

@@ -25,6 +25,7 @@ const RequestHandler kRequests[] = {
     {"textDocument/documentSymbol", DocumentSymbols},
     {"textDocument/hover", Hover},
     {"textDocument/inlayHint", InlayHints},
+    {"textDocument/definition", Definition},
 };
 
 const NotificationHandler kNotifications[] = {
@@ -80,6 +81,7 @@ Json Server::Initialize(const Json& params)
         {"documentSymbolProvider", true},
         {"hoverProvider", true},
         {"inlayHintProvider", true},
+        {"definitionProvider", true},
     };
     return {{"capabilities", capabilities}, {"serverInfo", {{"name", "kovra"}, {"version", KOVRA_VERSION_STRING}}}};
 }

@@ -1,0 +1,21 @@
+#ifndef KOVRA_TOOL_LSP_BESIDE_H
+#define KOVRA_TOOL_LSP_BESIDE_H
+
+// A cases file and the defaults file it tests: the .tbl beside it with the same name
+// (defaults.cases tests defaults.tbl).
+
+#include <string>
+
+#include "session.h"
+
+namespace kovra_tool::lsp {
+
+// Whether the document is a cases file of a folder on disk.
+bool IsCasesFile(const OpenDocument& open);
+// The defaults file beside a cases file: its path, and its URI from the cases file's.
+std::string DefaultsPathOf(const OpenDocument& cases);
+std::string DefaultsUriOf(const std::string& casesUri);
+
+}  // namespace kovra_tool::lsp
+
+#endif
