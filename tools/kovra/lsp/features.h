@@ -30,6 +30,10 @@ nlohmann::json InlayHints(Session& session, const nlohmann::json& params);
 // textDocument/definition: a category's table, a case's component (definition.cpp).
 nlohmann::json Definition(Session& session, const nlohmann::json& params);
 
+// textDocument/semanticTokens/full for conditions, and its legend (semantic_tokens.cpp).
+nlohmann::json SemanticTokens(Session& session, const nlohmann::json& params);
+nlohmann::json SemanticTokenLegend();
+
 }  // namespace kovra_tool::lsp
 
 #endif

@@ -13,6 +13,7 @@ set(KOVRA_LSP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/hover.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inlay_hints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/definition.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/semantic_tokens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_lsp.cpp
 )
 

@@ -26,6 +26,7 @@ const RequestHandler kRequests[] = {
     {"textDocument/hover", Hover},
     {"textDocument/inlayHint", InlayHints},
     {"textDocument/definition", Definition},
+    {"textDocument/semanticTokens/full", SemanticTokens},
 };
 
 const NotificationHandler kNotifications[] = {
@@ -82,6 +83,7 @@ Json Server::Initialize(const Json& params)
         {"hoverProvider", true},
         {"inlayHintProvider", true},
         {"definitionProvider", true},
+        {"semanticTokensProvider", {{"legend", SemanticTokenLegend()}, {"full", true}}},
     };
     return {{"capabilities", capabilities}, {"serverInfo", {{"name", "kovra"}, {"version", KOVRA_VERSION_STRING}}}};
 }
