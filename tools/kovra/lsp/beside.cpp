@@ -6,9 +6,22 @@ namespace {
 
 const std::string kCases = ".cases";
 
+const std::string kTable = ".tbl";
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 bool EndsWithCases(const std::string& text)
 {
-    return text.size() > kCases.size() && text.compare(text.size() - kCases.size(), kCases.size(), kCases) == 0;
+    return EndsWith(text, kCases);
+}
+
+// The name with its .tbl ending replaced by .cases; "" when it has none.
+std::string WithCasesEnding(const std::string& name)
+{
+    return EndsWith(name, kTable) ? name.substr(0, name.size() - kTable.size()) + kCases : "";
 }
 
 }  // namespace
@@ -26,6 +39,16 @@ std::string DefaultsPathOf(const OpenDocument& cases)
 std::string DefaultsUriOf(const std::string& casesUri)
 {
     return EndsWithCases(casesUri) ? casesUri.substr(0, casesUri.size() - kCases.size()) + ".tbl" : "";
+}
+
+std::string CasesPathOf(const std::string& defaultsPath)
+{
+    return WithCasesEnding(defaultsPath);
+}
+
+std::string CasesUriOf(const std::string& defaultsUri)
+{
+    return WithCasesEnding(defaultsUri);
 }
 
 }  // namespace kovra_tool::lsp

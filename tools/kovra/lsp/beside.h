@@ -15,6 +15,9 @@ bool IsCasesFile(const OpenDocument& open);
 // The defaults file beside a cases file: its path, and its URI from the cases file's.
 std::string DefaultsPathOf(const OpenDocument& cases);
 std::string DefaultsUriOf(const std::string& casesUri);
+// The cases file beside a defaults file (a .tbl): its path and URI; "" for another file.
+std::string CasesPathOf(const std::string& defaultsPath);
+std::string CasesUriOf(const std::string& defaultsUri);
 
 }  // namespace kovra_tool::lsp
 

@@ -236,4 +236,17 @@ Position Document::AtByte(int line, std::size_t column, Units units) const
     return At(TextOffset(m_byteLineStarts[index] + column), units);
 }
 
+Position Document::LineEnd(int line, Units units) const
+{
+    if (line < 1 || static_cast<std::size_t>(line) > m_byteLineStarts.size()) {
+        return At(m_text.size(), units);
+    }
+    const std::size_t index = static_cast<std::size_t>(line);
+    std::size_t end = index < m_byteLineStarts.size() ? m_byteLineStarts[index] - 1 : m_bytes.size();
+    if (end > m_byteLineStarts[index - 1] && m_bytes[end - 1] == '\r' && index < m_byteLineStarts.size()) {
+        --end;
+    }
+    return At(TextOffset(end), units);
+}
+
 }  // namespace kovra_tool::lsp

@@ -48,6 +48,8 @@ public:
     // The position of the byte at column of a 1-based line of Bytes() as the library
     // counts lines (LF ends a line).
     Position AtByte(int line, std::size_t column, Units units) const;
+    // The end of a 1-based line of Bytes(), before its CR LF or LF.
+    Position LineEnd(int line, Units units) const;
 
 private:
     void Reindex();
