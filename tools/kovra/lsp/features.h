@@ -16,7 +16,14 @@ void DidChange(Session& session, const nlohmann::json& params);
 void DidClose(Session& session, const nlohmann::json& params);
 
 // The params of textDocument/publishDiagnostics for a document (diagnostics.cpp).
-nlohmann::json PublishedDiagnostics(const Session& session, const std::string& uri, const OpenDocument& open);
+nlohmann::json PublishedDiagnostics(const Session& session, const std::string& uri, OpenDocument& open);
+// What kovra check finds in the document, checked once per change.
+const FileReport& Checked(OpenDocument& open);
+// A finding as a diagnostic, and the range it covers.
+nlohmann::json FindingDiagnostic(const Session& session, const Document& document, const FileReport& report,
+                                 const Finding& finding);
+nlohmann::json FindingRange(const Session& session, const Document& document, const FileReport& report,
+                            const Finding& finding);
 
 // textDocument/documentSymbol: tables, and their rules or tree rows (symbols.cpp).
 nlohmann::json DocumentSymbols(Session& session, const nlohmann::json& params);

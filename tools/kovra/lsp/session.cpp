@@ -54,6 +54,32 @@ nlohmann::json Session::Range(const Position& start, const Position& end) const
     return {{"start", ToJson(start)}, {"end", ToJson(end)}};
 }
 
+nlohmann::json Session::EditTo(const Document& document, const std::string& text) const
+{
+    const std::string& old = document.Text();
+    std::size_t begin = 0;
+    while (begin < old.size() && begin < text.size() && old[begin] == text[begin]) {
+        ++begin;
+    }
+    std::size_t end = 0;
+    while (end < old.size() - begin && end < text.size() - begin &&
+           old[old.size() - 1 - end] == text[text.size() - 1 - end]) {
+        ++end;
+    }
+    // Whole characters and whole line ends only: never half of a CR LF or of a UTF-8 sequence.
+    const auto splits = [&old](std::size_t at) {
+        return at > 0 && at < old.size() && ((old[at] & 0xC0) == 0x80 || (old[at - 1] == '\r' && old[at] == '\n'));
+    };
+    while (splits(begin)) {
+        --begin;
+    }
+    while (end > 0 && splits(old.size() - end)) {
+        --end;
+    }
+    return {{"range", Range(document.At(begin, units), document.At(old.size() - end, units))},
+            {"newText", text.substr(begin, text.size() - end - begin)}};
+}
+
 std::string PathOfUri(const std::string& uri)
 {
     const std::string scheme = "file://";

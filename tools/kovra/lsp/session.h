@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "document.h"
+#include "finding_reports.h"
 
 namespace kovra_tool::lsp {
 
@@ -34,6 +36,7 @@ struct OpenDocument {
     std::string path;           // the file the URI names; empty when it names none
     long long version = 0;
     bool diagnosed = false;     // its diagnostics were published since the last change
+    std::unique_ptr<FileReport> checked;  // what kovra check finds in it; null until asked since the last change
 };
 
 struct Session {
@@ -49,6 +52,9 @@ struct Session {
     nlohmann::json ToJson(const Position& position) const;
     Position FromJson(const nlohmann::json& position) const;
     nlohmann::json Range(const Position& start, const Position& end) const;
+    // The one text edit that turns the document's text into text: the stretch between
+    // what they share at the start and at the end.
+    nlohmann::json EditTo(const Document& document, const std::string& text) const;
 };
 
 // The file a file: URI names, percent escapes decoded; empty for any other URI.

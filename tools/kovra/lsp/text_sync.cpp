@@ -43,6 +43,7 @@ void DidChange(Session& session, const nlohmann::json& params)
     }
     open.version = params.at("textDocument").at("version").get<long long>();
     open.diagnosed = false;
+    open.checked.reset();
 }
 
 void DidClose(Session& session, const nlohmann::json& params)
