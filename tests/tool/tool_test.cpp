@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <kovra/zo.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -841,7 +844,7 @@ TEST(Fmt, RewritesInTheLibrarysLayoutAndThenLeavesTheFileAlone)
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(ReadBytes(copy), ReadBytes(g_data / "messy.tbl"));
 
-    Outcome run = Kovra({"fmt", copy.string()});
+    Outcome run = Kovra({"fmt", "--line-ends=crlf", copy.string()});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(ReadBytes(copy), ReadBytes(g_data / "messy.formatted.tbl"));
 
@@ -851,28 +854,42 @@ TEST(Fmt, RewritesInTheLibrarysLayoutAndThenLeavesTheFileAlone)
     EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
 }
 
-TEST(Fmt, RefusesToLoseContentAndKeepsEveryByte)
+TEST(Fmt, RefusesToLoseContentSaysHowToFixItAndKeepsEveryByte)
 {
+    // Each file loses content on reading; fmt and fmt --check list it, say how to fix
+    // it, and leave the file as it is, with nothing beside it.
     struct Case {
         const char* name;
-        const char* reason;
+        const char* finding;
+        const char* fix;
     };
     const Case cases[] = {
-        {"reader.tbl", "text outside a table"},
-        {"bom.tbl", "a UTF-8 byte-order mark"},
-        {"utf16.tbl", "not rewritten: kovra reads and writes 8-bit text only"},
+        {"reader.tbl", "text outside a table", "the library cannot save it"},
+        {"bom.tbl", "a UTF-8 byte-order mark", "--drop-bom drops the byte-order mark"},
+        {"endcap.tbl", "write the first field in double quotes: \"endcap.dwg\"", "change what is listed"},
+        {"noend.tbl", "no END before this TABLE line", "add END before this line"},
+        {"utf16.tbl", "save the file as UTF-8", "rewritten: kovra reads and writes 8-bit text only"},
     };
     for (const Case& c : cases) {
-        const fs::path copy = Copy(c.name);
-        const std::string before = ReadBytes(copy);
-        Outcome run = Kovra({"fmt", copy.string()});
-        EXPECT_EQ(run.status, 1) << c.name;
-        EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("not rewritten"), std::string::npos) << run.out;
-        EXPECT_EQ(ReadBytes(copy), before) << c.name;
-        EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1)
-            << "a temporary file was left beside " << c.name;
+        for (const char* mode : {"--check", "--drop-bom"}) {
+            const fs::path copy = Copy(c.name);
+            const std::string before = ReadBytes(copy);
+            Outcome run = Kovra({"fmt", mode, copy.string()});
+            EXPECT_EQ(run.status, 1) << c.name;
+            EXPECT_NE(run.out.find(c.finding), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(c.fix), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("--force"), std::string::npos) << run.out;
+            EXPECT_EQ(ReadBytes(copy), before) << c.name;
+            EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1)
+                << "a file was left beside " << c.name;
+            if (std::string(c.name) == "bom.tbl") {
+                break;  // --drop-bom makes the file lossless (below)
+            }
+        }
     }
+    Outcome force = Kovra({"fmt", "--force", Copy("endcap.tbl").string()});
+    EXPECT_EQ(force.status, 2);
+    EXPECT_NE(force.err.find("unknown option --force"), std::string::npos) << force.err;
 }
 
 TEST(Fmt, QuotesAFirstFieldThatWouldReadAsEnd)
@@ -890,26 +907,19 @@ TEST(FmtAndCheck, NameContentTheLibraryCannotSaveAlike)
     const std::string reason = "table \"Wide\", row 1: the row makes a line of 1496 characters, over the line limit of 998";
     const fs::path copy = Copy("unsavable.tbl");
     const std::string before = ReadBytes(copy);
-    for (bool force : {false, true}) {
-        Outcome run = force ? Kovra({"fmt", "--force", copy.string()}) : Kovra({"fmt", copy.string()});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.out.find("not rewritten: the library cannot save it: " + reason), std::string::npos) << run.out;
-        EXPECT_EQ(ReadBytes(copy), before);
-        EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
-    }
+    Outcome run = Kovra({"fmt", copy.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("not rewritten: the library cannot save it: " + reason), std::string::npos) << run.out;
+    EXPECT_EQ(ReadBytes(copy), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
     Outcome check = Kovra({"check", copy.string()});
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.out.find(": error: the library cannot save this content back: " + reason + " [unsavable]"),
               std::string::npos) << check.out;
 }
 
-TEST(Fmt, ForceRewritesAFileThatLosesContentAndDropBomKeepsIt)
+TEST(Fmt, DropBomKeepsTheTableTheMarkHid)
 {
-    const fs::path forced = Copy("bom.tbl");
-    Outcome run = Kovra({"fmt", "--force", forced.string()});
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(ReadBytes(forced), "TABLE VALVE\r\nBEGIN\r\n\tvalve.dwg\r\nEND\r\n\r\n");
-
     const fs::path dropped = Copy("bom.tbl");
     Outcome drop = Kovra({"fmt", "--drop-bom", dropped.string()});
     EXPECT_EQ(drop.status, 0) << drop.out;
@@ -919,7 +929,7 @@ TEST(Fmt, ForceRewritesAFileThatLosesContentAndDropBomKeepsIt)
 TEST(Fmt, KeepsCommentsWhereTheyStand)
 {
     const fs::path copy = Copy("comments.tbl");
-    Outcome diff = Kovra({"fmt", "--check", "--diff", copy.string()});
+    Outcome diff = Kovra({"fmt", "--check", "--diff", "--line-ends=crlf", copy.string()});
     EXPECT_EQ(diff.status, 1);
     EXPECT_NE(diff.out.find("(lines shown removed and added alike differ in their line ends: kovra writes CR LF)\n"
                             "--- " + copy.string() + "\n+++ " + copy.string() + " (formatted)\n"
@@ -927,7 +937,7 @@ TEST(Fmt, KeepsCommentsWhereTheyStand)
         << diff.out;
     EXPECT_NE(diff.out.find("+END\n+\n+// at the end\n"), std::string::npos) << diff.out;
 
-    Outcome run = Kovra({"fmt", copy.string()});
+    Outcome run = Kovra({"fmt", "--line-ends=crlf", copy.string()});
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(ReadBytes(copy),
         "// the pumps of unit 3\r\n"
@@ -995,9 +1005,107 @@ TEST(Fmt, CheckPassesExactlyWhenFmtChangesNothing)
     }
 }
 
+// Runs kovra twice at once with the same arguments; the two exit statuses.
+std::vector<int> KovraTwiceAtOnce(const std::vector<std::string>& args)
+{
+    std::vector<int> statuses;
+#ifdef _WIN32
+    std::vector<std::string> quoted{Quote(g_kovra)};
+    for (const std::string& arg : args) {
+        quoted.push_back(Quote(arg));
+    }
+    std::vector<const char*> argv;
+    for (const std::string& arg : quoted) {
+        argv.push_back(arg.c_str());
+    }
+    argv.push_back(nullptr);
+    const intptr_t first = _spawnv(_P_NOWAIT, g_kovra.c_str(), argv.data());
+    const intptr_t second = _spawnv(_P_NOWAIT, g_kovra.c_str(), argv.data());
+    for (intptr_t process : {first, second}) {
+        int status = -1;
+        _cwait(&status, process, 0);
+        statuses.push_back(status);
+    }
+#else
+    std::string command = Quote(g_kovra);
+    for (const std::string& arg : args) {
+        command += " " + Quote(arg);
+    }
+    const std::string both = "(" + command + " >/dev/null; echo $? > kovra.1) & (" + command +
+                             " >/dev/null; echo $? > kovra.2) & wait";
+    std::system(both.c_str());
+    for (const char* file : {"kovra.1", "kovra.2"}) {
+        statuses.push_back(std::atoi(ReadBytes(file).c_str()));
+    }
+#endif
+    return statuses;
+}
+
+TEST(Fmt, CheckWritesNothingSoRunsInAReadOnlyFolderAndTwiceAtOnce)
+{
+    const fs::path copy = Copy("messy.tbl");
+    const fs::path folder = copy.parent_path();
+    for (int run = 0; run < 10; ++run) {
+        for (int status : KovraTwiceAtOnce({"fmt", "--check", copy.string()})) {
+            EXPECT_EQ(status, 1) << "run " << run;
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+#ifndef _WIN32
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    Outcome check = Kovra({"fmt", "--check", copy.string()});
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_NE(check.out.find("would be reformatted"), std::string::npos) << check.out << check.err;
+    Outcome formatted = Kovra({"fmt", "--check", Data("formatted.tbl")});
+    EXPECT_EQ(formatted.status, 0) << formatted.err;
+    fs::permissions(folder, fs::perms::owner_all);
+#endif
+}
+
+TEST(Fmt, RefusesAFileAHostHoldsAsTheLibraryDoes)
+{
+    const fs::path copy = Copy("messy.tbl");
+    const std::string before = ReadBytes(copy);
+    {
+        CzoTableFile host;
+        ASSERT_TRUE(host.Open(copy.string().c_str(), true, false));
+        Outcome run = Kovra({"fmt", "--line-ends=crlf", copy.string()});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("not rewritten: the file cannot be opened"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(copy), before);
+    }
+    Outcome run = Kovra({"fmt", "--line-ends=crlf", copy.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(g_data / "messy.formatted.tbl"));
+}
+
+TEST(Fmt, KeepsLineEndsThatAreAllAlike)
+{
+    // The library's layout with LF line ends is formatted; a messy LF file formats to LF
+    // on standard output, and in place only where the library can write it (CR LF).
+    std::string lf = ReadBytes(g_data / "formatted.tbl");
+    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+    Outcome already = KovraWithInput({"fmt", "--check", "-"}, lf);
+    EXPECT_EQ(already.status, 0) << already.out;
+    Outcome toCrLf = KovraWithInput({"fmt", "--check", "--line-ends=crlf", "-"}, lf);
+    EXPECT_EQ(toCrLf.status, 1) << toCrLf.out;
+
+    std::string messyLf = ReadBytes(g_data / "messy.formatted.tbl");
+    messyLf.erase(std::remove(messyLf.begin(), messyLf.end(), '\r'), messyLf.end());
+    Outcome piped = KovraWithInput({"fmt", "-"}, ReadBytes(g_data / "messy.tbl"));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(ReadBytes("kovra.out"), messyLf);
+
+    const fs::path copy = Copy("messy.tbl");
+    Outcome inPlace = Kovra({"fmt", copy.string()});
+    EXPECT_EQ(inPlace.status, 1);
+    EXPECT_NE(inPlace.out.find("--line-ends=crlf rewrites it"), std::string::npos) << inPlace.out;
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(g_data / "messy.tbl"));
+}
+
 TEST(Fmt, ReadsStandardInputAndSeveralFiles)
 {
-    Outcome piped = KovraWithInput({"fmt", "-"}, ReadBytes(g_data / "messy.tbl"));
+    Outcome piped = KovraWithInput({"fmt", "--line-ends=crlf", "-"}, ReadBytes(g_data / "messy.tbl"));
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out, ReadPrinted(g_data / "messy.formatted.tbl"));
     EXPECT_EQ(piped.err, "");

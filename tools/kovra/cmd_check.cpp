@@ -1,10 +1,7 @@
 // kovra check: what a person would want to know before the host reads a table file.
 
 #include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
-#include <system_error>
 
 #include "check.h"
 #include "commands.h"
@@ -14,6 +11,7 @@
 #include "progress.h"
 #include "source_lines.h"
 #include "table_scan.h"
+#include "tables/table_file_access.h"
 
 namespace kovra_tool {
 
@@ -36,32 +34,11 @@ void WarnIfReadDifferently(const std::string& shown, const CzoTableFile& file, c
 }
 
 // Why the library would refuse to save the tables read back as they are, in the
-// library's words; "" when it would save them. They are moved out of read and saved
-// into a scratch file in the temporary directory, which is removed again.
+// library's words; "" when it would save them. Nothing is written.
 std::string SaveRefusal(CzoTableFile& read)
 {
-    std::error_code error;
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path(error) /
-                                          ("kovra-check-" + std::to_string(std::random_device{}()) + ".tbl");
-    if (error) {
-        return "";
-    }
-    CzoTableFile held;
-    while (read.GetTableCount() > 0) {
-        CzoTable* table = read.RemoveTable(read.GetTable(0)->GetName());
-        if (!held.AddTableTail(table)) {
-            delete table;
-        }
-    }
-    std::string refusal;
-    if (held.Create(scratch.string().c_str())) {
-        if (!held.Save()) {
-            refusal = held.GetLastErrorText();
-        }
-        held.Close(false);
-        std::filesystem::remove(scratch, error);
-    }
-    return refusal;
+    std::string text;
+    return kovra::detail::TableFileAccess::RenderText(read, text) ? std::string() : read.GetLastErrorText();
 }
 
 // Checks one file into report; false, after a message, when it cannot be read.

@@ -45,7 +45,7 @@ bool InputFile::UseCopy()
     return WriteWholeFile(copy->Path(), bytes);
 }
 
-bool LoadInput(const std::string& name, InputFile& out)
+bool ReadInput(const std::string& name, InputFile& out)
 {
     if (name != "-") {
         out.shown = name;
@@ -58,7 +58,15 @@ bool LoadInput(const std::string& name, InputFile& out)
         Fail(kExitUsage, "standard input cannot be read");
         return false;
     }
-    if (!out.UseCopy()) {
+    return true;
+}
+
+bool LoadInput(const std::string& name, InputFile& out)
+{
+    if (!ReadInput(name, out)) {
+        return false;
+    }
+    if (out.isStandardInput && !out.UseCopy()) {
         Fail(kExitUsage, "standard input: cannot write a temporary copy for the library to read");
         return false;
     }

@@ -25,6 +25,9 @@ struct InputFile {
 
 // Reads the named input; false, after a message naming it, when it cannot be read.
 bool LoadInput(const std::string& name, InputFile& out);
+// Reads the named input as LoadInput does, but makes no copy of standard input: for a
+// command that hands the library the bytes themselves.
+bool ReadInput(const std::string& name, InputFile& out);
 
 }  // namespace kovra_tool
 

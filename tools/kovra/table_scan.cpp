@@ -118,8 +118,10 @@ public:
             m_absorbing = false;
             m_scan.tables.back().endLine = line.number;
             if (!EqualFolded(trimmed, "END")) {
+                const std::string first = Trimmed(trimmed.substr(0, trimmed.find(',')));
                 finding(m_scan.tables.back().name, "this row begins with END, so the reader ends the table "
-                    "here; the lines after it up to the next END are not read", "end-in-row");
+                    "here; the lines after it up to the next END are not read; write the first field in "
+                    "double quotes: \"" + first + "\"", "end-in-row");
                 m_inUnreadTable = true;
             }
             break;
@@ -214,7 +216,8 @@ private:
         if (!m_absorbing && StartsWithKeyword(trimmed, "TABLE")) {
             const std::string name = TableName(trimmed);
             finding(table.name, "no END before this TABLE line: the reader takes it and the lines up to the "
-                "next END as rows of " + table.name + ", so there is no table " + name, "missing-end");
+                "next END as rows of " + table.name + ", so there is no table " + name + "; add END before this line",
+                "missing-end");
             m_scan.lostTables.emplace_back(name, "table " + table.name + " has no END, so line " +
                 std::to_string(line.number) + " (TABLE " + name + ") is read as a rule of " + table.name);
             m_absorbing = true;
