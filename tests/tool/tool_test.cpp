@@ -238,6 +238,8 @@ TEST(Program, VersionHelpAndUsageErrors)
         {{"test", Data("defaults.tbl")}, "usage: kovra test"},
         {{"tree", "--xml", Data("tree.tbl")}, "unknown option --xml"},
         {{"fmt", "--diff", "a.tbl"}, "--diff goes with --check"},
+        {{"check", "--fromat=json", "a.tbl"}, "unknown option --fromat=json (did you mean --format?)"},
+        {{"fmt", "--chek", "a.tbl"}, "unknown option --chek (did you mean --check?)"},
     };
     for (const Bad& b : bad) {
         Outcome run = Kovra(b.args);
@@ -476,7 +478,7 @@ TEST(Check, ReportsWhatTheReaderPassesOver)
         {"reader.tbl:11:2: error: table A: ", "begins with END", "end-in-row"},
         {"reader.tbl:15:1: error: table a: ", "already used by the table on line 3", "duplicate-table"},
         {"reader.tbl:20:1: error: ", "a TABLE line without a name", "unnamed-table"},
-        {"reader.tbl:25:1000: error: ", "longer than 999 characters", "long-line"},
+        {"reader.tbl:25:1000: error: ", "a line of 1201 characters: the reader cuts it after 999", "long-line"},
         {"reader.tbl:26:1000: error: ", "exactly 999 characters", "long-line"},
         {"reader.tbl:27:5: error: ", "a NUL byte", "nul-byte"},
         {"reader.tbl:29:1: error: ", "text outside a table", "unread-text"},
@@ -524,6 +526,9 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
         {"conditions.tbl:16:19: error: table RULES, row 14, column 2: ", "the text after the closing quote is ignored", "text-after-operand"},
         {"conditions.tbl:23:2: warning: table REACH, row 3, column 1: ", "never be reached: rule 2 (line 22) always holds", "unreachable"},
         {"conditions.tbl:29:10: warning: table MIXED, row 2, column 2: ", "[Type] is compared with a number here and with a string in rule 1 (line 28)", "mixed-types"},
+        {"conditions.tbl:30:10: error: table MIXED, row 3, column 2: ", "[SIZE] is spelt [Size] in 2 rules: the "
+            "component lists it as SIZE (its first use, here), so the host passes SIZE=... and those rules cannot "
+            "be evaluated; write [Size]", "letter-case"},
         {"conditions.tbl:31:10: error: table MIXED, row 4, column 2: ", "[size] is listed as SIZE (rule 3)", "letter-case"},
         {"conditions.tbl:32:2: warning: table MIXED, row 5, column 1: ", "a rule without a drawing file", "no-drawing"},
         {"conditions.tbl:33:22: warning: table MIXED, row 6, column 3: ", "fields after the second are ignored", "extra-fields"},
@@ -539,7 +544,7 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
     // string are not reported again, and a consistent parameter is not reported at all.
     for (const char* quiet : {"conditions.tbl:7:18:", "conditions.tbl:8:19:", "conditions.tbl:8:26:",
                               "conditions.tbl:21:", "conditions.tbl:22:", "conditions.tbl:28:",
-                              "conditions.tbl:30:", "conditions.tbl:39:", "conditions.tbl:41:",
+                              "conditions.tbl:39:", "conditions.tbl:41:",
                               "conditions.tbl:42:"}) {
         EXPECT_FALSE(HasFinding(run.out, quiet, "")) << quiet << "\n" << run.out;
     }
@@ -628,6 +633,61 @@ TEST(Check, ReportsTheMistakesPeopleMake)
     Outcome cut = Kovra({"check", Data("../../librarytree/data/expansion.tbl")});
     EXPECT_TRUE(HasFinding(cut.out, ": error: table L", "column 2: the tree is cut here: at ", "expansion-bound"))
         << cut.out;
+}
+
+TEST(Check, GivesOneFindingPerMistakeWhereItIsAndSaysWhatWasMeant)
+{
+    // Each file holds one mistake: check reports it once, at its place, with a short
+    // message that points at what was meant.
+    const std::string rows10 = [] {
+        std::string rows;
+        for (int i = 1; i <= 10; ++i) {
+            rows += "\tv" + std::to_string(i) + ".dwg, [Type] == \"T" + std::to_string(i) + "\"\r\n";
+        }
+        return rows;
+    }();
+    struct Case {
+        std::string content;
+        const char* place;
+        const char* fragment;
+        const char* check;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBFTABLE MASTER\r\nBEGIN\r\n\tCategory, PUMPS, Pumps\r\nEND\r\n\r\n"
+         "TABLE PUMPS\r\nBEGIN\r\n\tFile, p.dwg, Pump, P1\r\nEND\r\n\r\n",
+         ":1:1: error: ", "a UTF-8 byte-order mark", "encoding", "library tree file"},
+        {"TABLE VALVE\r\nBEGIN\r\n\tv0.dwg, [type] == \"A\"\r\n" + rows10 + "END\r\n\r\n",
+         ":3:10: error: table VALVE, row 1, column 2: ", "[type] is spelt [Type] in 10 rules", "letter-case",
+         "defaults file"},
+        {"TABLE T\r\nBEGIN\r\n\ta.dwg, [A] == \"" + std::string(1448, 'x') + "\"\r\nEND\r\n\r\n",
+         ":3:1000: error: ", "a line of 1465 characters: the reader cuts it after 999", "long-line", "defaults file"},
+        {"TABLE V\r\nBEGIN\r\n\ta.dwg, [Size] =< 6\r\nEND\r\n\r\n",
+         ":3:9: error: table V, row 1, column 2: ", "\"=<\" is not an operator; write \"<=\"", "no-such-operator",
+         "defaults file"},
+        {"TABLE V\r\nBEGIN\r\n\tpump-c.dwg,, [Type] == \"C\"\r\n\tpump.dwg, [Type] == \"D\"\r\nEND\r\n\r\n",
+         ":3:15: error: table V, row 1, column 3: ", "this rule has no condition, so it always holds and catches "
+         "everything", "empty-condition", "defaults file"},
+        {"TABLE V\r\nBEGIN\r\n\tc.dwg, NOT [Type] == \"Plug\"\r\nEND\r\n\r\n",
+         ":3:9: error: table V, row 1, column 2: ", "there is no NOT operator; write the opposite comparison, such as "
+         "!= for ==", "no-such-operator", "defaults file"},
+        {"TABLE V\r\nBEGIN\r\n\td.dwg, [Type] == \"Gate\" and [Size] < 6\r\nEND\r\n\r\n",
+         ":3:26: error: table V, row 1, column 2: ", "\"and\" is not an operator here; write \"&&\"",
+         "no-such-operator", "defaults file"},
+    };
+    const fs::path folder = fs::path("scratch") / "Check.OneFinding";
+    fs::create_directories(folder);
+    for (const Case& c : cases) {
+        const fs::path file = folder / "mistake.tbl";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content;
+        Outcome run = Kovra({"check", file.string()});
+        EXPECT_EQ(run.status, 1) << c.fragment;
+        EXPECT_TRUE(HasFinding(run.out, file.string() + c.place, c.fragment, c.check)) << run.out;
+        EXPECT_NE(run.out.find(": 1 problem found (" + std::string(c.kind) + ")"), std::string::npos) << run.out;
+        for (const std::string& line : Lines(run.out)) {
+            EXPECT_LT(line.size(), 320u) << line;
+        }
+    }
 }
 
 TEST(Check, ReadsSeveralFilesAndStandardInput)

@@ -114,8 +114,9 @@ struct Problem {
     const char* check = "";
 };
 
-// What is wrong with one operand; an empty message when nothing is.
-Problem OperandProblem(const OutlineNode& node)
+// What is wrong with one operand, followed in the condition by next; an empty message
+// when nothing is.
+Problem OperandProblem(const OutlineNode& node, char next)
 {
     const std::string& text = node.text;
     if (node.type == 0) {
@@ -136,6 +137,11 @@ Problem OperandProblem(const OutlineNode& node)
         if (!rest.empty()) {
             const std::string ignored = text[0] == '"' ? "the text after the closing quote is ignored"
                                                        : "the text after the closing \"]\" is ignored";
+            // "=<" splits at its "<", leaving the "=" to this operand.
+            if (rest == "=" && (next == '<' || next == '>')) {
+                return {"\"=" + std::string(1, next) + "\" is not an operator; write \"" + std::string(1, next) +
+                        "=\"", "no-such-operator"};
+            }
             if (rest[0] == '=') {
                 return {"a single \"=\" is not an operator; write \"==\" (" + ignored + ")", "no-such-operator"};
             }
@@ -167,6 +173,10 @@ Problem OperandProblem(const OutlineNode& node)
         text.find_first_of("\"[]()", 1) == std::string::npos) {
         return {text + " reads as the number 0: strings take double quotes: \"" +
                 text.substr(1, text.size() - 2) + "\"", "single-quotes"};
+    }
+    if (StartsWithKeyword(text, "NOT") && text.size() > 3 && (IsWhiteSpace(text[3]) || text[3] == '[')) {
+        return {text + " reads as the number 0: there is no NOT operator; write the opposite comparison, "
+                "such as != for ==", "no-such-operator"};
     }
     if (text.find_first_of("[]()\"'") != std::string::npos) {
         return {text + " reads as the number 0", "bare-word"};
@@ -277,7 +287,8 @@ std::vector<ConditionFinding> CheckCondition(const std::string& condition, const
                 (node.left < 0 && node.right < 0 ? "operands" : node.left < 0 ? "left operand" : "right operand") +
                 ": the condition cannot be evaluated", "missing-operand"};
         } else if (!node.isOperator) {
-            problem = OperandProblem(node);
+            const std::size_t after = condition.find_first_not_of(" \t", node.at + node.text.size());
+            problem = OperandProblem(node, after < condition.size() ? condition[after] : '\0');
         } else {
             problem = GroupingProblem(outline, node);
         }

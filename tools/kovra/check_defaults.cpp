@@ -122,17 +122,61 @@ void FindMisspelledParameters(const std::map<std::string, std::vector<std::pair<
     }
 }
 
+// One use of a parameter in a rule, as spelt there.
+struct Spelling {
+    std::string name;
+    RuleSite site;
+    std::size_t at;
+};
+
+// A parameter spelt with other letter case in some rules. The component lists it as
+// its first rule spells it, and a rule that spells it otherwise never finds its value;
+// the mistake is taken to be the spelling fewer rules use, reported where it stands.
+void FindLetterCase(const std::map<std::string, std::vector<Spelling>>& spellings, std::vector<Finding>& findings)
+{
+    for (const auto& [folded, uses] : spellings) {
+        std::map<std::string, std::size_t> rules;
+        for (const Spelling& use : uses) {
+            ++rules[use.name];
+        }
+        if (rules.size() < 2) {
+            continue;
+        }
+        const std::string& listed = uses.front().name;
+        std::string meant = listed;  // the most used spelling; the listed one on a tie
+        for (const auto& [name, count] : rules) {
+            meant = count > rules[meant] ? name : meant;
+        }
+        for (const Spelling& use : uses) {
+            if (use.name == meant) {
+                continue;
+            }
+            const std::string others = std::to_string(rules[meant]) + (rules[meant] == 1 ? " rule" : " rules");
+            if (use.name == listed) {
+                findings.push_back(use.site.At(2, use.at, "[" + use.name + "] is spelt [" + meant + "] in " +
+                    others + ": the component lists it as " + use.name + " (its first use, here), so the host "
+                    "passes " + use.name + "=... and those rules cannot be evaluated; write [" + meant + "]",
+                    "letter-case"));
+            } else {
+                findings.push_back(use.site.At(2, use.at, "[" + use.name + "] is listed as " + listed + " (rule " +
+                    std::to_string(uses.front().site.ruleNumber) + "), so the host passes " + listed + "=...; this rule looks for " +
+                    use.name + " and cannot be evaluated; write [" + meant + "]", "letter-case"));
+            }
+        }
+    }
+}
+
 // How far the check of a file has come, in rows.
 struct Done {
     std::size_t rows = 0;
     std::size_t of = 0;
 };
 
-void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<Finding>& findings,
-                    std::set<std::pair<int, std::size_t>>& explained, Done& done)
+void CheckComponent(const CzoTable& table, const TablePlace& place, const std::set<int>& cutLines,
+                    std::vector<Finding>& findings, std::set<std::pair<int, std::size_t>>& explained, Done& done)
 {
     std::map<std::string, Use> uses;
-    std::map<std::string, std::pair<std::string, int>> spellings;  // folded -> first spelling, rule
+    std::map<std::string, std::vector<Spelling>> spellings;  // folded -> every use, in rule order
     std::map<std::string, std::vector<std::pair<RuleSite, std::size_t>>> usedBy;  // folded -> rules, place
     std::map<std::string, std::string> firstSpelling;
     std::map<std::string, RuleSite> conditions;  // grouped rendering -> first rule with it
@@ -162,7 +206,13 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
                 "holds, and" : "when it holds,") + " the host gets \"" + file + "\" as the file name",
                 "condition-in-drawing"));
         }
-        if (table.GetField(r, 3)) {
+        const char* third = table.GetField(r, 3);
+        const bool emptyCondition = condition.empty() && third && *third;
+        if (emptyCondition) {
+            findings.push_back(site.At(3, 0, "the condition field is empty (a second comma?): this rule has no "
+                "condition, so it always holds and catches everything; its condition stands in field 3, "
+                "which is ignored", "empty-condition"));
+        } else if (third) {
             findings.push_back(site.At(3, 0, "fields after the second are ignored (a comma in the condition?)",
                                        "extra-fields"));
         }
@@ -185,7 +235,9 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
         CzoCondition parsed(condition.c_str());
         if (!alwaysHolds && parsed.GetParameterCount() == 0 && Holds(parsed.Result(""))) {
             alwaysHolds = site;
-            swallowedAlwaysHolds = file && *file && ConditionInDrawing(file) != std::string::npos;
+            // Its own finding, or the cut of its line, explains the rules it shadows.
+            swallowedAlwaysHolds = emptyCondition || cutLines.count(site.row->line) != 0 ||
+                                   (file && *file && ConditionInDrawing(file) != std::string::npos);
         }
         RecordUses(outline, site, uses, findings);
         for (const ConditionFinding& f : FindImpossible(outline)) {
@@ -210,16 +262,10 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
             }
             usedBy[Folded(name)].push_back({site, at});
             firstSpelling.emplace(Folded(name), name);
-            auto first = spellings.emplace(Folded(name), std::make_pair(name, site.ruleNumber)).first;
-            if (first->second.first == name) {
-                continue;
-            }
-            findings.push_back(site.At(2, at, "[" + name + "] is listed as " + first->second.first +
-                " (rule " + std::to_string(first->second.second) + "), so the host passes " +
-                first->second.first + "=...; this rule looks for " + name + " and cannot be evaluated",
-                "letter-case"));
+            spellings[Folded(name)].push_back({name, site, at});
         }
     }
+    FindLetterCase(spellings, findings);
     FindMisspelledParameters(usedBy, firstSpelling, findings);
 }
 
@@ -230,6 +276,7 @@ void CheckDefaults(const CzoTableFile& file, const TableScan& scan, std::vector<
     // Places of reader findings that a finding on the rule explains better.
     std::set<std::pair<int, std::size_t>> explained;
     Done done;
+    const std::set<int> cutLines(scan.cutLines.begin(), scan.cutLines.end());
     for (const TablePlace& place : scan.tables) {
         done.of += place.rows.size();
     }
@@ -237,7 +284,7 @@ void CheckDefaults(const CzoTableFile& file, const TableScan& scan, std::vector<
         const CzoTable* table = file.GetTable(i);
         const TablePlace* place = scan.Find(table->GetName());
         if (place) {
-            CheckComponent(*table, *place, findings, explained, done);
+            CheckComponent(*table, *place, cutLines, findings, explained, done);
         }
     }
     findings.erase(std::remove_if(findings.begin(), findings.end(), [&](const Finding& f) {

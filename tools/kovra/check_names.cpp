@@ -34,6 +34,7 @@ const CheckName kCheckNames[] = {
     {"impossible-condition", Severity::Warning, "a condition that can never hold"},
     // The rules of a defaults file together.
     {"condition-in-drawing", Severity::Error, "a drawing field that holds the rule's condition"},
+    {"empty-condition", Severity::Error, "an empty condition field before a condition in the third field"},
     {"unreachable", Severity::Warning, "a rule that an earlier rule always shadows"},
     {"repeated-condition", Severity::Warning, "a condition an earlier rule already has"},
     {"no-drawing", Severity::Warning, "a rule without a drawing file"},

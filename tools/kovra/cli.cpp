@@ -2,6 +2,7 @@
 
 #include "foundation/fold.h"
 #include "source_lines.h"
+#include "suggest.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -50,7 +51,11 @@ bool ParseArgs(const Command& command, const std::vector<std::string>& args,
             isKnown = isKnown || k == arg || (takesValue && arg.compare(0, k.size(), k) == 0);
         }
         if (!isKnown) {
-            UsageError(command, "unknown option " + arg);
+            std::vector<std::string> names;
+            for (const std::string& k : known) {
+                names.push_back(k.back() == '=' ? k.substr(0, k.size() - 1) : k);
+            }
+            UsageError(command, "unknown option " + arg + DidYouMean(arg.substr(0, arg.find('=')), names));
             return false;
         }
         out.flags.push_back(arg);

@@ -49,15 +49,29 @@ bool CheckFile(const std::string& name, FileReport& report)
         return false;
     }
     ProgressScope progress(input.shown);
-    CzoTableFile file;
-    if (!file.Open(input.libraryPath.c_str(), false, true)) {
-        Fail(kExitUsage, input.shown + ": cannot be read");
-        return false;
-    }
     report.shown = input.shown;
     TableScan scan;
     ScanFile(input.bytes, report.source, scan);
-    if (report.source.encoding != Encoding::Utf16) {
+    CzoTableFile file;
+    if (report.source.encoding == Encoding::Utf8Bom) {
+        // The mark is the one mistake: reported once, and the rest of the file is checked
+        // as what it is without the mark, a library tree file too.
+        std::vector<Finding> mark;
+        for (const Finding& f : scan.findings) {
+            if (std::string(f.check) == "encoding") {
+                mark.push_back(f);
+            }
+        }
+        const std::string unmarked = input.bytes.substr(3);
+        report.source = SourceFile();
+        scan = TableScan();
+        ScanFile(unmarked, report.source, scan);
+        scan.findings.insert(scan.findings.begin(), mark.begin(), mark.end());
+        kovra::detail::TableFileAccess::ReadText(file, unmarked);
+    } else if (!file.Open(input.libraryPath.c_str(), false, true)) {
+        Fail(kExitUsage, input.shown + ": cannot be read");
+        return false;
+    } else if (report.source.encoding != Encoding::Utf16) {
         WarnIfReadDifferently(input.shown, file, scan);
     }
     report.findings = scan.findings;
@@ -71,7 +85,9 @@ bool CheckFile(const std::string& name, FileReport& report)
     report.kind = isTree ? "library tree file" : "defaults file";
     report.tables = file.GetTableCount();
     const std::string refusal = SaveRefusal(file);
-    if (!refusal.empty()) {
+    // A row over the line limit is what a cut line reads as; the cut is reported.
+    const bool fromCut = !scan.cutLines.empty() && refusal.find("over the line limit") != std::string::npos;
+    if (!refusal.empty() && !fromCut) {
         report.findings.push_back({0, 0, "", 0, 0, "the library cannot save this content back: " + refusal,
                                    "unsavable"});
     }

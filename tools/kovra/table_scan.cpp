@@ -140,6 +140,7 @@ public:
     // What the reader left when the lines ran out.
     void Finish(const kovra::detail::ReadEnd& end, std::string_view unread)
     {
+        ReportCutLines();
         if (end.step == kovra::detail::ReadEnd::Step::InBody && !m_absorbing) {
             const TablePlace& last = m_scan.tables.back();
             m_scan.findings.push_back({last.line, last.column, last.name, 0, 0,
@@ -173,13 +174,27 @@ private:
         if (line.offset != kovra::platform::kMaxLineLength) {
             return;
         }
-        if (line.raw.empty()) {
-            m_scan.findings.push_back({line.number, line.offset, "", 0, 0, "the line is exactly 999 characters "
-                "long: the reader takes its line end as a further, empty line", "long-line"});
-        } else {
-            m_scan.findings.push_back({line.number, line.offset, "", 0, 0, "the line is longer than 999 "
-                "characters: the reader cuts it here and takes the rest as a further line", "long-line"});
+        m_scan.cutLines.push_back(line.number);
+    }
+
+    // One finding a line the reader cut, with its length, once the whole line is known.
+    void ReportCutLines()
+    {
+        std::vector<int> longer;
+        for (int number : m_scan.cutLines) {
+            const std::size_t length = m_source.lines[static_cast<std::size_t>(number - 1)].text.size();
+            const std::size_t at = kovra::platform::kMaxLineLength;
+            if (length == at) {
+                m_scan.findings.push_back({number, at, "", 0, 0, "the line is exactly 999 characters long: the "
+                    "reader takes its line end as a further, empty line", "long-line"});
+            } else {
+                m_scan.findings.push_back({number, at, "", 0, 0, "a line of " + std::to_string(length) +
+                    " characters: the reader cuts it after 999 and takes the rest as further lines; split the "
+                    "row or shorten it", "long-line"});
+                longer.push_back(number);
+            }
         }
+        m_scan.cutLines.swap(longer);
     }
 
     template <typename Finding>
@@ -331,9 +346,12 @@ void ApplyIgnores(const TableScan& scan, std::vector<Finding>& findings)
     for (const TableScan::Ignore& ignore : scan.ignores) {
         ignores.emplace(ignore.line, &ignore);
     }
+    // What the reader makes of the pieces of a cut line follows from the cut alone.
+    const std::set<int> cut(scan.cutLines.begin(), scan.cutLines.end());
     std::vector<Finding> kept;
     for (const Finding& f : findings) {
         bool silenced = absorbed.count(f.line) != 0 && std::string(f.check) != "missing-end";
+        silenced = silenced || (cut.count(f.line) != 0 && std::string(f.check) != "long-line");
         const auto [first, last] = ignores.equal_range(f.line);
         for (auto it = first; it != last; ++it) {
             for (const std::string& check : it->second->checks) {
