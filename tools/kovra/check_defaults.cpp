@@ -26,11 +26,28 @@ struct RuleSite {
 
     Finding At(int field, std::size_t offsetInField, const std::string& message, const char* check) const
     {
-        std::size_t column = row->column;
-        if (static_cast<std::size_t>(field) <= row->fields.size() && field > 0) {
-            column = row->fields[static_cast<std::size_t>(field - 1)].begin + offsetInField;
+        const bool inField = static_cast<std::size_t>(field) <= row->fields.size() && field > 0;
+        return {row->line, FieldColumn(field) + (inField ? offsetInField : 0), table->name, rowNumber, field,
+                message, check, {}};
+    }
+
+    // A finding inside the condition, with its fix where it has one.
+    Finding At(int field, const ConditionFinding& f) const
+    {
+        Finding finding = At(field, f.at, f.message, f.check);
+        if (!f.fixWas.empty()) {
+            finding.fixes.push_back(ReplaceFix(row->line, FieldColumn(field) + f.fixAt, f.fixWas, f.fixText));
         }
-        return {row->line, column, table->name, rowNumber, field, message, check};
+        return finding;
+    }
+
+    // Where a field's text begins in its line.
+    std::size_t FieldColumn(int field) const
+    {
+        if (static_cast<std::size_t>(field) <= row->fields.size() && field > 0) {
+            return row->fields[static_cast<std::size_t>(field - 1)].begin;
+        }
+        return row->column;
     }
 
     std::string Name() const
@@ -119,6 +136,8 @@ void FindMisspelledParameters(const std::map<std::string, std::vector<std::pair<
         const auto& [site, at] = sites.front();
         findings.push_back(site.At(2, at, "[" + name + "] is used by this rule only, [" + closest + "] by " +
             std::to_string(rules) + " rules: is it misspelt? The host is asked for both", "misspelt-parameter"));
+        Finding& finding = findings.back();
+        finding.fixes.push_back(ReplaceFix(finding.line, finding.column, "[" + name + "]", "[" + closest + "]"));
     }
 }
 
@@ -152,16 +171,19 @@ void FindLetterCase(const std::map<std::string, std::vector<Spelling>>& spelling
                 continue;
             }
             const std::string others = std::to_string(rules[meant]) + (rules[meant] == 1 ? " rule" : " rules");
+            Finding finding;
             if (use.name == listed) {
-                findings.push_back(use.site.At(2, use.at, "[" + use.name + "] is spelt [" + meant + "] in " +
+                finding = use.site.At(2, use.at, "[" + use.name + "] is spelt [" + meant + "] in " +
                     others + ": the component lists it as " + use.name + " (its first use, here), so the host "
                     "passes " + use.name + "=... and those rules cannot be evaluated; write [" + meant + "]",
-                    "letter-case"));
+                    "letter-case");
             } else {
-                findings.push_back(use.site.At(2, use.at, "[" + use.name + "] is listed as " + listed + " (rule " +
+                finding = use.site.At(2, use.at, "[" + use.name + "] is listed as " + listed + " (rule " +
                     std::to_string(uses.front().site.ruleNumber) + "), so the host passes " + listed + "=...; this rule looks for " +
-                    use.name + " and cannot be evaluated; write [" + meant + "]", "letter-case"));
+                    use.name + " and cannot be evaluated; write [" + meant + "]", "letter-case");
             }
+            finding.fixes.push_back(ReplaceFix(finding.line, finding.column, "[" + use.name + "]", "[" + meant + "]"));
+            findings.push_back(std::move(finding));
         }
     }
 }
@@ -228,7 +250,7 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, const std::s
             sound = false;
         } else {
             for (const ConditionFinding& f : CheckCondition(condition, outline)) {
-                findings.push_back(site.At(2, f.at, f.message, f.check));
+                findings.push_back(site.At(2, f));
                 sound = false;
             }
         }
@@ -241,7 +263,7 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, const std::s
         }
         RecordUses(outline, site, uses, findings);
         for (const ConditionFinding& f : FindImpossible(outline)) {
-            findings.push_back(site.At(2, f.at, f.message, f.check));
+            findings.push_back(site.At(2, f));
         }
         const std::string grouped = sound ? RenderCondition(outline) : std::string();
         if (!grouped.empty()) {

@@ -117,9 +117,14 @@ void WalkCategories(TreeTables& tables, int master, std::vector<Finding>& findin
         }
         if (!child) {
             const std::string why = WhyNoTable(tables.scan, key);
+            const std::string closest = why.empty() ? tables.Names().Closest(key) : std::string();
             findings.push_back(RowFinding(*place, r, 2, std::string("no table named ") + key +
-                ": the category is empty" + (why.empty() ? tables.Names().DidYouMean(key) : " (" + why + ")"),
+                ": the category is empty" + (!why.empty() ? " (" + why + ")" : Suggestion(closest)),
                 "missing-table"));
+            if (!closest.empty()) {
+                Finding& finding = findings.back();
+                finding.fixes.push_back(ReplaceFix(finding.line, finding.column, key, closest));
+            }
             continue;
         }
         const int c = tables.index[child];

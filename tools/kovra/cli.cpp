@@ -75,20 +75,24 @@ int UsageError(const Command& command, const std::string& reason)
     return kExitUsage;
 }
 
-bool RequireReadableFile(const std::string& path)
+std::string WhyUnreadable(const std::string& path)
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
-        Fail(kExitUsage, path + ": no such file");
-        return false;
+        return "no such file";
     }
     if (!std::filesystem::is_regular_file(path, error)) {
-        Fail(kExitUsage, path + ": not a regular file");
-        return false;
+        return "not a regular file";
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail(kExitUsage, path + ": cannot be read");
+    return in ? std::string() : "cannot be read";
+}
+
+bool RequireReadableFile(const std::string& path)
+{
+    const std::string why = WhyUnreadable(path);
+    if (!why.empty()) {
+        Fail(kExitUsage, path + ": " + why);
         return false;
     }
     return true;

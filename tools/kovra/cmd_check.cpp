@@ -1,17 +1,21 @@
 // kovra check: what a person would want to know before the host reads a table file.
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "check.h"
 #include "commands.h"
 #include "finding_reports.h"
+#include "fixes.h"
+#include "formatting.h"
 #include "input_file.h"
 #include "kovra/zo.h"
 #include "progress.h"
 #include "source_lines.h"
 #include "table_scan.h"
 #include "tables/table_file_access.h"
+#include "unified_diff.h"
 
 namespace kovra_tool {
 
@@ -53,6 +57,7 @@ bool CheckFile(const std::string& name, FileReport& report)
     TableScan scan;
     ScanFile(input.bytes, report.source, scan);
     CzoTableFile file;
+    std::vector<Finding> markOnLine1;
     if (report.source.encoding == Encoding::Utf8Bom) {
         // The mark is the one mistake: reported once, and the rest of the file is checked
         // as what it is without the mark, a library tree file too.
@@ -63,11 +68,11 @@ bool CheckFile(const std::string& name, FileReport& report)
             }
         }
         const std::string unmarked = input.bytes.substr(3);
-        report.source = SourceFile();
+        SourceFile source;
         scan = TableScan();
-        ScanFile(unmarked, report.source, scan);
-        scan.findings.insert(scan.findings.begin(), mark.begin(), mark.end());
+        ScanFile(unmarked, source, scan);
         kovra::detail::TableFileAccess::ReadText(file, unmarked);
+        markOnLine1 = std::move(mark);
     } else if (!file.Open(input.libraryPath.c_str(), false, true)) {
         Fail(kExitUsage, input.shown + ": cannot be read");
         return false;
@@ -92,14 +97,66 @@ bool CheckFile(const std::string& name, FileReport& report)
                                    "unsavable"});
     }
     ApplyIgnores(scan, report.findings);
+    if (!markOnLine1.empty()) {
+        // Found in the file without its mark: on line 1 the mark's three bytes come first.
+        for (Finding& f : report.findings) {
+            if (f.line == 1) {
+                f.column += 3;
+                for (Fix& fix : f.fixes) {
+                    for (Edit& edit : fix.edits) {
+                        edit.column += 3;
+                    }
+                }
+            }
+        }
+        report.findings.insert(report.findings.begin(), markOnLine1.begin(), markOnLine1.end());
+    }
     SortFindings(report.findings);
+    report.bytes = std::move(input.bytes);
+    report.path = input.isStandardInput ? std::string() : input.libraryPath;
     return true;
+}
+
+// Applies the fixes of a checked file's findings and writes the result, formatted when
+// nothing is lost so (with --diff only shows it); then checks the file again into report.
+// The status of the file; 2 after a message when it cannot be rewritten.
+int FixFile(const std::string& name, FileReport& report, bool diffOnly)
+{
+    std::vector<const Finding*> applied;
+    const std::string fixed = ApplyFixes(report.bytes, report.findings, applied);
+    const Formatted formatted = Format(fixed, LineEnds::Keep);
+    const std::string& result = formatted.Lossless() ? formatted.text : fixed;
+    for (const Finding* f : applied) {
+        std::printf("%s:%d: %s %s [%s]\n", report.shown.c_str(), f->line, diffOnly ? "would fix:" : "fixed:",
+                    f->fixes.front().description.c_str(), f->check);
+    }
+    if (result == report.bytes) {
+        return report.findings.empty() ? kExitOk : kExitNo;
+    }
+    if (diffOnly) {
+        std::printf("%s", UnifiedDiff(report.bytes, result, report.shown, report.shown + " (fixed)").c_str());
+        return kExitNo;
+    }
+    if (formatted.lf) {
+        return Fail(kExitUsage, report.shown + ": not fixed: the file has LF line ends and kovra saves CR LF "
+                    "only; kovra fmt --line-ends=crlf rewrites it with CR LF first");
+    }
+    std::string failure;
+    if (!ReplaceFile(report.path, report.bytes, result, failure)) {
+        return Fail(kExitUsage, report.shown + ": not fixed: " + failure);
+    }
+    FileReport again;
+    if (!CheckFile(name, again)) {
+        return kExitUsage;
+    }
+    report = std::move(again);
+    return report.findings.empty() ? kExitOk : kExitNo;
 }
 
 int RunCheck(const std::vector<std::string>& args)
 {
     ParsedArgs parsed;
-    if (!ParseArgs(kCheckCommand, args, {"--format="}, parsed)) {
+    if (!ParseArgs(kCheckCommand, args, {"--format=", "--fix", "--diff"}, parsed)) {
         return kExitUsage;
     }
     if (parsed.positional.empty()) {
@@ -109,28 +166,49 @@ int RunCheck(const std::vector<std::string>& args)
     if (format != "text" && format != "json" && format != "sarif") {
         return UsageError(kCheckCommand, "--format is text, json or sarif, not " + format);
     }
+    const bool fix = parsed.Has("--fix");
+    if (parsed.Has("--diff") && !fix) {
+        return UsageError(kCheckCommand, "--diff goes with --fix");
+    }
+    if (fix && format != "text") {
+        return UsageError(kCheckCommand, "--fix reports as text");
+    }
     std::vector<FileReport> reports;
-    bool unreadable = false;
-    bool found = false;
+    int status = kExitOk;
     for (const std::string& name : parsed.positional) {
         FileReport report;
         if (!CheckFile(name, report)) {
-            unreadable = true;
+            status = kExitUsage;
+            report.shown = name == "-" ? "<stdin>" : name;
+            report.unreadable = name == "-" ? "standard input cannot be read" : WhyUnreadable(name);
+            report.unreadable = report.unreadable.empty() ? "cannot be read" : report.unreadable;
+            if (format != "text") {
+                reports.push_back(std::move(report));  // the text report said so on stderr already
+            }
             continue;
         }
-        found = found || !report.findings.empty();
+        int fileStatus = report.findings.empty() ? kExitOk : kExitNo;
+        if (fix && report.path.empty()) {
+            return UsageError(kCheckCommand, "--fix rewrites files, not standard input");
+        }
+        if (fix) {
+            fileStatus = FixFile(name, report, parsed.Has("--diff"));
+        }
+        status = std::max(status, fileStatus);
         reports.push_back(std::move(report));
         if (format == "text") {
-            PrintTextReport(reports);
+            if (fileStatus != kExitUsage) {
+                PrintTextReport(reports);
+            }
             reports.clear();  // printed file by file, so a long run shows its results early
         }
     }
     if (format == "json") {
         PrintJsonReport(reports);
     } else if (format == "sarif") {
-        PrintSarifReport(reports);
+        PrintSarifReport(reports, args);
     }
-    return unreadable ? kExitUsage : found ? kExitNo : kExitOk;
+    return status;
 }
 
 }  // namespace

@@ -55,6 +55,14 @@ void PrintLineWithCaret(const std::string& text, std::size_t byteColumn, bool ut
 
 }  // namespace
 
+Fix ReplaceFix(int line, std::size_t column, const std::string& was, const std::string& text)
+{
+    const std::string description = was.empty() ? "insert \"" + text + "\""
+                                    : text.empty() ? "delete \"" + was + "\""
+                                                   : "replace \"" + was + "\" with \"" + text + "\"";
+    return {description, {{line, column, was, text}}};
+}
+
 Severity Finding::GetSeverity() const
 {
     const CheckName* known = FindCheckName(check);

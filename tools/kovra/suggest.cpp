@@ -58,12 +58,12 @@ std::string ClosestName(const std::string& name, const std::vector<std::string>&
     return bestDistance <= limit && !tie ? best : std::string();
 }
 
-namespace {
-
 std::string Suggestion(const std::string& closest)
 {
     return closest.empty() ? std::string() : " (did you mean " + closest + "?)";
 }
+
+namespace {
 
 // Names up to this length are indexed by their deletion variants (at most about 2,200
 // for a name of this length); a name may be two edits from one two characters longer.
@@ -145,11 +145,6 @@ std::string NameSuggester::Closest(const std::string& name) const
 std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates)
 {
     return Suggestion(ClosestName(name, candidates));
-}
-
-std::string NameSuggester::DidYouMean(const std::string& name) const
-{
-    return Suggestion(Closest(name));
 }
 
 }  // namespace kovra_tool

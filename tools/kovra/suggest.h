@@ -19,6 +19,9 @@ std::size_t EditDistance(const std::string& a, const std::string& b, std::size_t
 // to four characters, two for longer names); "" when none is, or when two are as close.
 std::string ClosestName(const std::string& name, const std::vector<std::string>& candidates);
 
+// " (did you mean X?)" for a closest name; "" for "".
+std::string Suggestion(const std::string& closest);
+
 // " (did you mean X?)" for the closest candidate; "" when none is close.
 std::string DidYouMean(const std::string& name, const std::vector<std::string>& candidates);
 
@@ -31,8 +34,6 @@ public:
     explicit NameSuggester(std::vector<std::string> candidates);
     // As ClosestName(name, candidates).
     std::string Closest(const std::string& name) const;
-    // As DidYouMean(name, candidates).
-    std::string DidYouMean(const std::string& name) const;
 
 private:
     std::vector<std::string> m_candidates;

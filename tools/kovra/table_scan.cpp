@@ -95,6 +95,8 @@ public:
                 m_inUnreadTable = true;
             }
             finding("", message + "; save the file without it (kovra fmt --drop-bom)", "encoding");
+            m_scan.findings.back().column = 0;
+            m_scan.findings.back().fixes.push_back({"drop the byte-order mark", {{1, 0, "\xEF\xBB\xBF", ""}}});
             return;
         }
         switch (line.kind) {
@@ -122,6 +124,10 @@ public:
                 finding(m_scan.tables.back().name, "this row begins with END, so the reader ends the table "
                     "here; the lines after it up to the next END are not read; write the first field in "
                     "double quotes: \"" + first + "\"", "end-in-row");
+                if (first.find('"') == std::string::npos) {
+                    m_scan.findings.back().fixes.push_back(
+                        ReplaceFix(line.number, column, first, "\"" + first + "\""));
+                }
                 m_inUnreadTable = true;
             }
             break;
@@ -233,6 +239,7 @@ private:
             finding(table.name, "no END before this TABLE line: the reader takes it and the lines up to the "
                 "next END as rows of " + table.name + ", so there is no table " + name + "; add END before this line",
                 "missing-end");
+            m_scan.findings.back().fixes.push_back({"add END before this line", {{line.number, 0, "", "END\n\n"}}});
             m_scan.lostTables.emplace_back(name, "table " + table.name + " has no END, so line " +
                 std::to_string(line.number) + " (TABLE " + name + ") is read as a rule of " + table.name);
             m_absorbing = true;
