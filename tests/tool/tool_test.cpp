@@ -176,6 +176,15 @@ fs::path Copy(const char* name)
     return folder / name;
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -725,9 +734,114 @@ TEST(Check, WritesJsonAndSarif)
                              "\"region\": {\"startLine\": 24, \"startColumn\": 39}"}) {
         EXPECT_NE(sarif.out.find(part), std::string::npos) << part << "\n" << sarif.out;
     }
+    // The invocation, a page and a full description per check, and each result's fix.
+    for (const char* part : {"\"invocations\": [\n        {\"commandLine\": \"kovra check --format=sarif ",
+                             "\"executionSuccessful\": true", "checks/bare-word.md\"",
+                             "\"fullDescription\": {\"text\": \"A word that is no parameter",
+                             "\"fixes\": [{\"description\": {\"text\": \"replace \\\"and\\\" with \\\"&&\\\"\"}",
+                             "\"deletedRegion\": {\"startLine\": 16, \"startColumn\": 24, \"endColumn\": 27}, "
+                             "\"insertedContent\": {\"text\": \"&&\"}"}) {
+        EXPECT_NE(sarif.out.find(part), std::string::npos) << part << "\n" << sarif.out;
+    }
+    // A file that cannot be read is in the output too, and fails the run.
+    const std::string missing = (fs::path("scratch") / "no-such.tbl").string();
+    Outcome jsonMissing = Kovra({"check", "--format=json", Data("formatted.tbl"), missing});
+    EXPECT_EQ(jsonMissing.status, 2);
+    EXPECT_NE(jsonMissing.out.find("\"path\": \"" + missing + "\",\n      \"error\": \"no such file\""),
+              std::string::npos) << jsonMissing.out;
+    Outcome sarifMissing = Kovra({"check", "--format=sarif", missing});
+    EXPECT_EQ(sarifMissing.status, 2);
+    for (const std::string& part : {std::string("\"executionSuccessful\": false"),
+                                    "{\"level\": \"error\", \"message\": {\"text\": \"" + missing + ": no such file\"}"}) {
+        EXPECT_NE(sarifMissing.out.find(part), std::string::npos) << part << "\n" << sarifMissing.out;
+    }
+
     Outcome bad = Kovra({"check", "--format=xml", Data("formatted.tbl")});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--format is text, json or sarif, not xml"), std::string::npos) << bad.err;
+}
+
+TEST(Check, FixAppliesTheFixesTheMessagesSpellOutAndLeavesTheRest)
+{
+    // Each file, and what check --fix makes of it: fixed and formatted, so that check
+    // no longer reports what was fixed and fmt --check passes.
+    struct Case {
+        std::string before;
+        std::string after;
+        const char* left;  // a finding --fix leaves, or ""
+    };
+    const Case cases[] = {
+        {"TABLE V\r\nBEGIN\r\n\ta.dwg, [S] =< 6 and [T] == 'x'\r\n\tb.dwg, [S] => 1 or [T] == \"y\"\r\nEND\r\n\r\n",
+         "TABLE V\r\nBEGIN\r\n\ta.dwg, [S] <= 6 && [T] == \"x\"\r\n\tb.dwg, [S] >= 1 || [T] == \"y\"\r\nEND\r\n\r\n", ""},
+        {"TABLE CAP\r\nBEGIN\r\n\tendcap.dwg, [Type] == \"Cap\"\r\n\tcap.dwg\r\nEND\r\n\r\n",
+         "TABLE CAP\r\nBEGIN\r\n\t\"endcap.dwg\", [Type] == \"Cap\"\r\n\tcap.dwg\r\nEND\r\n\r\n", ""},
+        {"\xEF\xBB\xBFTABLE P\r\nBEGIN\r\n\tp.dwg\r\nEND\r\n\r\n", "TABLE P\r\nBEGIN\r\n\tp.dwg\r\nEND\r\n\r\n", ""},
+        {"TABLE A\r\nBEGIN\r\n\ta.dwg, [N] == 1\r\nTABLE B\r\nBEGIN\r\n\tb.dwg, [N] == 2\r\nEND\r\n\r\n",
+         "TABLE A\r\nBEGIN\r\n\ta.dwg, [N] == 1\r\nEND\r\n\r\nTABLE B\r\nBEGIN\r\n\tb.dwg, [N] == 2\r\nEND\r\n\r\n", ""},
+        {"TABLE V\r\nBEGIN\r\n\ta.dwg, [type] == \"A\"\r\n\tb.dwg, [Type] == \"B\"\r\n\tc.dwg, [Type] == \"C\"\r\n"
+         "\td.dwg, [Tpye] == \"D\"\r\nEND\r\n\r\n",
+         "TABLE V\r\nBEGIN\r\n\ta.dwg, [Type] == \"A\"\r\n\tb.dwg, [Type] == \"B\"\r\n\tc.dwg, [Type] == \"C\"\r\n"
+         "\td.dwg, [Type] == \"D\"\r\nEND\r\n\r\n", ""},
+        {"TABLE MASTER\r\nBEGIN\r\n\tCategory, VALVES, Valves\r\nEND\r\n\r\nTABLE VALVE\r\nBEGIN\r\n"
+         "\tFile, v.dwg, Valve, V1\r\nEND\r\n\r\n",
+         "TABLE MASTER\r\nBEGIN\r\n\tCategory, VALVE, Valves\r\nEND\r\n\r\nTABLE VALVE\r\nBEGIN\r\n"
+         "\tFile, v.dwg, Valve, V1\r\nEND\r\n\r\n", ""},
+        // What could change a pick otherwise than meant stays a finding.
+        {"TABLE V\r\nBEGIN\r\n\tc.dwg, NOT [Type] == \"Plug\" and [S] > 1\r\n\tp.dwg,, [Type] == \"C\"\r\nEND\r\n\r\n",
+         "TABLE V\r\nBEGIN\r\n\tc.dwg, NOT [Type] == \"Plug\" && [S] > 1\r\n\tp.dwg, , [Type] == \"C\"\r\nEND\r\n\r\n",
+         "[empty-condition]"},
+    };
+    const fs::path folder = fs::path("scratch") / "Check.Fix";
+    fs::create_directories(folder);
+    const fs::path file = folder / "fix.tbl";
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.before;
+        Outcome preview = Kovra({"check", "--fix", "--diff", file.string()});
+        EXPECT_EQ(preview.status, 1);
+        EXPECT_NE(preview.out.find("+++ " + file.string() + " (fixed)"), std::string::npos) << preview.out;
+        EXPECT_EQ(ReadBytes(file), c.before);
+
+        Outcome fix = Kovra({"check", "--fix", file.string()});
+        EXPECT_EQ(ReadBytes(file), c.after) << fix.out << fix.err;
+        EXPECT_NE(fix.out.find(": fixed: "), std::string::npos) << fix.out;
+        EXPECT_EQ(fix.status, *c.left ? 1 : 0) << fix.out;
+        if (*c.left) {
+            EXPECT_NE(fix.out.find(c.left), std::string::npos) << fix.out;
+        }
+        EXPECT_EQ(Kovra({"fmt", "--check", file.string()}).status, 0) << c.after;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+    Outcome diffAlone = Kovra({"check", "--diff", file.string()});
+    EXPECT_EQ(diffAlone.status, 2);
+    EXPECT_NE(diffAlone.err.find("--diff goes with --fix"), std::string::npos) << diffAlone.err;
+}
+
+TEST(Help, DescribesEveryCheckAndMatchesItsPageOfTheDocs)
+{
+    Outcome help = Kovra({"help", "end-in-row"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("end-in-row (error): a row that begins with END", 0), 0u) << help.out;
+    for (const char* part : {"\nExample:\n    \tendcap.dwg", "\nFix: Write the first field in double quotes"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << help.out;
+    }
+    Outcome unknown = Kovra({"help", "bare-wrd"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("no command or check named bare-wrd (did you mean bare-word?)"), std::string::npos)
+        << unknown.err;
+    EXPECT_EQ(Kovra({"help", "fmt"}).out.rfind("usage: kovra fmt", 0), 0u);
+    // The generated page of each check is the one in the docs.
+    const fs::path pages = g_data / ".." / ".." / ".." / "docs" / "checks";
+    std::size_t checked = 0;
+    for (const auto& entry : fs::directory_iterator(pages)) {
+        const std::string name = entry.path().stem().string();
+        Outcome page = Kovra({"help", "--markdown", name});
+        EXPECT_EQ(page.status, 0) << name;
+        EXPECT_EQ(page.out, ReadPrinted(entry.path())) << name << ": regenerate docs/checks";
+        ++checked;
+    }
+    Outcome sarif = Kovra({"check", "--format=sarif", Data("formatted.tbl")});
+    EXPECT_EQ(checked, CountOf(sarif.out, "\"helpUri\": "));
+    EXPECT_EQ(checked, Lines(Kovra({"help", "--checks"}).out).size());
 }
 
 TEST(Check, ReportsCategoriesOfALibraryTree)

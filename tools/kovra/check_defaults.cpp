@@ -151,21 +151,22 @@ struct Spelling {
 // A parameter spelt with other letter case in some rules. The component lists it as
 // its first rule spells it, and a rule that spells it otherwise never finds its value;
 // the mistake is taken to be the spelling fewer rules use, reported where it stands.
-void FindLetterCase(const std::map<std::string, std::vector<Spelling>>& spellings, std::vector<Finding>& findings)
+// Gives the spelling meant for each parameter, by its folded name.
+std::map<std::string, std::string> FindLetterCase(const std::map<std::string, std::vector<Spelling>>& spellings,
+                                                  std::vector<Finding>& findings)
 {
+    std::map<std::string, std::string> meantSpelling;
     for (const auto& [folded, uses] : spellings) {
         std::map<std::string, std::size_t> rules;
         for (const Spelling& use : uses) {
             ++rules[use.name];
-        }
-        if (rules.size() < 2) {
-            continue;
         }
         const std::string& listed = uses.front().name;
         std::string meant = listed;  // the most used spelling; the listed one on a tie
         for (const auto& [name, count] : rules) {
             meant = count > rules[meant] ? name : meant;
         }
+        meantSpelling[folded] = meant;
         for (const Spelling& use : uses) {
             if (use.name == meant) {
                 continue;
@@ -186,6 +187,7 @@ void FindLetterCase(const std::map<std::string, std::vector<Spelling>>& spelling
             findings.push_back(std::move(finding));
         }
     }
+    return meantSpelling;
 }
 
 // How far the check of a file has come, in rows.
@@ -200,7 +202,6 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, const std::s
     std::map<std::string, Use> uses;
     std::map<std::string, std::vector<Spelling>> spellings;  // folded -> every use, in rule order
     std::map<std::string, std::vector<std::pair<RuleSite, std::size_t>>> usedBy;  // folded -> rules, place
-    std::map<std::string, std::string> firstSpelling;
     std::map<std::string, RuleSite> conditions;  // grouped rendering -> first rule with it
     std::optional<RuleSite> alwaysHolds;
     // The rule that always holds swallowed its condition: that finding explains the rest.
@@ -283,12 +284,10 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, const std::s
                 }
             }
             usedBy[Folded(name)].push_back({site, at});
-            firstSpelling.emplace(Folded(name), name);
             spellings[Folded(name)].push_back({name, site, at});
         }
     }
-    FindLetterCase(spellings, findings);
-    FindMisspelledParameters(usedBy, firstSpelling, findings);
+    FindMisspelledParameters(usedBy, FindLetterCase(spellings, findings), findings);
 }
 
 }  // namespace

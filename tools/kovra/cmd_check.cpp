@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "check.h"
 #include "commands.h"
@@ -45,45 +46,40 @@ std::string SaveRefusal(CzoTableFile& read)
     return kovra::detail::TableFileAccess::RenderText(read, text) ? std::string() : read.GetLastErrorText();
 }
 
-// Checks one file into report; false, after a message, when it cannot be read.
-bool CheckFile(const std::string& name, FileReport& report)
+// Checks the bytes of a file into report. The tree's expansion is checked by building
+// it from expansionPath, as the host does, unless that is empty.
+void CheckBytes(const std::string& shown, const std::string& bytes, const std::string& expansionPath,
+                FileReport& report)
 {
-    InputFile input;
-    if (!LoadInput(name, input)) {
-        return false;
-    }
-    ProgressScope progress(input.shown);
-    report.shown = input.shown;
+    report.shown = shown;
     TableScan scan;
-    ScanFile(input.bytes, report.source, scan);
-    CzoTableFile file;
-    std::vector<Finding> markOnLine1;
-    if (report.source.encoding == Encoding::Utf8Bom) {
+    ScanFile(bytes, report.source, scan);
+    std::vector<Finding> mark;
+    const bool marked = report.source.encoding == Encoding::Utf8Bom;
+    if (marked) {
         // The mark is the one mistake: reported once, and the rest of the file is checked
         // as what it is without the mark, a library tree file too.
-        std::vector<Finding> mark;
         for (const Finding& f : scan.findings) {
             if (std::string(f.check) == "encoding") {
                 mark.push_back(f);
             }
         }
-        const std::string unmarked = input.bytes.substr(3);
-        SourceFile source;
+        SourceFile unmarked;
         scan = TableScan();
-        ScanFile(unmarked, source, scan);
-        kovra::detail::TableFileAccess::ReadText(file, unmarked);
-        markOnLine1 = std::move(mark);
-    } else if (!file.Open(input.libraryPath.c_str(), false, true)) {
-        Fail(kExitUsage, input.shown + ": cannot be read");
-        return false;
-    } else if (report.source.encoding != Encoding::Utf16) {
-        WarnIfReadDifferently(input.shown, file, scan);
+        ScanFile(bytes.substr(3), unmarked, scan);
+    }
+    CzoTableFile file;
+    kovra::detail::TableFileAccess::ReadText(file, marked ? std::string_view(bytes).substr(3) : bytes);
+    if (report.source.encoding == Encoding::Plain) {
+        WarnIfReadDifferently(shown, file, scan);
     }
     report.findings = scan.findings;
     const bool isTree = file.GetTable("MASTER") != nullptr;
     if (isTree) {
         CheckTree(file, scan, report.findings);
-        CheckTreeExpansion(input.libraryPath, file, scan, report.findings);
+        if (!expansionPath.empty()) {
+            CheckTreeExpansion(expansionPath, file, scan, report.findings);
+        }
     } else {
         CheckDefaults(file, scan, report.findings);
     }
@@ -97,7 +93,7 @@ bool CheckFile(const std::string& name, FileReport& report)
                                    "unsavable"});
     }
     ApplyIgnores(scan, report.findings);
-    if (!markOnLine1.empty()) {
+    if (marked) {
         // Found in the file without its mark: on line 1 the mark's three bytes come first.
         for (Finding& f : report.findings) {
             if (f.line == 1) {
@@ -109,10 +105,21 @@ bool CheckFile(const std::string& name, FileReport& report)
                 }
             }
         }
-        report.findings.insert(report.findings.begin(), markOnLine1.begin(), markOnLine1.end());
+        report.findings.insert(report.findings.begin(), mark.begin(), mark.end());
     }
     SortFindings(report.findings);
-    report.bytes = std::move(input.bytes);
+    report.bytes = bytes;
+}
+
+// Checks one file into report; false, after a message, when it cannot be read.
+bool CheckFile(const std::string& name, FileReport& report)
+{
+    InputFile input;
+    if (!LoadInput(name, input)) {
+        return false;
+    }
+    ProgressScope progress(input.shown);
+    CheckBytes(input.shown, input.bytes, input.libraryPath, report);
     report.path = input.isStandardInput ? std::string() : input.libraryPath;
     return true;
 }
@@ -122,13 +129,31 @@ bool CheckFile(const std::string& name, FileReport& report)
 // The status of the file; 2 after a message when it cannot be rewritten.
 int FixFile(const std::string& name, FileReport& report, bool diffOnly)
 {
-    std::vector<const Finding*> applied;
-    const std::string fixed = ApplyFixes(report.bytes, report.findings, applied);
+    // A fix can bring out a finding that the mistake it fixed explained (an "and" hides
+    // the rest of its condition), so the fixed text is checked and fixed again.
+    constexpr int kPasses = 8;
+    std::string fixed = report.bytes;
+    std::vector<Finding> findings = report.findings;
+    std::vector<std::string> done;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::vector<const Finding*> applied;
+        const std::string next = ApplyFixes(fixed, findings, applied);
+        if (applied.empty()) {
+            break;
+        }
+        for (const Finding* f : applied) {
+            done.push_back(report.shown + ":" + std::to_string(f->line) + ": " + (diffOnly ? "would fix: " : "fixed: ") +
+                           f->fixes.front().description + " [" + f->check + "]");
+        }
+        fixed = next;
+        FileReport again;
+        CheckBytes(report.shown, fixed, "", again);
+        findings = std::move(again.findings);
+    }
     const Formatted formatted = Format(fixed, LineEnds::Keep);
     const std::string& result = formatted.Lossless() ? formatted.text : fixed;
-    for (const Finding* f : applied) {
-        std::printf("%s:%d: %s %s [%s]\n", report.shown.c_str(), f->line, diffOnly ? "would fix:" : "fixed:",
-                    f->fixes.front().description.c_str(), f->check);
+    for (const std::string& line : done) {
+        std::printf("%s\n", line.c_str());
     }
     if (result == report.bytes) {
         return report.findings.empty() ? kExitOk : kExitNo;

@@ -39,9 +39,15 @@ void PrintOverview()
                 "component.\n");
 }
 
-// kovra help [--markdown] [COMMAND|CHECK]
+// kovra help [--markdown] [COMMAND|CHECK], or kovra help --checks
 int RunHelp(const std::vector<std::string>& args)
 {
+    if (args.size() == 1 && args[0] == "--checks") {
+        for (std::size_t i = 0; i < kCheckNameCount; ++i) {
+            std::printf("%s\n", kCheckNames[i].name);
+        }
+        return kExitOk;
+    }
     const bool markdown = !args.empty() && args[0] == "--markdown";
     const std::vector<std::string> topics(args.begin() + (markdown ? 1 : 0), args.end());
     if (topics.empty() && !markdown) {
