@@ -699,6 +699,28 @@ TEST(Check, GivesOneFindingPerMistakeWhereItIsAndSaysWhatWasMeant)
     }
 }
 
+TEST(Check, ColoursOnATerminalUnlessNoColorIsSet)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no colour on Windows consoles";
+#else
+    if (!fs::exists("/usr/bin/script")) {
+        GTEST_SKIP() << "no script(1) to run the tool on a terminal";
+    }
+    // script(1) gives the tool a terminal; its output is what the terminal showed.
+    auto onTerminal = [](const std::string& noColor) {
+        const std::string command = "/usr/bin/script -qec " +
+            Quote("env NO_COLOR=" + noColor + " TERM=xterm " + Quote(g_kovra) + " check " + Quote(Data("mistakes.tbl"))) +
+            " /dev/null > kovra.tty";
+        std::system(command.c_str());
+        return ReadBytes("kovra.tty");
+    };
+    EXPECT_NE(onTerminal("").find("\x1b[1;31merror\x1b[0m"), std::string::npos);
+    EXPECT_EQ(onTerminal("1").find('\x1b'), std::string::npos);
+    EXPECT_EQ(Kovra({"check", Data("mistakes.tbl")}).out.find('\x1b'), std::string::npos);
+#endif
+}
+
 TEST(Check, ReadsSeveralFilesAndStandardInput)
 {
     Outcome two = Kovra({"check", Data("formatted.tbl"), Data("bom.tbl"), "no-such-file.tbl"});
@@ -921,15 +943,24 @@ TEST(Test, WritesJunitAndReadsCasesFromStandardInput)
     Outcome run = Kovra({"test", "--junit", report, Data("defaults.tbl"), Data("pump.cases")});
     EXPECT_EQ(run.status, 1);
     const std::string xml = ReadBytes(report);
-    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"5\" failures=\"2\">\n", 0),
-              0u) << xml;
-    EXPECT_NE(xml.find("pump.cases:3: Type=&quot;Centrifugal&quot;, Size=3\"/>\n"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("pump.cases:4: Type=&quot;Centrifugal&quot;, Size=9\">\n      <failure message=\"expected "
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"5\" failures=\"2\" "
+                        "errors=\"0\" time=\"", 0), 0u) << xml;
+    EXPECT_NE(xml.find("pump.cases:3: Type=&quot;Centrifugal&quot;, Size=3\" time=\"0."), std::string::npos) << xml;
+    EXPECT_NE(xml.find("\">\n      <failure message=\"expected "
                        "pump-small.dwg, picked pump-large.dwg (rule 3, line 5)\"/>\n    </testcase>\n"),
               std::string::npos) << xml;
+    EXPECT_EQ(CountOf(xml, " time=\""), 7u) << xml;  // the run, the suite and each of the 5 cases
     Outcome equals = Kovra({"test", "--junit=" + report, Data("defaults.tbl"), Data("pass.cases")});
     EXPECT_EQ(equals.status, 0);
-    EXPECT_NE(ReadBytes(report).find("<testsuites tests=\"5\" failures=\"0\">"), std::string::npos);
+    EXPECT_NE(ReadBytes(report).find("<testsuites tests=\"5\" failures=\"0\" errors=\"0\""), std::string::npos);
+
+    // A malformed cases file is a report with the error, for CI to show.
+    Outcome malformed = Kovra({"test", "--junit", report, Data("defaults.tbl"), Data("bad.cases")});
+    EXPECT_EQ(malformed.status, 2);
+    const std::string error = ReadBytes(report);
+    EXPECT_NE(error.find("<testsuites tests=\"1\" failures=\"0\" errors=\"1\""), std::string::npos) << error;
+    EXPECT_NE(error.find("<error message=\"" + Data("bad.cases") + ":2: a case is COMPONENT | VALUES | EXPECTED"),
+              std::string::npos) << error;
 
     // A byte-order mark, as Notepad writes one, is no part of the component's name.
     Outcome piped = KovraWithInput({"test", Data("defaults.tbl"), "-"},
@@ -947,19 +978,24 @@ TEST(Tree, PrintsTheTreeIndented)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
         "category \"" + copy.string() + "\" key MASTER\n"
-        "  category \"Alpha\" key A\n"
-        "    category \"Beta\" key B\n"
-        "      category \"Back to A\" key a\n"
-        "      category \"Back to master\" key MASTER\n"
-        "      category \"Shared\" key A2\n"
-        "        file \"Shared file\" key s.dwg code S\n"
-        "        file \"\" key  code \n"
-        "    category \"Shared too\" key A2\n"
-        "      file \"Shared file\" key s.dwg code S\n"
-        "      file \"\" key  code \n"
-        "    file \"A file\" key a.dwg code AF\n"
-        "  category \"Nowhere\" key MISSING\n"
-        "  file \"Top\" key top.dwg code T\n");
+        "├── category \"Alpha\" key A\n"
+        "│   ├── category \"Beta\" key B\n"
+        "│   │   ├── category \"Back to A\" key a\n"
+        "│   │   ├── category \"Back to master\" key MASTER\n"
+        "│   │   └── category \"Shared\" key A2\n"
+        "│   │       ├── file \"Shared file\" key s.dwg code S\n"
+        "│   │       └── file \"\" key  code \n"
+        "│   ├── category \"Shared too\" key A2\n"
+        "│   │   ├── file \"Shared file\" key s.dwg code S\n"
+        "│   │   └── file \"\" key  code \n"
+        "│   └── file \"A file\" key a.dwg code AF\n"
+        "├── category \"Nowhere\" key MISSING\n"
+        "└── file \"Top\" key top.dwg code T\n");
+    // A file in a code page other than UTF-8 gets ASCII guide lines.
+    Outcome latin1 = KovraWithInput({"tree", "-"}, "TABLE MASTER\r\nBEGIN\r\n\tFile, a.dwg, Caf\xE9, C\r\n"
+                                    "\tFile, b.dwg, B, D\r\nEND\r\n");
+    EXPECT_EQ(latin1.out, "category \"<stdin>\" key MASTER\n|-- file \"Caf\xE9\" key a.dwg code C\n"
+                          "`-- file \"B\" key b.dwg code D\n");
 }
 
 TEST(Tree, PrintsEscapedJson)
@@ -994,11 +1030,19 @@ TEST(Tree, PrintsEscapedJson)
         "}\n");
 }
 
+TEST(Tree, JsonKeepsTheTextsOfAUtf8File)
+{
+    Outcome run = KovraWithInput({"tree", "--json", "-"},
+                                 "TABLE MASTER\r\nBEGIN\r\n\tFile, f.dwg, F\xC3\xBCr \xE2\x82\xAC, C\r\nEND\r\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("\"displayName\": \"F\xC3\xBCr \xE2\x82\xAC\""), std::string::npos) << run.out;
+}
+
 TEST(Tree, ReadsStandardInput)
 {
     Outcome run = KovraWithInput({"tree", "-"}, ReadBytes(g_data / "json.tbl"));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("category \"<stdin>\" key MASTER\n  file ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("category \"<stdin>\" key MASTER\n|-- file ", 0), 0u) << run.out;
 }
 
 TEST(Tree, AFileWithoutMasterIsNoTree)
