@@ -223,11 +223,11 @@ TEST(Program, VersionHelpAndUsageErrors)
 
     Outcome help = Kovra({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"pick", "params", "check", "test", "tree", "fmt"}) {
+    for (const char* command : {"pick", "params", "check", "test", "tree", "fmt", "diff"}) {
         EXPECT_NE(help.out.find(std::string("kovra ") + command), std::string::npos) << command;
     }
 
-    for (const char* command : {"pick", "params", "check", "test", "tree", "fmt"}) {
+    for (const char* command : {"pick", "params", "check", "test", "tree", "fmt", "diff"}) {
         Outcome commandHelp = Kovra({command, "--help"});
         EXPECT_EQ(commandHelp.status, 0) << command;
         EXPECT_EQ(commandHelp.out.rfind(std::string("usage: kovra ") + command, 0), 0u) << commandHelp.out;
@@ -1051,6 +1051,53 @@ TEST(Tree, AFileWithoutMasterIsNoTree)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("defaults.tbl: no MASTER table"), std::string::npos) << run.err;
+}
+
+TEST(Diff, ShowsTheChangeAsContent)
+{
+    const fs::path folder = fs::path("scratch") / "Diff";
+    fs::create_directories(folder);
+    auto write = [&](const char* name, const std::string& content) {
+        std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << content;
+        return (folder / name).string();
+    };
+    // Saved again with its tables renumbered, one file added and one renamed.
+    const std::string oldTree = write("old.tbl",
+        "TABLE MASTER\r\nBEGIN\r\n\tCategory, PUMPS, Pumps\r\n\tFile, top.dwg, Top, T\r\nEND\r\n\r\n"
+        "TABLE PUMPS\r\nBEGIN\r\n\tFile, a.dwg, Pump A, A\r\n\tFile, b.dwg, Pump B, B\r\nEND\r\n\r\n");
+    const std::string newTree = write("new.tbl",
+        "TABLE MASTER\r\nBEGIN\r\n\tCategory, MASTER-1, Pumps\r\n\tFile, top.dwg, Top, T\r\nEND\r\n\r\n"
+        "TABLE MASTER-1\r\nBEGIN\r\n\tFile, b.dwg, Pump B, B\r\n\tFile, a.dwg, Pump A2, A\r\n"
+        "\tFile, c.dwg, Pump C, C\r\nEND\r\n\r\n");
+    Outcome tree = Kovra({"diff", oldTree, newTree});
+    EXPECT_EQ(tree.status, 1);
+    EXPECT_EQ(tree.out,
+        "~ file a.dwg \"Pump A\" code A in Pumps is now file a.dwg \"Pump A2\" code A\n"
+        "+ file c.dwg \"Pump C\" code C in Pumps\n");
+
+    const std::string oldDefaults = write("old-defaults.tbl",
+        "TABLE PUMP\r\nBEGIN\r\n\tp1.dwg, [A] == 1\r\n\tp2.dwg, [A] == 2\r\n\tp3.dwg, [A] == 3\r\n"
+        "\tp4.dwg\r\nEND\r\n\r\nTABLE OLD\r\nBEGIN\r\n\to.dwg\r\nEND\r\n\r\n");
+    const std::string newDefaults = write("new-defaults.tbl",
+        "TABLE PUMP\r\nBEGIN\r\n\tp2.dwg, [A] == 2\r\n\tp3.dwg, [A] == 3\r\n\tp1.dwg, [A] == 1\r\n"
+        "\tp4.dwg, [A] == 4\r\nEND\r\n\r\nTABLE NEW\r\nBEGIN\r\n\tn.dwg\r\nEND\r\n\r\n");
+    Outcome defaults = Kovra({"diff", oldDefaults, newDefaults});
+    EXPECT_EQ(defaults.status, 1);
+    EXPECT_EQ(defaults.out,
+        "- component OLD, 1 rule\n"
+        "PUMP: > p1.dwg, [A] == 1: moved from rule 1 to rule 3\n"
+        "PUMP: ~ rule 4: p4.dwg,  is now p4.dwg, [A] == 4\n"
+        "+ component NEW, 1 rule\n");
+
+    // The same content in another layout, and git's diff driver with an added file.
+    const std::string relaid = write("relaid.tbl", "table PUMP\nbegin\n p2.dwg,[A] == 2\n p3.dwg,[A] == 3\n"
+        " p1.dwg, [A] == 1\n p4.dwg, [A] == 4\nend\nTABLE NEW\nBEGIN\nn.dwg\nEND\n");
+    Outcome same = Kovra({"diff", newDefaults, relaid});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, relaid + ": the same content, laid out otherwise\n");
+    Outcome git = Kovra({"diff", "--git", "pumps.tbl", "/dev/null", ".", ".", newDefaults, "0", "100644"});
+    EXPECT_EQ(git.status, 0);
+    EXPECT_EQ(git.out, "kovra diff pumps.tbl\n+ component PUMP, 4 rules\n+ component NEW, 1 rule\n");
 }
 
 // --- fmt ----------------------------------------------------------------------------

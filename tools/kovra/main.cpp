@@ -19,7 +19,7 @@ using namespace kovra_tool;
 namespace {
 
 const Command* const kCommands[] = {
-    &kPickCommand, &kParamsCommand, &kCheckCommand, &kTestCommand, &kTreeCommand, &kFmtCommand,
+    &kPickCommand, &kParamsCommand, &kCheckCommand, &kTestCommand, &kTreeCommand, &kFmtCommand, &kDiffCommand,
 };
 
 void PrintOverview()
