@@ -766,7 +766,7 @@ TEST(Check, WritesJsonAndSarif)
         EXPECT_NE(sarif.out.find(part), std::string::npos) << part << "\n" << sarif.out;
     }
     // A file that cannot be read is in the output too, and fails the run.
-    const std::string missing = (fs::path("scratch") / "no-such.tbl").string();
+    const std::string missing = "no-such.tbl";
     Outcome jsonMissing = Kovra({"check", "--format=json", Data("formatted.tbl"), missing});
     EXPECT_EQ(jsonMissing.status, 2);
     EXPECT_NE(jsonMissing.out.find("\"path\": \"" + missing + "\",\n      \"error\": \"no such file\""),
