@@ -801,7 +801,7 @@ TEST(Check, FixAppliesTheFixesTheMessagesSpellOutAndLeavesTheRest)
         {"TABLE A\r\nBEGIN\r\n\ta.dwg, [N] == 1\r\nTABLE B\r\nBEGIN\r\n\tb.dwg, [N] == 2\r\nEND\r\n\r\n",
          "TABLE A\r\nBEGIN\r\n\ta.dwg, [N] == 1\r\nEND\r\n\r\nTABLE B\r\nBEGIN\r\n\tb.dwg, [N] == 2\r\nEND\r\n\r\n", ""},
         {"TABLE V\r\nBEGIN\r\n\ta.dwg, [type] == \"A\"\r\n\tb.dwg, [Type] == \"B\"\r\n\tc.dwg, [Type] == \"C\"\r\n"
-         "\td.dwg, [Tpye] == \"D\"\r\nEND\r\n\r\n",
+         "\td.dwg, [Tpye ] == \"D\"\r\nEND\r\n\r\n",
          "TABLE V\r\nBEGIN\r\n\ta.dwg, [Type] == \"A\"\r\n\tb.dwg, [Type] == \"B\"\r\n\tc.dwg, [Type] == \"C\"\r\n"
          "\td.dwg, [Type] == \"D\"\r\nEND\r\n\r\n", ""},
         {"TABLE MASTER\r\nBEGIN\r\n\tCategory, VALVES, Valves\r\nEND\r\n\r\nTABLE VALVE\r\nBEGIN\r\n"

@@ -112,19 +112,27 @@ std::size_t ConditionInDrawing(const std::string& file)
     return bracket != std::string::npos && bracket < at ? bracket : at;
 }
 
+// One use of a parameter in a rule, as spelt there.
+struct Spelling {
+    std::string name;
+    RuleSite site;
+    std::size_t at;
+    std::string written;  // the parameter as the condition writes it, "[" to "]"; "" when unknown
+};
+
 // Parameter names used by one rule only that are a slip away from one that several
 // rules use: the host is asked for both, and passes a value for the common one only.
-void FindMisspelledParameters(const std::map<std::string, std::vector<std::pair<RuleSite, std::size_t>>>& usedBy,
+void FindMisspelledParameters(const std::map<std::string, std::vector<Spelling>>& spellings,
                               const std::map<std::string, std::string>& spelling, std::vector<Finding>& findings)
 {
     std::vector<std::string> common;
-    for (const auto& [folded, sites] : usedBy) {
-        if (sites.size() >= 2) {
+    for (const auto& [folded, uses] : spellings) {
+        if (uses.size() >= 2) {
             common.push_back(spelling.at(folded));
         }
     }
-    for (const auto& [folded, sites] : usedBy) {
-        if (sites.size() != 1 || folded.size() < 3) {
+    for (const auto& [folded, uses] : spellings) {
+        if (uses.size() != 1 || folded.size() < 3) {
             continue;
         }
         const std::string& name = spelling.at(folded);
@@ -132,21 +140,16 @@ void FindMisspelledParameters(const std::map<std::string, std::vector<std::pair<
         if (closest.empty() || EqualFolded(closest, name)) {
             continue;
         }
-        const std::size_t rules = usedBy.at(Folded(closest)).size();
-        const auto& [site, at] = sites.front();
-        findings.push_back(site.At(2, at, "[" + name + "] is used by this rule only, [" + closest + "] by " +
+        const std::size_t rules = spellings.at(Folded(closest)).size();
+        const Spelling& use = uses.front();
+        findings.push_back(use.site.At(2, use.at, "[" + name + "] is used by this rule only, [" + closest + "] by " +
             std::to_string(rules) + " rules: is it misspelt? The host is asked for both", "misspelt-parameter"));
         Finding& finding = findings.back();
-        finding.fixes.push_back(ReplaceFix(finding.line, finding.column, "[" + name + "]", "[" + closest + "]"));
+        if (!use.written.empty()) {
+            finding.fixes.push_back(ReplaceFix(finding.line, finding.column, use.written, "[" + closest + "]"));
+        }
     }
 }
-
-// One use of a parameter in a rule, as spelt there.
-struct Spelling {
-    std::string name;
-    RuleSite site;
-    std::size_t at;
-};
 
 // A parameter spelt with other letter case in some rules. The component lists it as
 // its first rule spells it, and a rule that spells it otherwise never finds its value;
@@ -183,7 +186,9 @@ std::map<std::string, std::string> FindLetterCase(const std::map<std::string, st
                     std::to_string(uses.front().site.ruleNumber) + "), so the host passes " + listed + "=...; this rule looks for " +
                     use.name + " and cannot be evaluated; write [" + meant + "]", "letter-case");
             }
-            finding.fixes.push_back(ReplaceFix(finding.line, finding.column, "[" + use.name + "]", "[" + meant + "]"));
+            if (!use.written.empty()) {
+                finding.fixes.push_back(ReplaceFix(finding.line, finding.column, use.written, "[" + meant + "]"));
+            }
             findings.push_back(std::move(finding));
         }
     }
@@ -201,7 +206,6 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, const std::s
 {
     std::map<std::string, Use> uses;
     std::map<std::string, std::vector<Spelling>> spellings;  // folded -> every use, in rule order
-    std::map<std::string, std::vector<std::pair<RuleSite, std::size_t>>> usedBy;  // folded -> rules, place
     std::map<std::string, RuleSite> conditions;  // grouped rendering -> first rule with it
     std::optional<RuleSite> alwaysHolds;
     // The rule that always holds swallowed its condition: that finding explains the rest.
@@ -277,17 +281,18 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, const std::s
         for (int i = 0; i < parsed.GetParameterCount(); ++i) {
             const std::string name = parsed.GetParameter(i);
             std::size_t at = 0;
+            std::string written;
             for (const OutlineNode& node : outline.nodes) {
                 if ((node.type & NODE_PARAM) && node.param == name) {
                     at = node.at;
+                    written = node.text.substr(0, node.text.find(']') + 1);
                     break;
                 }
             }
-            usedBy[Folded(name)].push_back({site, at});
-            spellings[Folded(name)].push_back({name, site, at});
+            spellings[Folded(name)].push_back({name, site, at, written});
         }
     }
-    FindMisspelledParameters(usedBy, FindLetterCase(spellings, findings), findings);
+    FindMisspelledParameters(spellings, FindLetterCase(spellings, findings), findings);
 }
 
 }  // namespace

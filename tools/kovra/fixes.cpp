@@ -4,9 +4,6 @@
 
 namespace kovra_tool {
 
-namespace {
-
-// Where each physical line starts in the bytes, counted as the reader counts lines.
 std::vector<std::size_t> LineStarts(const std::string& bytes)
 {
     std::vector<std::size_t> starts{0};
@@ -17,6 +14,8 @@ std::vector<std::size_t> LineStarts(const std::string& bytes)
     }
     return starts;
 }
+
+namespace {
 
 struct Placed {
     std::size_t offset;

@@ -10,6 +10,9 @@
 
 namespace kovra_tool {
 
+// Where each physical line starts in the bytes, counted as the reader counts lines.
+std::vector<std::size_t> LineStarts(const std::string& bytes);
+
 // The bytes with the fix of every finding that has one applied, "\n" in the inserted
 // text written as the file's line end. A fix whose text no longer stands where it
 // says, or that overlaps one applied before it, is left out. applied receives the
