@@ -34,6 +34,16 @@ install(FILES ${PROJECT_BINARY_DIR}/kovra.pc
 if(TARGET kovra_cli)
   # The tool links the library's objects, so it needs no run path to the library.
   install(TARGETS kovra_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  if(KOVRA_MAN_PAGE)
+    install(FILES ${KOVRA_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Runtime)
+  endif()
+  if(NOT WIN32)
+    # Where bash-completion and Debian's zsh look for the completions of installed programs.
+    install(FILES tools/kovra/completion/kovra.bash RENAME kovra
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT Runtime)
+    install(FILES tools/kovra/completion/_kovra
+      DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT Runtime)
+  endif()
 endif()
 
 install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)

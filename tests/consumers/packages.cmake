@@ -50,6 +50,12 @@ else()
   set(prefix ${root}/usr)
   set(tool ${prefix}/bin/kovra)
   set(built_tool ${PACKAGE_BUILD_DIR}/tools/kovra/kovra)
+  # The manual page and the shell completions come with the tool.
+  foreach(file share/man/man1/kovra.1 share/bash-completion/completions/kovra share/zsh/vendor-completions/_kovra)
+    if(NOT EXISTS ${prefix}/${file})
+      message(FATAL_ERROR "the kovra package lacks ${file}")
+    endif()
+  endforeach()
 
   # The .tar.gz holds the same files under one folder; its tool runs from there too.
   file(GLOB archive ${PACKAGE_BUILD_DIR}/packages/*.tar.gz)

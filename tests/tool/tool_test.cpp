@@ -721,6 +721,27 @@ TEST(Check, ColoursOnATerminalUnlessNoColorIsSet)
 #endif
 }
 
+TEST(Check, WatchRunsAgainWhenAFileChanges)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a shell to stop the watch";
+#else
+    const fs::path copy = Copy("formatted.tbl");
+    // The watch runs for three seconds; the file changes after one.
+    const std::string command = "timeout 3 " + Quote(g_kovra) + " check --watch " + Quote(copy.string()) +
+        " > kovra.watch 2>&1 & sleep 1; printf 'TABLE X\\r\\nBEGIN\\r\\n\\ta.dwg, [A] == B\\r\\nEND\\r\\n' > " +
+        Quote(copy.string()) + "; wait";
+    std::system(command.c_str());
+    const std::string out = ReadBytes("kovra.watch");
+    EXPECT_NE(out.find("formatted.tbl: no problems found"), std::string::npos) << out;
+    EXPECT_NE(out.find("--- kovra check: a file changed, run again\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("the bare word B reads as the number 0"), std::string::npos) << out;
+    Outcome piped = KovraWithInput({"check", "--watch", "-"}, "");
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_NE(piped.err.find("--watch needs files"), std::string::npos) << piped.err;
+#endif
+}
+
 TEST(Check, ReadsSeveralFilesAndStandardInput)
 {
     Outcome two = Kovra({"check", Data("formatted.tbl"), Data("bom.tbl"), "no-such-file.tbl"});

@@ -152,7 +152,7 @@ int RunCheck(const std::vector<std::string>& args)
 
 const Command kCheckCommand = {
     "check",
-    "kovra check [--format=text|json|sarif] FILE...",
+    "kovra check [--format=text|json|sarif | --fix [--diff]] [--watch] FILE...",
     "Reports what you would want to know about table files before the host\n"
     "application reads them, each as FILE:LINE:COLUMN: error|warning: message [check],\n"
     "with the table, row and column, and the line with a caret under the place:\n"
@@ -175,8 +175,17 @@ const Command kCheckCommand = {
     "    line limit), named as kovra fmt names it.\n\n"
     "FILE - reads standard input. A comment line '// kovra: ignore CHECK...' silences\n"
     "those checks on the next line that is neither empty nor a comment.\n\n"
-    "  --format=json   one JSON object with the findings of every file.\n"
-    "  --format=sarif  a SARIF 2.1.0 log, for code scanning tools.\n\n"
+    "  --format=json   one JSON object with the findings of every file; a file that\n"
+    "                  cannot be read has an \"error\" instead.\n"
+    "  --format=sarif  a SARIF 2.1.0 log, for code scanning tools, with the fixes.\n"
+    "  --fix           apply the fixes the messages spell out and that give what was\n"
+    "                  plainly meant (and/or to &&/||, =< and => to <= and >=, single\n"
+    "                  to double quotes, a first field read as END quoted, a byte-order\n"
+    "                  mark dropped, a missing END added, a name where exactly one fits),\n"
+    "                  write the file formatted as kovra fmt does, and report the rest.\n"
+    "  --diff          with --fix, show the change as a unified diff and write nothing.\n"
+    "  --watch         check again whenever a file changes, until interrupted.\n\n"
+    "kovra help CHECK describes a check, with an example and the fix.\n\n"
     "Exit status: 0 nothing found, 1 problems found, 2 bad usage or an unreadable file.\n",
     RunCheck,
 };

@@ -297,7 +297,7 @@ int RunTest(const std::vector<std::string>& args)
 
 const Command kTestCommand = {
     "test",
-    "kovra test [--junit FILE] DEFAULTS CASES",
+    "kovra test [--junit FILE] [--watch] DEFAULTS CASES",
     "Runs the cases in the file CASES against the defaults file DEFAULTS, reports every\n"
     "case that picks another drawing than expected, and lists the rules that no case\n"
     "reached. A cases file holds one case a line:\n\n"
@@ -311,7 +311,9 @@ const Command kTestCommand = {
     "    VALVE | Type=\"Gate\", Size=8 | valve-gate-large.dwg\n\n"
     "Either file may be - for standard input.\n\n"
     "  --junit FILE  also write the cases as a JUnit XML report to FILE, one test case\n"
-    "                a line, for CI servers.\n\n"
+    "                a line with its time, for CI servers; a malformed cases file\n"
+    "                gives a report with the error.\n"
+    "  --watch       run again whenever a file changes, until interrupted.\n\n"
     "Exit status: 0 all cases pass, 1 a case failed, 2 bad usage, an unreadable file or\n"
     "a malformed case line.\n",
     RunTest,
