@@ -683,6 +683,9 @@ TEST(Check, GivesOneFindingPerMistakeWhereItIsAndSaysWhatWasMeant)
         {"TABLE V\r\nBEGIN\r\n\td.dwg, [Type] == \"Gate\" and [Size] < 6\r\nEND\r\n\r\n",
          ":3:26: error: table V, row 1, column 2: ", "\"and\" is not an operator here; write \"&&\"",
          "no-such-operator", "defaults file"},
+        // Found by fuzzing: a Ctrl-Z that ends the file before its first line is read.
+        {"\x1aTABLE T\r\n", ":1:1: error: ", "a Ctrl-Z byte ends the file for the reader", "ctrl-z",
+         "defaults file"},
     };
     const fs::path folder = fs::path("scratch") / "Check.OneFinding";
     fs::create_directories(folder);

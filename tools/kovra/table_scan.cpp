@@ -154,6 +154,11 @@ public:
                 "unended-table"});
         }
         if (!unread.empty()) {
+            // A Ctrl-Z at the start of a line ends the file before that line is read;
+            // the line is still where the finding points.
+            if (m_source.lines.empty() || m_source.lines.back().number < end.number) {
+                m_source.lines.push_back({end.number, std::string(), false});
+            }
             m_source.ctrlZLine = end.number;
             m_source.ctrlZOffset = end.offset;
             for (char c : unread.substr(1)) {
