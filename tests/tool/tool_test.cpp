@@ -82,6 +82,22 @@ struct Outcome {
 };
 
 #ifdef _WIN32
+// Starts kovra with the arguments in the mode of _spawnv: its exit status (_P_WAIT) or
+// the process to wait for (_P_NOWAIT).
+intptr_t SpawnKovra(int mode, const std::vector<std::string>& args)
+{
+    std::vector<std::string> quoted{Quote(g_kovra)};
+    for (const std::string& arg : args) {
+        quoted.push_back(Quote(arg));
+    }
+    std::vector<const char*> argv;
+    for (const std::string& arg : quoted) {
+        argv.push_back(arg.c_str());
+    }
+    argv.push_back(nullptr);
+    return _spawnv(mode, g_kovra.c_str(), argv.data());
+}
+
 // Starts the program directly, without cmd.exe, whose own quoting rules would swallow
 // an argument with an odd number of quotes; its streams go to the two files.
 int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
@@ -103,17 +119,7 @@ int RunCapturing(const std::vector<std::string>& args, const char* outFile, cons
     }
     _close(out);
     _close(err);
-    std::vector<std::string> quoted;
-    quoted.push_back(Quote(g_kovra));
-    for (const std::string& arg : args) {
-        quoted.push_back(Quote(arg));
-    }
-    std::vector<const char*> argv;
-    for (const std::string& arg : quoted) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-    const intptr_t status = _spawnv(_P_WAIT, g_kovra.c_str(), argv.data());
+    const intptr_t status = SpawnKovra(_P_WAIT, args);
     _dup2(savedIn, 0);
     _dup2(savedOut, 1);
     _dup2(savedErr, 2);
@@ -1299,17 +1305,8 @@ std::vector<int> KovraTwiceAtOnce(const std::vector<std::string>& args)
 {
     std::vector<int> statuses;
 #ifdef _WIN32
-    std::vector<std::string> quoted{Quote(g_kovra)};
-    for (const std::string& arg : args) {
-        quoted.push_back(Quote(arg));
-    }
-    std::vector<const char*> argv;
-    for (const std::string& arg : quoted) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-    const intptr_t first = _spawnv(_P_NOWAIT, g_kovra.c_str(), argv.data());
-    const intptr_t second = _spawnv(_P_NOWAIT, g_kovra.c_str(), argv.data());
+    const intptr_t first = SpawnKovra(_P_NOWAIT, args);
+    const intptr_t second = SpawnKovra(_P_NOWAIT, args);
     for (intptr_t process : {first, second}) {
         int status = -1;
         _cwait(&status, process, 0);
