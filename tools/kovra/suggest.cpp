@@ -69,28 +69,37 @@ namespace {
 // for a name of this length); a name may be two edits from one two characters longer.
 constexpr std::size_t kIndexedLength = 64;
 
-std::uint64_t Hash(const std::string& text)
+constexpr std::size_t kKept = static_cast<std::size_t>(-1);
+
+// The hash of the text without its characters at skip1 and skip2 (kKept for none).
+std::uint64_t Hash(const std::string& text, std::size_t skip1, std::size_t skip2)
 {
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (unsigned char c : text) {
-        hash = (hash ^ c) * 1099511628211ull;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i != skip1 && i != skip2) {
+            hash = (hash ^ static_cast<unsigned char>(text[i])) * 1099511628211ull;
+        }
     }
     return hash;
 }
 
-// The hashes of the folded text with up to deletions characters deleted, the text included.
+// The hashes of the folded text with up to deletions (at most two) characters deleted,
+// the text itself included. Deleting from a run of equal characters gives one text, so
+// only the first of a run is deleted.
 void DeletionVariants(const std::string& text, std::size_t deletions, std::vector<std::uint64_t>& out)
 {
-    out.push_back(Hash(text));
-    if (deletions == 0) {
-        return;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // Deleting from a run of equal characters gives one text; once is enough.
+    out.push_back(Hash(text, kKept, kKept));
+    for (std::size_t i = 0; deletions >= 1 && i < text.size(); ++i) {
         if (i > 0 && text[i] == text[i - 1]) {
             continue;
         }
-        DeletionVariants(text.substr(0, i) + text.substr(i + 1), deletions - 1, out);
+        out.push_back(Hash(text, i, kKept));
+        for (std::size_t j = i + 1; deletions >= 2 && j < text.size(); ++j) {
+            if (j > i + 1 && text[j] == text[j - 1]) {
+                continue;
+            }
+            out.push_back(Hash(text, i, j));
+        }
     }
 }
 
