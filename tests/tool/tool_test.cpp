@@ -1160,9 +1160,9 @@ TEST(Fmt, RefusesToLoseContentSaysHowToFixItAndKeepsEveryByte)
     };
     const Case cases[] = {
         {"reader.tbl", "text outside a table", "the library cannot save it"},
-        {"bom.tbl", "a UTF-8 byte-order mark", "--drop-bom drops the byte-order mark"},
-        {"endcap.tbl", "write the first field in double quotes: \"endcap.dwg\"", "change what is listed"},
-        {"noend.tbl", "no END before this TABLE line", "add END before this line"},
+        {"bom.tbl", "a UTF-8 byte-order mark", "--drop-bom drops the byte-order mark; kovra check --fix makes"},
+        {"endcap.tbl", "write the first field in double quotes: \"endcap.dwg\"", "kovra check --fix makes the fixes"},
+        {"noend.tbl", "so there is no table SECOND; add END before this line", "kovra check --fix makes the"},
         {"utf16.tbl", "save the file as UTF-8", "rewritten: kovra reads and writes 8-bit text only"},
     };
     for (const Case& c : cases) {

@@ -37,16 +37,24 @@ void WriteToStandardOutput(const std::string& bytes)
     std::fflush(stdout);
 }
 
-// How to get past what reading the file loses: the first loss says it, and a
-// byte-order mark has an option of its own.
+// How to get past what reading the file loses: each finding says it; a byte-order mark
+// has an option of its own, and kovra check --fix makes the fixes it can.
 std::string HowToFix(const std::vector<Finding>& losses)
 {
+    bool mark = false;
+    bool fixable = false;
     for (const Finding& f : losses) {
-        if (std::string(f.check) == "encoding") {
-            return "--drop-bom drops the byte-order mark";
-        }
+        mark = mark || std::string(f.check) == "encoding";
+        fixable = fixable || !f.fixes.empty();
     }
-    return "change what is listed as each finding says (kovra check names it too)";
+    std::string how = "change what is listed as each finding says";
+    if (mark) {
+        how += "; --drop-bom drops the byte-order mark";
+    }
+    if (fixable) {
+        how += "; kovra check --fix makes the fixes it can";
+    }
+    return how;
 }
 
 int FormatFile(const std::string& name, const Options& options)
