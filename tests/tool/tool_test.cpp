@@ -254,6 +254,7 @@ TEST(Program, VersionHelpAndUsageErrors)
         {{"tree", "--xml", Data("tree.tbl")}, "unknown option --xml"},
         {{"fmt", "--diff", "a.tbl"}, "--diff goes with --check"},
         {{"check", "--fromat=json", "a.tbl"}, "unknown option --fromat=json (did you mean --format?)"},
+        {{"chek", "a.tbl"}, "unknown command 'chek' (did you mean check? see kovra --help)"},
         {{"fmt", "--chek", "a.tbl"}, "unknown option --chek (did you mean --check?)"},
     };
     for (const Bad& b : bad) {

@@ -214,5 +214,11 @@ int main(int argc, char** argv)
         }
         return command->run(args);
     }
-    return Fail(kExitUsage, "unknown command '" + name + "' (see kovra --help)");
+    std::vector<std::string> names{"help"};
+    for (const Command* command : kCommands) {
+        names.push_back(command->name);
+    }
+    const std::string closest = ClosestName(name, names);
+    return Fail(kExitUsage, "unknown command '" + name + "' (" +
+                (closest.empty() ? std::string() : "did you mean " + closest + "? ") + "see kovra --help)");
 }
