@@ -138,9 +138,16 @@ std::vector<std::filesystem::file_time_type> WrittenAt(const std::vector<std::st
 // Runs the command, then again whenever one of the files it names changes, until it is
 // interrupted. The times are taken after each run, so a report the run writes itself
 // (test --junit FILE) does not start the next.
-int Watch(const Command& command, std::vector<std::string> args)
+int Watch(const Command& command, const std::vector<std::string>& given)
 {
-    args.erase(std::remove(args.begin(), args.end(), "--watch"), args.end());
+    std::vector<std::string> args;  // without --watch, which ends with "--" as the flags do
+    bool flagsEnded = false;
+    for (const std::string& arg : given) {
+        flagsEnded = flagsEnded || arg == "--";
+        if (flagsEnded || arg != "--watch") {
+            args.push_back(arg);
+        }
+    }
     std::vector<std::string> files;
     for (const std::string& arg : args) {
         if (arg == "-") {
@@ -209,7 +216,8 @@ int main(int argc, char** argv)
             return kExitOk;
         }
         const bool watchable = command == &kCheckCommand || command == &kTestCommand;
-        if (watchable && std::find(args.begin(), args.end(), "--watch") != args.end()) {
+        const auto flagsEnd = std::find(args.begin(), args.end(), "--");
+        if (watchable && std::find(args.begin(), flagsEnd, "--watch") != flagsEnd) {
             return Watch(*command, args);
         }
         return command->run(args);
