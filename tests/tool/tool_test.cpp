@@ -1029,6 +1029,24 @@ TEST(Tree, PrintsTheTreeIndented)
                           "`-- file \"B\" key b.dwg code D\n");
 }
 
+TEST(Tree, ReadsStandardInputThroughACopyItRemoves)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the temporary directory is the user's own";
+#else
+    // The copy goes in a folder of the tool's own inside TMPDIR, which is gone after.
+    const fs::path temporary = fs::absolute(fs::path("scratch") / "Tree.Tmpdir");
+    fs::remove_all(temporary);
+    fs::create_directories(temporary);
+    setenv("TMPDIR", temporary.string().c_str(), 1);
+    Outcome run = KovraWithInput({"tree", "-"}, ReadBytes(g_data / "tree.tbl"));
+    unsetenv("TMPDIR");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("file \"Top\" key top.dwg code T"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(temporary));
+#endif
+}
+
 TEST(Tree, PrintsEscapedJson)
 {
     const fs::path copy = Copy("json.tbl");

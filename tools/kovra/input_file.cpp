@@ -1,8 +1,6 @@
 #include "input_file.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <random>
 
 #include "cli.h"
 
@@ -33,16 +31,12 @@ bool ReadStandardInput(std::string& bytes)
 
 bool InputFile::UseCopy()
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path folder = fs::temp_directory_path(error);
-    if (error) {
+    copy = PrivateFolder::Create();
+    if (!copy) {
         return false;
     }
-    std::random_device random;
-    copy = std::make_unique<TemporaryFile>(FreeNameBeside(folder / ("kovra-" + std::to_string(random())), "input"));
-    libraryPath = copy->Path().string();
-    return WriteWholeFile(copy->Path(), bytes);
+    libraryPath = (copy->Path() / "input.tbl").string();
+    return WriteWholeFile(libraryPath, bytes);
 }
 
 bool ReadInput(const std::string& name, InputFile& out)
