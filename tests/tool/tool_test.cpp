@@ -1401,6 +1401,14 @@ TEST(Fmt, KeepsLineEndsThatAreAllAlike)
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(ReadBytes("kovra.out"), messyLf);
 
+    // Found by fuzzing: a last line that ends in a carriage return keeps it only with CR LF.
+    Outcome lastCr = KovraWithInput({"fmt", "-"}, "// c\n// d\r");
+    EXPECT_EQ(lastCr.status, 0) << lastCr.err;
+    EXPECT_EQ(ReadBytes("kovra.out"), "// c\r\n// d\r\r\n");
+    Outcome lastCrLf = KovraWithInput({"fmt", "--line-ends=lf", "-"}, "// c\n// d\r");
+    EXPECT_EQ(lastCrLf.status, 1);
+    EXPECT_NE(lastCrLf.err.find("would lose it with LF line ends"), std::string::npos) << lastCrLf.err;
+
     const fs::path copy = Copy("messy.tbl");
     Outcome inPlace = Kovra({"fmt", copy.string()});
     EXPECT_EQ(inPlace.status, 1);
