@@ -853,6 +853,15 @@ TEST(Check, FixAppliesTheFixesTheMessagesSpellOutAndLeavesTheRest)
         EXPECT_EQ(preview.status, 1);
         EXPECT_NE(preview.out.find("+++ " + file.string() + " (fixed)"), std::string::npos) << preview.out;
         EXPECT_EQ(ReadBytes(file), c.before);
+        // SARIF carries the fixes of the first pass, in the same words.
+        const std::string sarif = Kovra({"check", "--format=sarif", file.string()}).out;
+        const std::string first = preview.out.substr(preview.out.find("would fix: ") + 11);
+        std::string description = first.substr(0, first.find(" ["));
+        for (std::size_t at = 0; (at = description.find('"', at)) != std::string::npos; at += 2) {
+            description.insert(at, "\\");
+        }
+        EXPECT_NE(sarif.find("\"fixes\": [{\"description\": {\"text\": \"" + description + "\"}"), std::string::npos)
+            << description << "\n" << sarif;
 
         Outcome fix = Kovra({"check", "--fix", file.string()});
         EXPECT_EQ(ReadBytes(file), c.after) << fix.out << fix.err;
