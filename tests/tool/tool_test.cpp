@@ -1105,6 +1105,10 @@ TEST(Tree, ReadsStandardInput)
 
 TEST(Tree, AFileWithoutMasterIsNoTree)
 {
+    Outcome marked = KovraWithInput({"tree", "-"}, "\xEF\xBB\xBFTABLE MASTER\r\nBEGIN\r\n\tFile, a.dwg, A, C\r\nEND\r\n");
+    EXPECT_EQ(marked.status, 1);
+    EXPECT_NE(marked.err.find("no MASTER table, so no library tree (the file begins with a UTF-8 byte-order mark"),
+              std::string::npos) << marked.err;
     Outcome run = Kovra({"tree", Data("defaults.tbl")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");

@@ -8,6 +8,7 @@
 #include "input_file.h"
 #include "json_text.h"
 #include "kovra/kovra.h"
+#include "table_scan.h"
 #include "terminal.h"
 #include "utf8_text.h"
 
@@ -154,7 +155,11 @@ int RunTree(const std::vector<std::string>& args)
         return Fail(kExitUsage, path + ": cannot be read");
     }
     if (!file.GetTable("MASTER")) {
-        return Fail(kExitNo, path + ": no MASTER table, so no library tree");
+        SourceFile source;
+        TableScan scan;
+        ScanFile(input.bytes, source, scan);
+        const std::string why = WhyNoTable(scan, "MASTER");
+        return Fail(kExitNo, path + ": no MASTER table, so no library tree" + (why.empty() ? "" : " (" + why + ")"));
     }
     file.Close(false);
     CKovraTree tree;
