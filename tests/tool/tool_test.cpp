@@ -873,6 +873,13 @@ TEST(Check, FixAppliesTheFixesTheMessagesSpellOutAndLeavesTheRest)
         EXPECT_EQ(Kovra({"fmt", "--check", file.string()}).status, 0) << c.after;
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
     }
+    // A file with nothing to fix is left as it is, formatted or not.
+    const std::string messy = ReadBytes(g_data / "messy.tbl");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << messy;
+    Outcome nothing = Kovra({"check", "--fix", file.string()});
+    EXPECT_EQ(nothing.out.find("fixed"), std::string::npos) << nothing.out;
+    EXPECT_EQ(ReadBytes(file), messy);
+
     Outcome diffAlone = Kovra({"check", "--diff", file.string()});
     EXPECT_EQ(diffAlone.status, 2);
     EXPECT_NE(diffAlone.err.find("--diff goes with --fix"), std::string::npos) << diffAlone.err;

@@ -62,13 +62,13 @@ int FixFile(const std::string& name, FileReport& report, bool diffOnly)
         CheckBytes(report.shown, fixed, "", again);
         findings = std::move(again.findings);
     }
+    if (done.empty()) {
+        return report.findings.empty() ? kExitOk : kExitNo;  // nothing to fix: the file stays as it is
+    }
     const Formatted formatted = Format(fixed, LineEnds::Keep);
     const std::string& result = formatted.Lossless() ? formatted.text : fixed;
     for (const std::string& line : done) {
         std::printf("%s\n", line.c_str());
-    }
-    if (result == report.bytes) {
-        return report.findings.empty() ? kExitOk : kExitNo;
     }
     if (diffOnly) {
         std::printf("%s", UnifiedDiff(report.bytes, result, report.shown, report.shown + " (fixed)").c_str());
