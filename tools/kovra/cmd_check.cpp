@@ -3,20 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <string_view>
 
-#include "check.h"
 #include "check_file.h"
 #include "commands.h"
 #include "finding_reports.h"
 #include "fixes.h"
 #include "formatting.h"
 #include "input_file.h"
-#include "kovra/zo.h"
 #include "progress.h"
-#include "source_lines.h"
-#include "table_scan.h"
-#include "tables/table_file_access.h"
 #include "unified_diff.h"
 
 namespace kovra_tool {
