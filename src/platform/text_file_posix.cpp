@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/byte_hash.h"
 #include "platform/io_faults.h"
 #include "platform/text_line.h"
 
@@ -115,12 +116,8 @@ private:
 // a pair in the upper quarter of the offsets, clear of kSavingByte.
 off_t ShareBytesOf(const std::string& name)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : name) {
-        hash = (hash ^ c) * 1099511628211ull;
-    }
     constexpr std::uint64_t kSlots = std::uint64_t{1} << 59;
-    return static_cast<off_t>((std::uint64_t{1} << 62) + (hash % kSlots) * 2);
+    return static_cast<off_t>((std::uint64_t{1} << 62) + (HashBytes(name) % kSlots) * 2);
 }
 
 int OpenFolder(const std::string& folder)

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "support/file_bytes.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 // What only a POSIX system can show: pipes, and writes that fail.
 namespace kovra::platform {
 namespace {
+
+using kovra::test::ReadBytes;
 
 TEST(TextFileOpen, RefusesAPipeInsteadOfWaiting)
 {
@@ -39,12 +42,6 @@ TEST(TextFileWrite, FailedWriteIsReported)
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
-}
-
-std::string ReadBytes(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(TextFileWrite, TheNewFileKeepsTheOldPermissionsAndLinks)

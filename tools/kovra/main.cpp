@@ -16,6 +16,7 @@
 #include "check_names.h"
 #include "cli.h"
 #include "commands.h"
+#include "source_lines.h"
 #include "suggest.h"
 
 using namespace kovra_tool;
@@ -59,22 +60,26 @@ std::string Roff(const std::string& text)
     return out;
 }
 
-// The manual page kovra(1), made of the help of every command and check.
+// The manual page kovra(1), made of the help of every command and check: the synopsis
+// a command a line (its name in bold), each command's help under its name, the checks.
 void PrintManPage()
 {
     std::string page = ".TH KOVRA 1 \"\" \"kovra " KOVRA_VERSION_STRING "\" \"User Commands\"\n"
                        ".SH NAME\nkovra \\- try, check and format the table files of a drawing library\n"
-                       ".SH SYNOPSIS\n.nf\n";
+                       ".SH SYNOPSIS\n";
     for (const Command* command : kCommands) {
-        page += Roff(command->usage) + "\n";
+        const std::string usage = command->usage;
+        const std::string rest = usage.substr(std::min(usage.size(), std::strlen("kovra ") + std::strlen(command->name)));
+        page += ".B kovra " + std::string(command->name) + "\n" + Roff(Trimmed(rest)) + "\n.br\n";
     }
-    page += ".fi\n.SH DESCRIPTION\n" + Roff(kAbout) + ".SH COMMANDS\n";
+    page += ".SH DESCRIPTION\n" + Roff(kAbout);
     for (const Command* command : kCommands) {
-        page += ".SS " + Roff(command->usage) + "\n.nf\n" + Roff(command->help) + ".fi\n";
+        page += ".TP\n.B " + std::string(command->name) + "\n.nf\n" + Roff(command->usage) + "\n\n" +
+                Roff(command->help) + ".fi\n";
     }
     page += ".SH CHECKS\nThe checks of kovra check; kovra help CHECK describes each.\n";
     for (std::size_t i = 0; i < kCheckNameCount; ++i) {
-        page += ".TP\n.B " + Roff(kCheckNames[i].name) + "\n" + Roff(kCheckNames[i].summary) + "\n";
+        page += ".IP \"\\fB" + Roff(kCheckNames[i].name) + "\\fR\"\n" + Roff(kCheckNames[i].summary) + "\n";
     }
     page += ".SH EXIT STATUS\n" + Roff(kExitStatus) + ".SH ENVIRONMENT\n.TP\n.B NO_COLOR\n"
             "When set and not empty, kovra check prints no colour on a terminal.\n";
