@@ -1,7 +1,18 @@
 #include "check_names.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "uri_text.h"
+
+// Set by the build: where the pages are in the source tree, and a URL of them that
+// overrides finding them ("" for none).
+#ifndef KOVRA_CHECK_PAGES_SOURCE
+#define KOVRA_CHECK_PAGES_SOURCE ""
+#endif
 #ifndef KOVRA_CHECK_DOCS_URL
-#define KOVRA_CHECK_DOCS_URL "docs/checks/"
+#define KOVRA_CHECK_DOCS_URL ""
 #endif
 
 namespace kovra_tool {
@@ -178,9 +189,40 @@ const char* SeverityWord(Severity severity)
     return severity == Severity::Error ? "error" : "warning";
 }
 
+namespace {
+
+// The folder of the check pages: beside an installed tool (bin/kovra and
+// share/doc/kovra/docs/checks under one prefix, wherever a package was unpacked), else
+// in the source tree the tool was built from.
+std::filesystem::path CheckPagesFolder()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+#if defined(_WIN32)
+    // The C runtime's full path of the program.
+    const fs::path self = _pgmptr ? fs::path(_pgmptr) : fs::path();
+#elif defined(__linux__)
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+#else
+    const fs::path self;
+#endif
+    const fs::path installed = self.parent_path().parent_path() / "share" / "doc" / "kovra" / "docs" / "checks";
+    if (!self.empty() && fs::is_directory(installed, error)) {
+        return fs::weakly_canonical(installed, error);
+    }
+    return KOVRA_CHECK_PAGES_SOURCE;
+}
+
+}  // namespace
+
 std::string CheckPageUri(const CheckName& check)
 {
-    return std::string(KOVRA_CHECK_DOCS_URL) + check.name + ".md";
+    const std::string configured = KOVRA_CHECK_DOCS_URL;
+    if (!configured.empty()) {
+        return configured + check.name + ".md";
+    }
+    static const std::string folder = CheckPagesFolder().generic_string();
+    return UriOf(folder + "/" + check.name + ".md");
 }
 
 }  // namespace kovra_tool

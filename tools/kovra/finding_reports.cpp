@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "json_text.h"
+#include "uri_text.h"
 #include "kovra/version.h"
 #include "utf8_text.h"
 
@@ -17,28 +18,6 @@ std::size_t Column(const FileReport& report, const Finding& f)
         return f.column + 1;
     }
     return ShownColumn(report.source.lines[index].text, f.column, report.source.utf8);
-}
-
-// A path as a URI reference: forward slashes, and the characters a URI reserves or
-// forbids percent-encoded. Bytes from 0x80 up are encoded too, as UTF-8 or not.
-std::string UriOf(const std::string& path)
-{
-    static const char* const kHex = "0123456789ABCDEF";
-    // A drive letter would read as a scheme: such a path is a file URI.
-    std::string uri = path.size() >= 2 && path[1] == ':' ? "file:///" : "";
-    for (const char ch : path) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (ch == '\\') {
-            uri += '/';
-        } else if (c <= 0x20 || c >= 0x7F || std::string("%#?\"<>[]^`{|}").find(ch) != std::string::npos) {
-            uri += '%';
-            uri += kHex[c >> 4];
-            uri += kHex[c & 15];
-        } else {
-            uri += ch;
-        }
-    }
-    return uri;
 }
 
 }  // namespace
