@@ -1153,7 +1153,7 @@ TEST(Diff, ShowsTheChangeAsContent)
     EXPECT_EQ(defaults.out,
         "- component OLD, 1 rule\n"
         "PUMP: > p1.dwg, [A] == 1: moved from rule 1 to rule 3\n"
-        "PUMP: ~ rule 4: p4.dwg,  is now p4.dwg, [A] == 4\n"
+        "PUMP: ~ rule 4: p4.dwg is now p4.dwg, [A] == 4\n"
         "+ component NEW, 1 rule\n");
 
     // The same content in another layout, and git's diff driver with an added file.

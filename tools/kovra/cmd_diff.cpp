@@ -170,7 +170,7 @@ std::vector<DiffItem> Rules(const CzoTable& table)
         const std::string condition = Text(table.GetField(r, 2));
         // Rows of two empty fields are no rules, as the registry reads them.
         if (!file.empty() || !condition.empty()) {
-            rules.push_back({file, file + "\n" + condition, file + ", " + condition});
+            rules.push_back({file, file + "\n" + condition, condition.empty() ? file : file + ", " + condition});
         }
     }
     return rules;
