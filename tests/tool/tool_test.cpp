@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/path_matrix.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -84,16 +85,18 @@ struct Outcome {
 // the process to wait for (_P_NOWAIT).
 intptr_t SpawnKovra(int mode, const std::vector<std::string>& args)
 {
-    std::vector<std::string> quoted{Quote(g_kovra)};
+    // UTF-8 arguments, handed over wide: the tool's code page is UTF-8, this program's
+    // need not be.
+    std::vector<std::wstring> quoted{fs::u8path(Quote(g_kovra)).wstring()};
     for (const std::string& arg : args) {
-        quoted.push_back(Quote(arg));
+        quoted.push_back(fs::u8path(Quote(arg)).wstring());
     }
-    std::vector<const char*> argv;
-    for (const std::string& arg : quoted) {
+    std::vector<const wchar_t*> argv;
+    for (const std::wstring& arg : quoted) {
         argv.push_back(arg.c_str());
     }
     argv.push_back(nullptr);
-    return _spawnv(mode, g_kovra.c_str(), argv.data());
+    return _wspawnv(mode, fs::u8path(g_kovra).wstring().c_str(), argv.data());
 }
 
 // Starts the program directly, without cmd.exe, whose own quoting rules would swallow
@@ -286,6 +289,29 @@ TEST(Program, UnreadableFilesGiveStatusTwoAndNameTheFile)
 
 // --- pick and params ----------------------------------------------------------------
 
+// The tool takes any path: folders and files named in every script, with spaces,
+// past MAX_PATH; it picks from them and rewrites them as from a plain ASCII path.
+TEST(Program, TakesEveryPathOfTheMatrix)
+{
+    const Outcome reference = Kovra({"pick", Data("defaults.tbl"), "PUMP", "Type=\"Centrifugal\", Size=3"});
+    ASSERT_EQ(reference.status, 0);
+    for (const std::string& path : kovra::test::MatrixPaths(KOVRA_PATH_NAMES)) {
+        SCOPED_TRACE(path);
+        kovra::test::FreshFolderFor(path);
+        const fs::path native = kovra::test::Native(path);
+        kovra::test::WriteBytes(native, ReadBytes(g_data / "defaults.tbl"));
+        const Outcome pick = Kovra({"pick", path, "PUMP", "Type=\"Centrifugal\", Size=3"});
+        EXPECT_EQ(pick.status, 0) << pick.err;
+        EXPECT_EQ(pick.out, reference.out);
+
+        kovra::test::WriteBytes(native, ReadBytes(g_data / "messy.tbl"));
+        const Outcome fmt = Kovra({"fmt", "--line-ends=crlf", path});
+        EXPECT_EQ(fmt.status, 0) << fmt.err;
+        EXPECT_EQ(ReadBytes(native), ReadBytes(g_data / "messy.formatted.tbl"));
+        EXPECT_EQ(kovra::test::FilesIn(path.substr(0, path.rfind('/'))).size(), 1u);
+    }
+}
+
 TEST(Pick, PrintsTheFileOfTheFirstRuleThatHolds)
 {
     Outcome run = Kovra({"pick", Data("defaults.tbl"), "PUMP", "Type=\"Centrifugal\", Size=3"});
@@ -399,7 +425,8 @@ TEST(Pick, WarnsWhenTheValuesCannotBeUsed)
           "Type is not in the values text (names are matched with their letter case), so rule 1 (line 3) "
           "cannot be evaluated and is passed over"}},
         {{"type=\"Centrifugal\"", "Size=3", "Material=\"SS316\""}, "pump-other.dwg",
-         {"type is not a parameter of PUMP (did you mean Type?)", "Type is not in the values text"}},
+         {"type is not a parameter of PUMP (did you mean Type? names are matched with their letter case)",
+          "Type is not in the values text, only type (names are matched with their letter case), so rule 1"}},
         {{"Type=\"Centrifugal\"", "Size=3kg"}, "pump-small.dwg", {"Size=3kg: only the number at its start is read"}},
         // The drawing field swallowed the condition: the "file" is the rest of the row.
         {{"A=1"}, "x.dwg; [A] == 1",
@@ -424,17 +451,84 @@ TEST(Pick, WarnsWhenTheValuesCannotBeUsed)
         Outcome strict = Kovra(args);
         EXPECT_EQ(strict.status, c.warnings.empty() ? 0 : 1) << c.values[0];
         EXPECT_EQ(strict.out, run.out);
-        // --explain shows the warnings too, and what each parameter received.
+        // --explain shows the warnings in the explanation, once, and what each parameter received.
         args[1] = "--explain";
         Outcome explain = Kovra(args);
         EXPECT_NE(explain.out.find("values received:\n"), std::string::npos) << explain.out;
         for (const char* warning : c.warnings) {
             EXPECT_TRUE(HasFinding(explain.out, "warning: ", warning)) << warning << "\n" << explain.out;
         }
+        EXPECT_EQ(explain.err, "") << c.values[0];
     }
     Outcome bare = Kovra({"pick", "--explain", Data("defaults.tbl"), "PUMP", "Type=Centrifugal", "Size=3"});
     EXPECT_NE(bare.out.find("values received:\n  Type = 0   (the bare word Centrifugal)\n  Size = 3\n"
                             "  Material: no value: "), std::string::npos) << bare.out;
+}
+
+// The words of the shared table for one "cannot be evaluated" reason of the tool.
+std::string ReasonWords(const std::string& reason)
+{
+    struct Phrase {
+        const char* text;
+        const char* words;
+    };
+    // The first that the reason contains, after the parameter's name.
+    const Phrase phrases[] = {
+        {" is not in the values text, only ", "other case"},
+        {" is not in the values text ", "not found"},
+        {" is in the values text but never followed by ", "no assignment"},
+        {" has an empty value", "empty"},
+        {" has no closing quote", "unterminated"},
+    };
+    const std::string unterminated = "the string value of ";
+    for (const Phrase& p : phrases) {
+        const std::size_t at = reason.find(p.text);
+        if (at == std::string::npos) {
+            continue;
+        }
+        const bool of = reason.rfind(unterminated, 0) == 0;
+        const std::string name = of ? reason.substr(unterminated.size(), at - unterminated.size()) : reason.substr(0, at);
+        return "no value " + name + " " + p.words;
+    }
+    return "unknown reason: " + reason;
+}
+
+TEST(Pick, ExplainGivesTheRulesAndReasonsOfTheSharedTable)
+{
+    // The same table checks Python's explain(): both only format the library's trace.
+    const std::string examples = (g_data / ".." / ".." / ".." / "examples" / "defaults.tbl").string();
+    int cases = 0;
+    for (const std::string& line : Lines(ReadBytes(Data("explain_samples.txt")))) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::size_t first = line.find(" | ");
+        const std::size_t last = line.rfind(" | ");
+        Outcome run = Kovra({"pick", "--explain", examples, line.substr(0, first),
+                             line.substr(first + 3, last - first - 3)});
+        std::string rules;
+        std::string number;
+        for (const std::string& out : Lines(run.out)) {
+            if (out.rfind("rule ", 0) == 0) {
+                number = out.substr(5, out.find(' ', 5) - 5);
+                continue;
+            }
+            std::string words;
+            if (out.rfind("    holds: ", 0) == 0) {
+                words = "holds";
+            } else if (out == "    does not hold") {
+                words = "false";
+            } else if (out.rfind("    cannot be evaluated: ", 0) == 0) {
+                words = ReasonWords(out.substr(25));
+            } else {
+                continue;
+            }
+            rules += (rules.empty() ? "" : "; ") + number + " " + words;
+        }
+        EXPECT_EQ(rules, line.substr(last + 3)) << line << "\n" << run.out;
+        ++cases;
+    }
+    EXPECT_GT(cases, 10);
 }
 
 TEST(Pick, NamesWhyAComponentIsMissing)

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "native_path.h"
 #include "uri_text.h"
 
 // Set by the build: where the pages are in the source tree, and a URL of them that
@@ -200,7 +201,7 @@ std::filesystem::path CheckPagesFolder()
     std::error_code error;
 #if defined(_WIN32)
     // The C runtime's full path of the program.
-    const fs::path self = _pgmptr ? fs::path(_pgmptr) : fs::path();
+    const fs::path self = _pgmptr ? PathOfName(_pgmptr) : fs::path();
 #elif defined(__linux__)
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
 #else
@@ -210,7 +211,7 @@ std::filesystem::path CheckPagesFolder()
     if (!self.empty() && fs::is_directory(installed, error)) {
         return fs::weakly_canonical(installed, error);
     }
-    return KOVRA_CHECK_PAGES_SOURCE;
+    return PathOfName(KOVRA_CHECK_PAGES_SOURCE);
 }
 
 }  // namespace
@@ -221,7 +222,7 @@ std::string CheckPageUri(const CheckName& check)
     if (!configured.empty()) {
         return configured + check.name + ".md";
     }
-    static const std::string folder = CheckPagesFolder().generic_string();
+    static const std::string folder = NameOfPath(CheckPagesFolder());
     return UriOf(folder + "/" + check.name + ".md");
 }
 

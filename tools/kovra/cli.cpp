@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "foundation/fold.h"
+#include "native_path.h"
 #include "source_lines.h"
 #include "suggest.h"
 
@@ -78,10 +79,10 @@ int UsageError(const Command& command, const std::string& reason)
 std::string WhyUnreadable(const std::string& path)
 {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    if (!std::filesystem::exists(PathOfName(path), error)) {
         return "no such file";
     }
-    if (!std::filesystem::is_regular_file(path, error)) {
+    if (!std::filesystem::is_regular_file(PathOfName(path), error)) {
         return "not a regular file";
     }
     std::ifstream in(path, std::ios::binary);

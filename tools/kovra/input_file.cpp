@@ -1,8 +1,10 @@
 #include "input_file.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "cli.h"
+#include "native_path.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -35,8 +37,9 @@ bool InputFile::UseCopy()
     if (!copy) {
         return false;
     }
-    libraryPath = (copy->Path() / "input.tbl").string();
-    return WriteWholeFile(libraryPath, bytes);
+    const std::filesystem::path file = copy->Path() / "input.tbl";
+    libraryPath = NameOfPath(file);
+    return WriteWholeFile(file, bytes);
 }
 
 bool ReadInput(const std::string& name, InputFile& out)

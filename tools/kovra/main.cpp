@@ -16,6 +16,7 @@
 #include "check_names.h"
 #include "cli.h"
 #include "commands.h"
+#include "native_path.h"
 #include "source_lines.h"
 #include "suggest.h"
 
@@ -135,7 +136,7 @@ std::vector<std::filesystem::file_time_type> WrittenAt(const std::vector<std::st
     std::vector<std::filesystem::file_time_type> times;
     for (const std::string& name : names) {
         std::error_code error;
-        times.push_back(std::filesystem::last_write_time(name, error));
+        times.push_back(std::filesystem::last_write_time(PathOfName(name), error));
     }
     return times;
 }
@@ -159,7 +160,7 @@ int Watch(const Command& command, const std::vector<std::string>& given)
             return UsageError(command, "--watch needs files, not standard input");
         }
         std::error_code error;
-        if (arg.compare(0, 2, "--") != 0 && std::filesystem::is_regular_file(arg, error)) {
+        if (arg.compare(0, 2, "--") != 0 && std::filesystem::is_regular_file(PathOfName(arg), error)) {
             files.push_back(arg);
         }
     }

@@ -3,6 +3,7 @@
 set(KOVRA_TOOL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/cli.cpp
   ${CMAKE_CURRENT_LIST_DIR}/input_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/native_path.cpp
   ${CMAKE_CURRENT_LIST_DIR}/temporary_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp

@@ -116,6 +116,21 @@ _PROTOTYPES: dict[str, list[Any]] = {
     "kovra_tree_insert": [_handle, _handle, _node, _node, _out_node],
     "kovra_tree_delete": [_handle, _node],
     "kovra_tree_clear": [_handle],
+    "kovra_pick_trace_new": [_out_handle],
+    "kovra_pick_trace_destroy": [_handle],
+    "kovra_component_trace_pick": [_handle, _text, _int, _handle],
+    "kovra_pick_trace_pick": [_handle, _out_int, _out_int, _out_text, _out_int],
+    "kovra_pick_trace_rule_count": [_handle, _out_int],
+    "kovra_pick_trace_rule": [_handle, _int, _out_int, ctypes.POINTER(ctypes.c_double), _out_int],
+    "kovra_pick_trace_rule_cause": [_handle, _int, _out_int, _out_int, _out_int],
+    "kovra_pick_trace_rule_parameter_count": [_handle, _int, _out_int],
+    "kovra_pick_trace_rule_parameter": [_handle, _int, _int, _out_int, _out_int, _out_int],
+    "kovra_pick_trace_value_count": [_handle, _out_int],
+    "kovra_pick_trace_value": [_handle, _int, _out_text, _out_int, _out_int],
+    "kovra_pick_trace_value_content": [_handle, _int, ctypes.POINTER(ctypes.c_double), _out_text],
+    "kovra_pick_trace_value_place": [_handle, _int, _out_int, _out_int, _out_int, _out_int],
+    "kovra_pick_trace_assignment_count": [_handle, _out_int],
+    "kovra_pick_trace_assignment": [_handle, _int, _out_int, _out_text, _out_int, _out_int, _out_int],
     "kovra_values_new": [_out_handle],
     "kovra_values_destroy": [_handle],
     "kovra_values_set_number": [_handle, _text, ctypes.c_double],
@@ -215,15 +230,18 @@ PathArgument = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 
 def encode_path(value: PathArgument) -> bytes:
-    """A path as the library takes it: bytes as they are, a str in the library's encoding."""
-    name = os.fspath(value)
-    if isinstance(name, bytes):
-        if b"\0" in name:
-            raise ValueError(f"{name!r}: a path cannot hold a NUL byte")
-        return name
-    encoded = encode(name)
-    assert encoded is not None
-    return encoded
+    """A path as the C interface takes it: the file system's own bytes, UTF-8 on Windows."""
+    name = os.fsencode(value)
+    if b"\0" in name:
+        raise ValueError(f"{value!r}: a path cannot hold a NUL byte")
+    return name
+
+
+def get_path(name: str, *arguments: Any) -> str | None:
+    """A path the C interface hands back, read as encode_path made it."""
+    out = ctypes.c_char_p()
+    call(name, *arguments, ctypes.byref(out))
+    return None if out.value is None else os.fsdecode(out.value)
 
 
 def decode(raw: bytes | None) -> str | None:
