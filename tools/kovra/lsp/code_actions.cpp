@@ -4,6 +4,7 @@
 
 #include "beside.h"
 #include "features.h"
+#include "check_file.h"
 #include "fixes.h"
 
 namespace kovra_tool::lsp {

@@ -41,6 +41,12 @@ nlohmann::json Definition(Session& session, const nlohmann::json& params);
 nlohmann::json SemanticTokens(Session& session, const nlohmann::json& params);
 nlohmann::json SemanticTokenLegend();
 
+// textDocument/formatting: kovra fmt on the whole document (format_document.cpp).
+nlohmann::json FormatDocument(Session& session, const nlohmann::json& params);
+
+// textDocument/codeAction: fixes, fix all, ignore comments (code_actions.cpp).
+nlohmann::json CodeActions(Session& session, const nlohmann::json& params);
+
 }  // namespace kovra_tool::lsp
 
 #endif

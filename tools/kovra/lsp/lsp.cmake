@@ -14,6 +14,8 @@ set(KOVRA_LSP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/inlay_hints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/definition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/semantic_tokens.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/format_document.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/code_actions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_lsp.cpp
 )
 

@@ -27,6 +27,8 @@ const RequestHandler kRequests[] = {
     {"textDocument/inlayHint", InlayHints},
     {"textDocument/definition", Definition},
     {"textDocument/semanticTokens/full", SemanticTokens},
+    {"textDocument/formatting", FormatDocument},
+    {"textDocument/codeAction", CodeActions},
 };
 
 const NotificationHandler kNotifications[] = {
@@ -84,6 +86,8 @@ Json Server::Initialize(const Json& params)
         {"inlayHintProvider", true},
         {"definitionProvider", true},
         {"semanticTokensProvider", {{"legend", SemanticTokenLegend()}, {"full", true}}},
+        {"documentFormattingProvider", true},
+        {"codeActionProvider", {{"codeActionKinds", {"quickfix", "source.fixAll.kovra"}}}},
     };
     return {{"capabilities", capabilities}, {"serverInfo", {{"name", "kovra"}, {"version", KOVRA_VERSION_STRING}}}};
 }

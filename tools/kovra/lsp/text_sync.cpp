@@ -23,7 +23,7 @@ void DidOpen(Session& session, const nlohmann::json& params)
     const bool singleByte = !path.empty() && std::filesystem::is_regular_file(PathOfName(path), error) &&
                             ReadWholeFile(path, onDisk) && !IsUtf8(onDisk);
     OpenDocument open{Document(item.at("text").get<std::string>(), singleByte), path,
-                      item.at("version").get<long long>(), false};
+                      item.at("version").get<long long>(), false, nullptr};
     session.documents.insert_or_assign(uri, std::move(open));
 }
 
