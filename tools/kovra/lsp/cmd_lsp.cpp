@@ -1,5 +1,6 @@
 // kovra lsp: the language server, over standard input and output.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "commands.h"
@@ -9,11 +10,31 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#else
+#include <cerrno>
+#include <unistd.h>
 #endif
 
 namespace kovra_tool {
 
 namespace {
+
+// Reads what standard input has, waiting only while it has nothing: a client sends a
+// message and waits for the reply, so the read must not wait for a full buffer as
+// fread does. 0 at the end of the input or on an error.
+std::size_t ReadAvailable(char* buffer, std::size_t size)
+{
+    const unsigned int chunk = static_cast<unsigned int>(std::min<std::size_t>(size, 1 << 20));
+#ifdef _WIN32
+    const int got = _read(0, buffer, chunk);
+#else
+    ssize_t got = 0;
+    do {
+        got = read(0, buffer, chunk);
+    } while (got < 0 && errno == EINTR);
+#endif
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
 
 int RunLsp(const std::vector<std::string>& args)
 {
@@ -29,7 +50,7 @@ int RunLsp(const std::vector<std::string>& args)
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    lsp::MessageReader reader([](char* buffer, std::size_t size) { return std::fread(buffer, 1, size, stdin); });
+    lsp::MessageReader reader(ReadAvailable);
     lsp::Server server([](const nlohmann::json& message) {
         const std::string framed = lsp::FrameMessage(message);
         std::fwrite(framed.data(), 1, framed.size(), stdout);
