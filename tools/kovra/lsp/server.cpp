@@ -199,10 +199,17 @@ void Server::Idle()
     if (!m_initialized || m_shutdown) {
         return;
     }
-    for (auto& [uri, open] : m_session.documents) {
-        if (!open.diagnosed) {
-            open.diagnosed = true;
-            Notify("textDocument/publishDiagnostics", PublishedDiagnostics(m_session, uri, open));
+    std::vector<std::string> changed;
+    changed.swap(m_session.changed);
+    for (const std::string& uri : changed) {
+        const auto found = m_session.documents.find(uri);
+        if (found != m_session.documents.end() && !found->second.diagnosed) {
+            found->second.diagnosed = true;
+            try {
+                Notify("textDocument/publishDiagnostics", PublishedDiagnostics(m_session, uri, found->second));
+            } catch (const std::exception& error) {
+                Notify("window/logMessage", {{"type", 1}, {"message", uri + ": not checked: " + error.what()}});
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,7 @@ struct OpenDocument {
 struct Session {
     Units units = Units::Utf16;
     std::map<std::string, OpenDocument> documents;  // by URI
+    std::vector<std::string> changed;  // URIs whose diagnostics are due, in the order of their edits
     // Sends a notification to the client.
     std::function<void(const std::string& method, const nlohmann::json& params)> notify;
 

@@ -25,6 +25,7 @@ void DidOpen(Session& session, const nlohmann::json& params)
     OpenDocument open{Document(item.at("text").get<std::string>(), singleByte), path,
                       item.at("version").get<long long>(), false, nullptr};
     session.documents.insert_or_assign(uri, std::move(open));
+    session.changed.push_back(uri);
 }
 
 void DidChange(Session& session, const nlohmann::json& params)
@@ -42,6 +43,9 @@ void DidChange(Session& session, const nlohmann::json& params)
         open.document.Replace(begin, end, text);
     }
     open.version = params.at("textDocument").at("version").get<long long>();
+    if (open.diagnosed) {
+        session.changed.push_back(params.at("textDocument").at("uri").get<std::string>());
+    }
     open.diagnosed = false;
     open.checked.reset();
 }
