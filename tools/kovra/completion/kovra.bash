@@ -5,7 +5,7 @@ _kovra()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local command=${COMP_WORDS[1]}
     if ((COMP_CWORD == 1)); then
-        COMPREPLY=($(compgen -W "pick params check test tree fmt diff help --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "pick params check test tree fmt diff lsp help --help --version" -- "$cur"))
         return
     fi
     local options
@@ -17,8 +17,9 @@ _kovra()
         tree) options="--json --help" ;;
         fmt) options="--check --diff --drop-bom --line-ends=crlf --line-ends=lf --help" ;;
         diff) options="--git --help" ;;
+        lsp) options="--stdio --help" ;;
         help)
-            COMPREPLY=($(compgen -W "pick params check test tree fmt diff --markdown --checks --man \
+            COMPREPLY=($(compgen -W "pick params check test tree fmt diff lsp --markdown --checks --man \
                 $(kovra help --checks 2>/dev/null)" -- "$cur"))
             return ;;
     esac

@@ -80,10 +80,14 @@ const Command kLspCommand = {
     "lsp",
     "kovra lsp [--stdio]",
     "Runs a language server for editors on standard input and output (the language\n"
-    "server protocol 3.17): the findings of kovra check as you type, kovra fmt as\n"
-    "formatting, and an outline of the tables and rules. An editor starts it; see\n"
-    "editors/README.md for the set-up of VS Code, Neovim and other editors.\n\n"
-    "  --stdio  accepted for clients that pass it; standard input and output are the only channel.\n\n"
+    "server protocol 3.17): the findings of kovra check as you type, their fixes and\n"
+    "fix all as check --fix makes them, an ignore comment for a row, kovra fmt as\n"
+    "formatting, an outline, hover and semantic tokens in conditions, go to a\n"
+    "category's table, and in a cases file the rule each case hits (the defaults file\n"
+    "is the .tbl beside it with the same name). An editor starts it; editors/README.md\n"
+    "sets up VS Code, Neovim and other editors.\n\n"
+    "  --stdio  accepted for clients that pass it; standard input and output are\n"
+    "           the only channel.\n\n"
     "Exit status: 0 after the client's shutdown and exit, 1 when the input ends without them.\n",
     RunLsp,
 };
