@@ -47,6 +47,10 @@ nlohmann::json FormatDocument(Session& session, const nlohmann::json& params);
 // textDocument/codeAction: fixes, fix all, ignore comments (code_actions.cpp).
 nlohmann::json CodeActions(Session& session, const nlohmann::json& params);
 
+// textDocument/references and rename of a parameter in its component's rules (rename.cpp).
+nlohmann::json References(Session& session, const nlohmann::json& params);
+nlohmann::json Rename(Session& session, const nlohmann::json& params);
+
 }  // namespace kovra_tool::lsp
 
 #endif

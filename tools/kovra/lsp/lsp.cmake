@@ -16,6 +16,7 @@ set(KOVRA_LSP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/semantic_tokens.cpp
   ${CMAKE_CURRENT_LIST_DIR}/format_document.cpp
   ${CMAKE_CURRENT_LIST_DIR}/code_actions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/rename.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cmd_lsp.cpp
 )
 

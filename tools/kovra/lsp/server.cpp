@@ -29,6 +29,8 @@ const RequestHandler kRequests[] = {
     {"textDocument/semanticTokens/full", SemanticTokens},
     {"textDocument/formatting", FormatDocument},
     {"textDocument/codeAction", CodeActions},
+    {"textDocument/references", References},
+    {"textDocument/rename", Rename},
 };
 
 const NotificationHandler kNotifications[] = {
@@ -87,6 +89,8 @@ Json Server::Initialize(const Json& params)
         {"definitionProvider", true},
         {"semanticTokensProvider", {{"legend", SemanticTokenLegend()}, {"full", true}}},
         {"documentFormattingProvider", true},
+        {"referencesProvider", true},
+        {"renameProvider", true},
         {"codeActionProvider", {{"codeActionKinds", {"quickfix", "source.fixAll.kovra"}}}},
     };
     return {{"capabilities", capabilities}, {"serverInfo", {{"name", "kovra"}, {"version", KOVRA_VERSION_STRING}}}};
