@@ -77,7 +77,11 @@ kovra_result KOVRA_CALL kovra_tree_open(kovra_tree* tree, const char* path)
         if (!path) {
             return NullArgument("path");
         }
-        if (!object->CreateTree(path)) {
+        // A file CreateTree could not read at all leaves the root alone with a reason; a
+        // tree cut at the expansion bound has children and is a success.
+        const bool read = object->CreateTree(path);
+        const bool rootAlone = object->GetFirstChild(object->GetRoot()) == 0;
+        if (!read || (rootAlone && *object->GetLastErrorText() != '\0')) {
             return FileFailure("read the library tree file", path, object->GetLastErrorText());
         }
         return Succeed();

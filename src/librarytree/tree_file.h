@@ -13,20 +13,23 @@
 namespace kovra::detail {
 
 // How much one read builds before tables already expanded elsewhere stop being
-// expanded again: 1,000,000 items, or 256 MiB of what the items bring to a saved file
-// (their keys, display names and equipment codes, and twice the generated table name
-// of every category), whichever comes first. Saving holds the tree and its tables at
-// once, a few times those bytes, so the copies stay well below 2 GiB for CreateTree
-// and SaveTree whatever the file names.
+// expanded again, as XML parsers bound entity expansion: what the items bring to a
+// saved file (their keys, display names and equipment codes, and twice the generated
+// table name of every category) may pass 8 MiB only while it stays within 100 times
+// the size of the file read, and never passes 256 MiB or 1,000,000 items. Saving holds
+// the tree and its tables at once, a few times those bytes, so the copies stay well
+// below 2 GiB for CreateTree and SaveTree whatever the file names.
 constexpr std::size_t kExpansionItems = 1000000;
 constexpr std::size_t kExpansionSavedBytes = std::size_t{256} << 20;
+constexpr std::size_t kExpansionFreeBytes = std::size_t{8} << 20;
+constexpr std::size_t kExpansionRatio = 100;
 
 // Appends the children of root read from the file's "MASTER" table, depth first, each
 // category's table read completely before the next row. A category naming a table
 // already being read on its own path from the root gets no children; so does one
-// naming a table already expanded elsewhere, once the tree holds kExpansionItems items
-// or kExpansionSavedBytes.
-void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle root);
+// naming a table already expanded elsewhere, once the bound above is reached for a
+// file of inputBytes. True when that bound cut something off.
+bool ReadLibraryTree(const CzoTableFile& file, std::size_t inputBytes, LibraryTree& tree, NodeHandle root);
 
 // Adds "MASTER" and one table per category below root to the file, depth first, the
 // tables named "<parent table>-<position among the parent's children>" while such a

@@ -312,7 +312,9 @@ private:
 
 bool FileExists(const char* path)
 {
-    return path && access(path, F_OK) == 0;
+    // Something that is there but cannot be looked at (a link loop, a folder that may
+    // not be searched) exists too: opening it then says why it cannot be read.
+    return path && (access(path, F_OK) == 0 || (errno != ENOENT && errno != ENOTDIR));
 }
 
 std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share share, std::string* failure)

@@ -25,6 +25,8 @@ struct CzoTableFile::Impl {
     kovra::detail::LastError lastError;
     // Whether the last open failed because the file could not be read to its end.
     bool readFailed = false;
+    // Bytes of the lines the last open read, line ends counted as one each.
+    std::size_t bytesRead = 0;
 
     CzoTable* Find(const char* name) const { return index.Find(name, tables); }
 
@@ -106,6 +108,7 @@ bool CzoTableFile::Impl::Read()
         }
         void Line(const kovra::detail::ReaderLine& line) override
         {
+            file.bytesRead += line.raw.size() + (line.lineEnd ? 1 : 0);
             if (line.kind == kovra::detail::LineKind::Row) {
                 table->m_impl->AppendRow(line.trimmed, line.fields, line.fieldCount);
             }
@@ -113,6 +116,7 @@ bool CzoTableFile::Impl::Read()
         Impl& file;
         CzoTable* table = nullptr;
     } builder(*this);
+    bytesRead = 0;
     kovra::detail::FileLines lines(*file);
     if (kovra::detail::ReadTableLines(lines, builder).failed) {
         readFailed = true;
@@ -130,8 +134,8 @@ bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
     }
     // Nothing can be written through a read-only open; the file keeps its content.
     if (readOnly) {
-        lastError.Clear();
-        return true;
+        lastError.Set("the file is open for reading only");
+        return false;
     }
     // Everything is checked before the file is touched, so a refusal leaves it whole.
     kovra::detail::TableTextPlan plan;
@@ -266,8 +270,9 @@ try {
 void CzoTableFile::Close(bool save)
 {
     if (m_impl->file) {
-        if (save) {
-            Save();  // gives false rather than throwing when called from here
+        // A refused save keeps everything, so the host can tell (IsOpen) and still act.
+        if (save && !Save()) {
+            return;
         }
         m_impl->file.reset();
     }
@@ -376,5 +381,7 @@ bool TableFileAccess::HoldForReplace(CzoTableFile& file, const char* name)
 }
 
 bool TableFileAccess::ReadFailed(const CzoTableFile& file) { return file.m_impl->readFailed; }
+
+std::size_t TableFileAccess::BytesRead(const CzoTableFile& file) { return file.m_impl->bytesRead; }
 
 }  // namespace kovra::detail

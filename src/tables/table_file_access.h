@@ -4,6 +4,8 @@
 // What the library's own readers and savers of whole files need from a table file
 // beyond its exported members.
 
+#include <cstddef>
+
 #include "kovra/zo.h"
 
 namespace kovra::detail {
@@ -17,6 +19,9 @@ struct TableFileAccess {
 
     // Whether the last Open failed because the file could not be read to its end.
     static bool ReadFailed(const CzoTableFile& file);
+
+    // The size of what the last Open read, about the file's size; 0 before any.
+    static std::size_t BytesRead(const CzoTableFile& file);
 };
 
 }  // namespace kovra::detail

@@ -4,12 +4,14 @@ from __future__ import annotations
 
 import ctypes
 import enum
+import errno
 import os
 from collections.abc import Iterator
 from typing import NamedTuple
 
 from . import _native
 from ._object import HandleObject
+from .errors import KovraError
 
 FIRST = 1  # insert position: before every sibling
 LAST = 0   # insert position: after every sibling
@@ -149,10 +151,19 @@ class Tree(HandleObject):
 
     @classmethod
     def open(cls, path: str | os.PathLike[str]) -> Tree:
-        """The tree read from a library tree file (a missing file gives the root alone)."""
+        """The tree read from a library tree file; FileNotFoundError for a missing file,
+        IsADirectoryError for a folder, KovraError for any other file it cannot read."""
         tree = cls()
         try:
             _native.call("kovra_tree_open", tree.handle, _native.encode(os.fspath(path)))
+        except KovraError as error:
+            tree.close()
+            # The library says why; the kind of exception follows what stands at the path.
+            if error.code == KovraError.FILE and not os.path.lexists(path):
+                raise FileNotFoundError(errno.ENOENT, error.message, os.fspath(path)) from error
+            if error.code == KovraError.FILE and os.path.isdir(path):
+                raise IsADirectoryError(errno.EISDIR, error.message, os.fspath(path)) from error
+            raise
         except BaseException:
             tree.close()
             raise
