@@ -5,6 +5,8 @@
 // children, and every category row names the table that holds its own children.
 
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "kovra/kovra.h"
@@ -31,12 +33,58 @@ constexpr std::size_t kExpansionRatio = 100;
 // file of inputBytes. True when that bound cut something off.
 bool ReadLibraryTree(const CzoTableFile& file, std::size_t inputBytes, LibraryTree& tree, NodeHandle root);
 
-// Adds "MASTER" and one table per category below root to the file, depth first, the
-// tables named "<parent table>-<position among the parent's children>" while such a
-// name fits its lines, and "MASTER-0-<n>" from there down. Nothing when root is not a
-// category. tableNodes, when given, gets the category of each table, in table order.
-void WriteLibraryTree(const LibraryTree& tree, NodeHandle root, CzoTableFile& file,
-                      std::vector<NodeHandle>* tableNodes = nullptr);
+// A generated table name, and whether it is a short one.
+struct TableName {
+    std::string text;
+    bool isShort;
+};
+
+// Names the tables. A category keeps the position-based name "<parent table>-<position>"
+// as long as that name fits its TABLE line and the category's row; one whose name
+// would not fit, and every category below it, gets a short name "MASTER-0-<n>" instead,
+// which no position-based name can be (positions start at 1). So names never outgrow
+// the line limit, and a deep tree's file grows with its items, not with items x depth.
+class TableNamer {
+public:
+    TableName Child(const TableName& parent, int position, const TreeItemView& item);
+
+private:
+    // The category row "\tCategory, <name>, <display name>" and "TABLE <name>" both fit.
+    static bool Fits(const std::string& name, const char* displayName);
+
+    unsigned long long m_shortNames = 0;
+};
+
+// The tables of the file of the tree below root, made one at a time so that a save
+// never holds more than one of them: "MASTER" first, then one table per category,
+// depth first, named by TableNamer. None when root is not a category.
+class TreeTables {
+public:
+    TreeTables(const LibraryTree& tree, NodeHandle root);
+    ~TreeTables();
+    TreeTables(const TreeTables&) = delete;
+    TreeTables& operator=(const TreeTables&) = delete;
+
+    // The next table, with the category it holds the children of; null after the last.
+    std::unique_ptr<CzoTable> Next(NodeHandle& category);
+
+private:
+    // A category whose table has been made: its next child to look at and the names
+    // of its category children still to be entered, in order.
+    struct Frame {
+        NodeHandle next;
+        std::vector<TableName> childNames;
+        std::size_t nextName;
+    };
+
+    std::unique_ptr<CzoTable> Enter(NodeHandle node, const TableName& name, NodeHandle& category);
+
+    const LibraryTree& m_tree;
+    NodeHandle m_root;
+    TableNamer m_namer;
+    std::vector<Frame> m_stack;  // an explicit stack: the host decides how deep categories nest
+    bool m_started = false;
+};
 
 }  // namespace kovra::detail
 

@@ -79,6 +79,8 @@ struct CzoTableFile::Impl {
     bool Hold(const char* name, kovra::platform::OpenMode mode, kovra::platform::Share share, const char* what);
     bool Read();
     bool Save(const CzoTableFile& owner);
+
+    class PieceWriter;
 };
 
 // Opens the file for this list; false with the reason, after what failed, when it cannot.
@@ -126,6 +128,50 @@ bool CzoTableFile::Impl::Read()
     return true;
 }
 
+// The text of a save, handed to the file in pieces of about a megabyte, so a large
+// list is never held twice as text.
+class CzoTableFile::Impl::PieceWriter {
+public:
+    explicit PieceWriter(kovra::platform::TextFile& file) : m_file(file) {}
+
+    // Appends one named table as the format writes it; false when a piece cannot be written.
+    bool Table(kovra::detail::TableTextPlan& plan, const CzoTable& table)
+    {
+        plan.AppendTableLine(table.GetName(), m_text);
+        m_text += "BEGIN\n";
+        const CzoTable::Impl& rows = *table.m_impl;
+        for (std::size_t r = 0; r < rows.RowCount(); ++r) {
+            const kovra::detail::TableRow row = rows.Row(r);
+            m_text += '\t';
+            const std::size_t rowStart = m_text.size();
+            kovra::detail::AppendRowText(row, m_text);
+            kovra::detail::QuoteFirstFieldWhereNeeded(m_text, rowStart, row.empty() ? 0 : row[0].Length());
+            m_text += '\n';
+            if (!Flush(kPieceSize)) {
+                return false;
+            }
+        }
+        m_text += "END\n\n";
+        return true;
+    }
+
+    // Writes what is held once it comes to atLeast bytes.
+    bool Flush(std::size_t atLeast = 0)
+    {
+        if (m_text.size() < atLeast) {
+            return true;
+        }
+        const bool written = m_file.Append(m_text);
+        m_text.clear();
+        return written;
+    }
+
+private:
+    static constexpr std::size_t kPieceSize = 1 << 20;
+    kovra::platform::TextFile& m_file;
+    std::string m_text;
+};
+
 bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
 {
     if (!file) {
@@ -149,40 +195,14 @@ bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
         lastError.Set(file->Failure());
         return false;
     }
-    // Written in pieces of about this size, so a large list is never held twice as text.
-    constexpr std::size_t kPieceSize = 1 << 20;
-    std::string text;
-    const auto writePiece = [&](std::size_t atLeast) {
-        if (text.size() < atLeast) {
-            return true;
-        }
-        const bool written = file->Append(text);
-        text.clear();
-        return written;
-    };
+    PieceWriter writer(*file);
     for (const auto& table : tables) {
-        const char* name = table->GetName();
-        if (!name) {
-            continue;
+        if (table->GetName() && !writer.Table(plan, *table)) {
+            lastError.Set(file->Failure());
+            return false;
         }
-        plan.AppendTableLine(name, text);
-        text += "BEGIN\n";
-        const CzoTable::Impl& rows = *table->m_impl;
-        for (std::size_t r = 0; r < rows.RowCount(); ++r) {
-            const kovra::detail::TableRow row = rows.Row(r);
-            text += '\t';
-            const std::size_t rowStart = text.size();
-            kovra::detail::AppendRowText(row, text);
-            kovra::detail::QuoteFirstFieldWhereNeeded(text, rowStart, row.empty() ? 0 : row[0].Length());
-            text += '\n';
-            if (!writePiece(kPieceSize)) {
-                lastError.Set(file->Failure());
-                return false;
-            }
-        }
-        text += "END\n\n";
     }
-    if (!writePiece(0) || !file->Commit()) {
+    if (!writer.Flush() || !file->Commit()) {
         lastError.Set(file->Failure());
         return false;
     }
@@ -377,6 +397,38 @@ bool TableFileAccess::HoldForReplace(CzoTableFile& file, const char* name)
     file.m_impl->exclusive = true;
     file.m_impl->readOnly = false;
     file.m_impl->lastError.Clear();
+    return true;
+}
+
+bool TableFileAccess::SaveTables(CzoTableFile& file, TableSource& source)
+{
+    CzoTableFile::Impl& impl = *file.m_impl;
+    if (!impl.file || !impl.file->Begin()) {
+        impl.lastError.Set(impl.file ? impl.file->Failure() : "no file is open");
+        return false;
+    }
+    kovra::platform::TextFile& out = *impl.file;
+    CzoTableFile::Impl::PieceWriter writer(out);
+    while (std::unique_ptr<CzoTable> table = source.Next()) {
+        if (!table->GetName()) {
+            continue;  // never written
+        }
+        kovra::detail::TableTextPlan plan;
+        kovra::detail::ContentRefusal refusal;
+        if (!plan.CheckTable(*table, refusal)) {
+            impl.lastError.Set(refusal.Describe());
+            return false;  // what was written is dropped with the open
+        }
+        if (!writer.Table(plan, *table)) {
+            impl.lastError.Set(out.Failure());
+            return false;
+        }
+    }
+    if (!writer.Flush() || !out.Commit()) {
+        impl.lastError.Set(out.Failure());
+        return false;
+    }
+    impl.lastError.Clear();
     return true;
 }
 

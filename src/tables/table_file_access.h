@@ -5,10 +5,18 @@
 // beyond its exported members.
 
 #include <cstddef>
+#include <memory>
 
 #include "kovra/zo.h"
 
 namespace kovra::detail {
+
+// Hands out the tables of a save one at a time; null after the last.
+class TableSource {
+public:
+    virtual ~TableSource() = default;
+    virtual std::unique_ptr<CzoTable> Next() = 0;
+};
 
 struct TableFileAccess {
     // Holds the file for a save of a whole new list, denying other writers as Create
@@ -16,6 +24,13 @@ struct TableFileAccess {
     // step; false for null or a file that cannot be held, with the reason in
     // GetLastErrorText. The tables of a list without an open file stay.
     static bool HoldForReplace(CzoTableFile& file, const char* name);
+
+    // Replaces the content of the file held by HoldForReplace with the tables source
+    // gives, each written as Save writes a list and dropped before the next, so a save
+    // of many tables holds one at a time. The file keeps its old content, and the result
+    // is false with the reason in GetLastErrorText, when a table cannot be written so
+    // that it reads back (callers check that first) or the file cannot be written.
+    static bool SaveTables(CzoTableFile& file, TableSource& source);
 
     // Whether the last Open failed because the file could not be read to its end.
     static bool ReadFailed(const CzoTableFile& file);
