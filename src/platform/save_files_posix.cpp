@@ -104,12 +104,22 @@ bool RewriteInPlace(int folder, const std::string& name, int file, int newConten
 {
     const std::string backupName = name + kSaveBackupSuffix;
     std::string tempName;
-    UniqueFd backup = CreateTemp(folder, name, 0600, tempName, failure);
-    if (!backup) {
-        return false;
+    UniqueFd backup;
+    {
+        // Made and marked as in use under the gate, as every temporary is, so that no
+        // cleaner or restorer takes it meanwhile.
+        const FolderGate gate(folder);
+        backup = CreateTemp(folder, name, 0600, tempName, failure);
+        if (!backup) {
+            return false;
+        }
+        if (!LockByte(backup.Get(), F_WRLCK, kSavingByte)) {
+            failure = Reason("cannot copy the old content beside the file", errno);
+            unlinkat(folder, tempName.c_str(), 0);
+            return false;
+        }
     }
-    // Marked as in use before it gets its name, so that no restorer takes it meanwhile.
-    if (!LockByte(backup.Get(), F_WRLCK, kSavingByte) || !CopyContent(file, backup.Get())) {
+    if (!CopyContent(file, backup.Get())) {
         failure = Reason("cannot copy the old content beside the file", errno);
         unlinkat(folder, tempName.c_str(), 0);
         return false;
@@ -142,14 +152,15 @@ bool RewriteInPlace(int folder, const std::string& name, int file, int newConten
     return false;
 }
 
+bool HasSaveBackup(int folder, const std::string& name)
+{
+    struct stat info {};
+    return fstatat(folder, (name + kSaveBackupSuffix).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 bool RestoreInterruptedSave(int folder, const std::string& name, std::string& failure)
 {
     const std::string backupName = name + kSaveBackupSuffix;
-    struct stat info {};
-    if (fstatat(folder, backupName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return true;
-    }
-    const FolderGate gate(folder);
     UniqueFd backup(openat(folder, backupName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat backupInfo {};
     struct stat fileInfo {};

@@ -40,9 +40,14 @@ bool WriteAllAt(int fd, const char* data, std::size_t size, off_t at);
 // for the next open to restore).
 bool RewriteInPlace(int folder, const std::string& name, int file, int newContent, std::string& failure);
 
-// Puts back the old content that an interrupted rewrite of name left in its backup.
-// True when there is none, or a live save is using it; false with the reason when one
-// is there but cannot be put back, in which case the file must not be read.
+// Whether a backup of name stands beside it: what an interrupted rewrite left, or one
+// that a live save is using.
+bool HasSaveBackup(int folder, const std::string& name);
+
+// Puts back the old content that an interrupted rewrite of name left in its backup; to
+// be called under the folder's gate. True when there is none, or a live save is using
+// it; false with the reason when one is there but cannot be put back, in which case
+// the file must not be read.
 bool RestoreInterruptedSave(int folder, const std::string& name, std::string& failure);
 
 }  // namespace kovra::platform

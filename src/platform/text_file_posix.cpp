@@ -104,7 +104,7 @@ public:
             m_failure = "cannot write beside the file: the folder stays locked";
             return false;
         }
-        if (!RestoreInterruptedSave(m_dirFd, m_name, m_failure)) {
+        if (HasSaveBackup(m_dirFd, m_name) && !RestoreInterruptedSave(m_dirFd, m_name, m_failure)) {
             return false;
         }
         RemoveLeftovers();
@@ -344,8 +344,14 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
     if (!place.readable && (canWrite || share == Share::DenyWrite)) {
         return refuse(Reason("cannot open the folder", EACCES));
     }
-    if (!RestoreInterruptedSave(place.folder.Get(), place.name, why)) {
-        return refuse(why);
+    if (HasSaveBackup(place.folder.Get(), place.name)) {
+        const FolderGate gate(place.folder.Get());
+        if (!gate.Passed()) {
+            return refuse("cannot open the file: the folder stays locked");
+        }
+        if (!RestoreInterruptedSave(place.folder.Get(), place.name, why)) {
+            return refuse(why);
+        }
     }
     int flags = (canWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
     if (mode == OpenMode::Create) {
