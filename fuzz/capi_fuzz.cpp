@@ -95,6 +95,16 @@ private:
         return static_cast<int>(m_objects.size()) - 1;
     }
 
+    // A new object of the script's own, when the call that made it worked. Taken by
+    // reference: the call writes the handle before this reads it.
+    template <class CHandle>
+    void Made(kovra_result result, CHandle* const& handle, Kind kind)
+    {
+        if (result == KOVRA_OK) {
+            Add(handle, kind, -1);
+        }
+    }
+
     // The object and everything borrowed from it die (nodes die with their tree).
     void Kill(int index)
     {
@@ -123,33 +133,34 @@ private:
         }
     }
 
+    // The destroy function of the kind, called with any handle; KOVRA_ERROR_HANDLE
+    // unasked for the borrowed kinds, which have none.
+    static kovra_result DestroyAs(Kind kind, void* h)
+    {
+        switch (kind) {
+        case kFile:
+            return kovra_table_file_destroy(static_cast<kovra_table_file*>(h));
+        case kTable:
+            return kovra_table_destroy(static_cast<kovra_table*>(h));
+        case kRegistry:
+            return kovra_registry_destroy(static_cast<kovra_registry*>(h));
+        case kCondition:
+            return kovra_condition_destroy(static_cast<kovra_condition*>(h));
+        case kTree:
+            return kovra_tree_destroy(static_cast<kovra_tree*>(h));
+        case kItem:
+            return kovra_tree_item_destroy(static_cast<kovra_tree_item*>(h));
+        default:
+            return KOVRA_ERROR_HANDLE;
+        }
+    }
+
     void Destroy(int index)
     {
         const Object& object = m_objects[static_cast<std::size_t>(index)];
-        void* h = object.handle;
-        switch (object.kind) {
-        case kFile:
-            kovra_table_file_destroy(static_cast<kovra_table_file*>(h));
-            break;
-        case kTable:
-            kovra_table_destroy(static_cast<kovra_table*>(h));
-            break;
-        case kRegistry:
-            kovra_registry_destroy(static_cast<kovra_registry*>(h));
-            break;
-        case kCondition:
-            kovra_condition_destroy(static_cast<kovra_condition*>(h));
-            break;
-        case kTree:
-            kovra_tree_destroy(static_cast<kovra_tree*>(h));
-            break;
-        case kItem:
-            kovra_tree_item_destroy(static_cast<kovra_tree_item*>(h));
-            break;
-        default:
-            return;  // borrowed kinds have no destroy of their own
+        if (DestroyAs(object.kind, object.handle) == KOVRA_OK) {
+            Kill(index);
         }
-        Kill(index);
     }
 
     // A node of the tree: one it holds, one it held, 0 or a made-up value; valid when
@@ -208,44 +219,32 @@ void Script::Step()
     switch (m_in.Below(20)) {
     case 0: {
         kovra_table_file* file = nullptr;
-        if (kovra_table_file_new(&file) == KOVRA_OK) {
-            Add(file, kFile, -1);
-        }
+        Made(kovra_table_file_new(&file), file, kFile);
         break;
     }
     case 1: {
         kovra_registry* registry = nullptr;
-        if (kovra_registry_new(&registry) == KOVRA_OK) {
-            Add(registry, kRegistry, -1);
-        }
+        Made(kovra_registry_new(&registry), registry, kRegistry);
         break;
     }
     case 2: {
         kovra_tree* tree = nullptr;
-        if (kovra_tree_new(&tree) == KOVRA_OK) {
-            Add(tree, kTree, -1);
-        }
+        Made(kovra_tree_new(&tree), tree, kTree);
         break;
     }
     case 3: {
         kovra_tree_item* item = nullptr;
-        if (kovra_tree_item_new(m_in.Below(4), text, text, nullptr, &item) == KOVRA_OK) {
-            Add(item, kItem, -1);
-        }
+        Made(kovra_tree_item_new(m_in.Below(4), text, text, nullptr, &item), item, kItem);
         break;
     }
     case 4: {
         kovra_condition* condition = nullptr;
-        if (kovra_condition_new(text, &condition) == KOVRA_OK) {
-            Add(condition, kCondition, -1);
-        }
+        Made(kovra_condition_new(text, &condition), condition, kCondition);
         break;
     }
     case 5: {
         kovra_table* table = nullptr;
-        if (kovra_table_new(text, &table) == KOVRA_OK) {
-            Add(table, kTable, -1);
-        }
+        Made(kovra_table_new(text, &table), table, kTable);
         break;
     }
     case 6: {
@@ -254,29 +253,10 @@ void Script::Step()
         const Kind kind = static_cast<Kind>(m_in.Below(kKinds));
         const Pick pick = PickHandle(kind);
         const bool owned = pick.valid && m_objects[static_cast<std::size_t>(pick.object)].owner < 0;
-        kovra_result result = KOVRA_OK;
-        switch (kind) {
-        case kFile:
-            result = kovra_table_file_destroy(static_cast<kovra_table_file*>(pick.handle));
-            break;
-        case kTable:
-            result = kovra_table_destroy(static_cast<kovra_table*>(pick.handle));
-            break;
-        case kRegistry:
-            result = kovra_registry_destroy(static_cast<kovra_registry*>(pick.handle));
-            break;
-        case kCondition:
-            result = kovra_condition_destroy(static_cast<kovra_condition*>(pick.handle));
-            break;
-        case kTree:
-            result = kovra_tree_destroy(static_cast<kovra_tree*>(pick.handle));
-            break;
-        case kItem:
-            result = kovra_tree_item_destroy(static_cast<kovra_tree_item*>(pick.handle));
-            break;
-        default:
-            return;
+        if (kind == kComponent || kind == kRule) {
+            return;  // borrowed kinds have no destroy of their own
         }
+        const kovra_result result = DestroyAs(kind, pick.handle);
         Check(result != KOVRA_ERROR_HANDLE || !pick.valid, "a live handle refused by its destroy");
         Check(result != KOVRA_OK || owned, "a borrowed, dead or forged handle destroyed");
         if (result == KOVRA_OK) {

@@ -59,6 +59,14 @@ bool Save(const char* path, OpenMode mode, const std::string& text, std::string*
     return saved;
 }
 
+// An empty folder of that name and mode (0755 unless given).
+void FreshFolder(const char* name, mode_t mode = 0755)
+{
+    std::filesystem::remove_all(name);
+    std::filesystem::create_directories(name);
+    ASSERT_EQ(chmod(name, mode), 0);
+}
+
 struct stat StatOf(const char* path)
 {
     struct stat info {};
@@ -120,8 +128,7 @@ TEST(TextFileWrite, TheNewFileKeepsTheOldPermissionsAndLinks)
 
 TEST(TextFileLinks, ADanglingLinkIsNeitherFollowedNorReplaced)
 {
-    std::filesystem::remove_all("dangling");
-    std::filesystem::create_directory("dangling");
+    FreshFolder("dangling");
     ASSERT_EQ(symlink("elsewhere.tbl", "dangling/link.tbl"), 0);
     for (OpenMode mode : {OpenMode::Create, OpenMode::Replace}) {
         std::string failure;
@@ -163,9 +170,7 @@ TEST(TextFileLinks, ChainsAreFollowedFromEachLinksOwnFolderAndLoopsRefused)
 TEST(TextFileLinks, AnotherUsersLinkInASharedFolderIsNotFollowed)
 {
     REQUIRE_ROOT();
-    std::filesystem::remove_all("shared");
-    std::filesystem::create_directory("shared");
-    ASSERT_EQ(chmod("shared", 01777), 0);
+    FreshFolder("shared", 01777);
     std::ofstream("precious.tbl") << "precious\r\n";
     ASSERT_EQ(symlink("../precious.tbl", "shared/planted.tbl"), 0);
     ASSERT_EQ(lchown("shared/planted.tbl", kOtherUser, kOtherUser), 0);
@@ -191,9 +196,7 @@ TEST(TextFileSave, ANewContentIsNeverReadableByOthersBeforeItHasTheFilesMode)
     REQUIRE_ROOT();
     // Another user watches the folder and tries to read every temporary it sees; the
     // file is 0600, so nothing of its new content may reach that user.
-    std::filesystem::remove_all("private");
-    std::filesystem::create_directory("private");
-    ASSERT_EQ(chmod("private", 0755), 0);
+    FreshFolder("private");
     std::ofstream("private/secret.tbl") << "old\r\n";
     ASSERT_EQ(chmod("private/secret.tbl", 0600), 0);
     const mode_t oldMask = umask(0);
@@ -255,9 +258,7 @@ TEST(TextFileSave, HardLinksKeepPointingAtTheNewContent)
 TEST(TextFileSave, OwnerAndGroupStayWhoeverSaves)
 {
     REQUIRE_ROOT();
-    std::filesystem::remove_all("owned");
-    std::filesystem::create_directory("owned");
-    ASSERT_EQ(chmod("owned", 0777), 0);
+    FreshFolder("owned", 0777);
     std::ofstream("owned/file.tbl") << "old\r\n";
     ASSERT_EQ(chown("owned/file.tbl", kOtherUser, kOtherUser), 0);
     ASSERT_EQ(chmod("owned/file.tbl", 0666), 0);
