@@ -105,6 +105,17 @@ private:
         }
     }
 
+    // An object borrowed from owner, when the call that gave it worked; the call is
+    // checked against the owner's handle.
+    template <class CHandle>
+    void Borrowed(kovra_result result, CHandle* const& handle, Kind kind, const Pick& owner)
+    {
+        Expect(result, owner.valid);
+        if (result == KOVRA_OK) {
+            Add(handle, kind, owner.object);
+        }
+    }
+
     // The object and everything borrowed from it die (nodes die with their tree).
     void Kill(int index)
     {
@@ -267,12 +278,8 @@ void Script::Step()
     case 7: {
         const Pick file = PickHandle(kFile);
         kovra_table* table = nullptr;
-        const kovra_result result =
-            kovra_table_file_add_table(static_cast<kovra_table_file*>(file.handle), text, m_in.Below(2), &table);
-        Expect(result, file.valid);
-        if (result == KOVRA_OK) {
-            Add(table, kTable, file.object);
-        }
+        Borrowed(kovra_table_file_add_table(static_cast<kovra_table_file*>(file.handle), text, m_in.Below(2), &table),
+                 table, kTable, file);
         break;
     }
     case 8: {
@@ -302,33 +309,22 @@ void Script::Step()
     case 11: {
         const Pick registry = PickHandle(kRegistry);
         kovra_component* component = nullptr;
-        const kovra_result result =
-            kovra_registry_add_component(static_cast<kovra_registry*>(registry.handle), text, &component);
-        Expect(result, registry.valid);
-        if (result == KOVRA_OK) {
-            Add(component, kComponent, registry.object);
-        }
+        Borrowed(kovra_registry_add_component(static_cast<kovra_registry*>(registry.handle), text, &component),
+                 component, kComponent, registry);
         break;
     }
     case 12: {
         const Pick component = PickHandle(kComponent);
         kovra_rule* rule = nullptr;
-        const kovra_result result = kovra_component_insert_rule(static_cast<kovra_component*>(component.handle),
-                                                                "r.dwg", text, nullptr, &rule);
-        Expect(result, component.valid);
-        if (result == KOVRA_OK) {
-            Add(rule, kRule, component.object);
-        }
+        Borrowed(kovra_component_insert_rule(static_cast<kovra_component*>(component.handle), "r.dwg", text, nullptr,
+                                             &rule),
+                 rule, kRule, component);
         break;
     }
     case 13: {
         const Pick rule = PickHandle(kRule);
         kovra_condition* condition = nullptr;
-        const kovra_result result = kovra_rule_condition(static_cast<kovra_rule*>(rule.handle), &condition);
-        Expect(result, rule.valid);
-        if (result == KOVRA_OK) {
-            Add(condition, kCondition, rule.object);
-        }
+        Borrowed(kovra_rule_condition(static_cast<kovra_rule*>(rule.handle), &condition), condition, kCondition, rule);
         break;
     }
     case 14: {
