@@ -163,10 +163,12 @@ TEST(LibraryTree, CreateTreeNamesWhatItCouldNotRead)
     };
     std::vector<Case> cases = {
         {"missing.tbl", "no such file"},
-        {"a-folder.tbl", "folder"},
         {"defaults-only.tbl", "no MASTER table"},
     };
-#if !defined(_WIN32)
+#if defined(_WIN32)
+    cases.push_back({"a-folder.tbl", "cannot open the file"});  // Windows says "Access denied"
+#else
+    cases.push_back({"a-folder.tbl", "folder"});
     std::remove("loop.tbl");
     std::remove("pipe.tbl");
     symlink("loop.tbl", "loop.tbl");
