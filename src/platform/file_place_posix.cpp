@@ -45,9 +45,10 @@ bool ReadLink(int folder, const std::string& name, std::string& target)
     }
 }
 
-// The kernel's protected_symlinks rule: in a sticky, world-writable folder only the
-// caller's own links and those of the folder's owner are followed.
-bool MayFollow(int folder, const struct stat& link)
+// The kernel's protected_symlinks and protected_regular rule: in a sticky,
+// world-writable folder only the caller's own entries and those of the folder's owner
+// are followed or created over.
+bool Trusted(int folder, const struct stat& link)
 {
     struct stat info {};
     if (fstat(folder, &info) != 0) {
@@ -105,13 +106,14 @@ bool LocateFile(const char* path, FilePlace& place, std::string& failure)
             break;
         }
         if (!S_ISLNK(info.st_mode)) {
+            place.othersFileInSharedFolder = !Trusted(at.Get(), info);
             break;
         }
         if (hop == kMaxLinkHops) {
             failure = Reason("cannot open the file", ELOOP);
             return false;
         }
-        if (!MayFollow(at.Get(), info)) {
+        if (!Trusted(at.Get(), info)) {
             failure = "the file is a symbolic link of another user in a shared folder";
             return false;
         }

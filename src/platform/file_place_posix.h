@@ -9,6 +9,7 @@
 // rule the kernel's fs.protected_symlinks applies, whatever that setting is: in a
 // sticky folder that everyone may write to, a link is followed only when it belongs to
 // the caller or to the folder's owner. The folders on the way are opened by the kernel.
+// The same rule, as fs.protected_regular, tells of a file there that another user made.
 
 #include <string>
 
@@ -46,6 +47,9 @@ struct FilePlace {
     bool readable = false;
     std::string name;
     bool danglingLink = false;  // the path is a link (chain) to a name that does not exist
+    // The file belongs to another user than the caller and the folder's owner, in a
+    // sticky folder everyone may write to (as /tmp): one planted there to be written.
+    bool othersFileInSharedFolder = false;
 };
 
 // The place of path; false with the reason for a path that names no file in a folder,

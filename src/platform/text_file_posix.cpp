@@ -339,6 +339,10 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
     if (place.danglingLink && (mode == OpenMode::Create || mode == OpenMode::Replace)) {
         return refuse("the file is a symbolic link to a file that does not exist");
     }
+    // What Create or a save of a whole new content writes would go to that other user.
+    if (place.othersFileInSharedFolder && (mode == OpenMode::Create || mode == OpenMode::Replace)) {
+        return refuse("the file belongs to another user in a shared folder");
+    }
     // Locks and temporaries need a folder that can be read; a plain reader does without,
     // as in a folder it may search but not list.
     if (!place.readable && (canWrite || share == Share::DenyWrite)) {

@@ -183,6 +183,17 @@ TEST(TextFileLinks, AnotherUsersLinkInASharedFolderIsNotFollowed)
         EXPECT_NE(failure.find("another user"), std::string::npos) << failure;
     }
     EXPECT_EQ(ReadBytes("precious.tbl"), "precious\r\n");
+    // A file another user made there in advance is not created over: it would get
+    // what was meant for the caller's own new file.
+    std::ofstream("shared/planted-file.tbl") << "bait\r\n";
+    ASSERT_EQ(chown("shared/planted-file.tbl", kOtherUser, kOtherUser), 0);
+    for (OpenMode mode : {OpenMode::Create, OpenMode::Replace}) {
+        std::string failure;
+        EXPECT_EQ(TextFile::Open("shared/planted-file.tbl", mode, Share::DenyWrite, &failure), nullptr);
+        EXPECT_NE(failure.find("another user"), std::string::npos) << failure;
+    }
+    EXPECT_EQ(ReadBytes("shared/planted-file.tbl"), "bait\r\n");
+    EXPECT_NE(TextFile::Open("shared/planted-file.tbl", OpenMode::Read, Share::DenyNone), nullptr);
     EXPECT_TRUE(Save("shared/own.tbl", OpenMode::Replace, "new\n"));
     EXPECT_EQ(ReadBytes("mine.tbl"), "new\r\n");
     // The folder owner's link is as good as the caller's own.
