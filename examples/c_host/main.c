@@ -67,47 +67,25 @@ static void PrintRegistry(kovra_registry* registry)
 
 static void PrintItem(const kovra_tree* tree, kovra_node node, int depth)
 {
-    kovra_tree_item* item = NULL;
     int32_t type = 0;
     const char* key = NULL;
     const char* name = NULL;
     const char* code = NULL;
-    Must(kovra_tree_get_item(tree, node, &item));
-    Must(kovra_tree_item_type(item, &type));
-    Must(kovra_tree_item_key(item, &key));
-    Must(kovra_tree_item_display_name(item, &name));
-    Must(kovra_tree_item_equip_code(item, &code));
+    Must(kovra_tree_node(tree, node, &type, &name, &key, &code));
     printf("%*s%s key=%s name=%s code=%s\n", 2 * depth + 2, "", TypeName(type), Text(key), Text(name), Text(code));
-    Must(kovra_tree_item_destroy(item));
 }
 
 /* Depth first, without recursion: the tree's depth is the file's to choose. */
 static void PrintTree(const kovra_tree* tree)
 {
     int depth = 0;
+    int change = 0;
     kovra_node node = 0;
-    Must(kovra_tree_root(tree, &node));
+    Must(kovra_tree_walk(tree, 0, &node, NULL));
     while (node) {
-        kovra_node next = 0;
         PrintItem(tree, node, depth);
-        Must(kovra_tree_first_child(tree, node, &next));
-        if (next) {
-            node = next;
-            ++depth;
-            continue;
-        }
-        for (;;) {
-            Must(kovra_tree_next_sibling(tree, node, &next));
-            if (next) {
-                break;
-            }
-            Must(kovra_tree_parent(tree, node, &node));
-            --depth;
-            if (!node) {
-                break;
-            }
-        }
-        node = next;
+        Must(kovra_tree_walk(tree, node, &node, &change));
+        depth += change;
     }
 }
 

@@ -221,6 +221,10 @@ private:
     std::uint32_t m_data;
 };
 
+namespace kovra::detail {
+struct TreeAccess;  // the library's own look at a tree's items in place
+}
+
 // The library of drawing files: a tree of categories and files addressed by handles.
 class KOVRA_API CKovraTree {
 public:
@@ -261,6 +265,7 @@ public:
     KovraNodeHandle GetPrevSibling(KovraNodeHandle node) const;
 
 private:
+    friend struct kovra::detail::TreeAccess;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

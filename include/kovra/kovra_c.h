@@ -22,13 +22,31 @@
  * Results
  * - Every call that can fail returns a kovra_result: KOVRA_OK, or a code saying why
  *   it failed; out-parameters are written only on success. kovra_last_error() gives a
- *   readable message about the last call of the calling thread ("" after KOVRA_OK).
+ *   readable message about the last call of the calling thread ("" after KOVRA_OK),
+ *   beginning with the function's name; kovra_result_string() names a code.
  * - A null, destroyed or wrong-kind handle gives KOVRA_ERROR_HANDLE, never a crash.
  *   Handles are not pointers to the objects: the library checks each one it is given.
+ * - Running out of memory gives KOVRA_ERROR_MEMORY from any call that allocates, also
+ *   from the setters, and from opening and saving; the object stays usable.
+ *   KOVRA_ERROR_INTERNAL means the library met a fault of its own.
+ *
+ * Out-parameters
+ * - An out that is the call's answer (a count, a text, a found object, a new object of
+ *   the caller's) is required: null gives KOVRA_ERROR_ARGUMENT and the call does nothing.
+ * - An out beside the call's work may be null when the caller does not need it: the
+ *   handle of a table, component or rule just added, the node just inserted, the
+ *   status of kovra_component_get_file, the flags of kovra_table_file_state, the
+ *   fields of kovra_tree_node and the depth change of kovra_tree_walk.
+ *
+ * Numbering
+ * - Rows and columns of a table count from 1, as the lines of a table in its file do.
+ * - Positions in a list count from 0: the tables of a table file, the components of a
+ *   registry, the rules of a component, the parameters of a component or condition.
+ * - A number out of range gives KOVRA_ERROR_ARGUMENT.
  *
  * Ownership and lifetime (as in the C++ interface)
  * - Handles made by a *_new function (and a table handed over by
- *   kovra_table_file_remove_table, a tree item by kovra_tree_get_item) are the
+ *   kovra_table_file_remove_table, a tree item by kovra_tree_copy_item) are the
  *   caller's and are freed with the matching *_destroy function.
  * - Handles got from an owner (the tables of a table file, the components of a
  *   registry, the rules of a component, the condition of a rule) are borrowed: they
@@ -70,7 +88,8 @@ enum kovra_result_code {
     KOVRA_ERROR_EXISTS = 4,   /* a table or component of that name is there already */
     KOVRA_ERROR_FILE = 5,     /* a file could not be opened, created, read or saved */
     KOVRA_ERROR_STATE = 6,    /* not possible in the object's state (no file open, handle borrowed) */
-    KOVRA_ERROR_MEMORY = 7    /* out of memory; the object stays usable */
+    KOVRA_ERROR_MEMORY = 7,   /* out of memory; the object stays usable */
+    KOVRA_ERROR_INTERNAL = 8  /* a fault of the library's own; the object stays usable */
 };
 
 /* Opaque handles. */
@@ -82,6 +101,7 @@ typedef struct kovra_component kovra_component;
 typedef struct kovra_rule kovra_rule;
 typedef struct kovra_tree kovra_tree;
 typedef struct kovra_tree_item kovra_tree_item;
+typedef struct kovra_values kovra_values;
 
 /* A node of a library tree; 0 names none. */
 typedef uint64_t kovra_node;
@@ -117,6 +137,8 @@ KOVRA_API const char* KOVRA_CALL kovra_version(void);
 KOVRA_API const char* KOVRA_CALL kovra_last_error(void);
 /* Frees a buffer the library handed to the caller; null does nothing. */
 KOVRA_API void KOVRA_CALL kovra_free(void* buffer);
+/* A short English name of a result code, "unknown result code" for one it does not know; never null. */
+KOVRA_API const char* KOVRA_CALL kovra_result_string(kovra_result result);
 
 /* ---- Table files ---- */
 
@@ -140,7 +162,7 @@ KOVRA_API kovra_result KOVRA_CALL kovra_table_file_table_count(const kovra_table
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_table_at(kovra_table_file* file, int index, kovra_table** table);
 /* The first table of that name, A-Z folded; KOVRA_ERROR_NOT_FOUND when none. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_find_table(kovra_table_file* file, const char* name, kovra_table** table);
-/* A new empty table first (front) or last, borrowed; KOVRA_ERROR_EXISTS for a name already present. */
+/* A new empty table first (front) or last, borrowed (table may be null); KOVRA_ERROR_EXISTS for a name already present. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_add_table(kovra_table_file* file, const char* name, int front, kovra_table** table);
 /* Hands a caller-owned table to the file, first (front) or last; it becomes borrowed. KOVRA_ERROR_EXISTS (still the caller's) for a name already present, KOVRA_ERROR_STATE for a borrowed table. */
 KOVRA_API kovra_result KOVRA_CALL kovra_table_file_adopt_table(kovra_table_file* file, kovra_table* table, int front);
@@ -217,7 +239,7 @@ KOVRA_API kovra_result KOVRA_CALL kovra_registry_component_count(const kovra_reg
 KOVRA_API kovra_result KOVRA_CALL kovra_registry_component_at(kovra_registry* registry, int index, kovra_component** component);
 /* The component of that name, A-Z folded; KOVRA_ERROR_NOT_FOUND when none. */
 KOVRA_API kovra_result KOVRA_CALL kovra_registry_find_component(kovra_registry* registry, const char* name, kovra_component** component);
-/* A new last component; KOVRA_ERROR_EXISTS for a name already present. */
+/* A new last component, borrowed (component may be null); KOVRA_ERROR_EXISTS for a name already present. */
 KOVRA_API kovra_result KOVRA_CALL kovra_registry_add_component(kovra_registry* registry, const char* name, kovra_component** component);
 /* Destroys the component of that name with its rules; KOVRA_ERROR_NOT_FOUND when none. */
 KOVRA_API kovra_result KOVRA_CALL kovra_registry_delete_component(kovra_registry* registry, const char* name);
@@ -232,7 +254,7 @@ KOVRA_API kovra_result KOVRA_CALL kovra_component_set_name(kovra_component* comp
 KOVRA_API kovra_result KOVRA_CALL kovra_component_rule_count(const kovra_component* component, int* count);
 /* The borrowed rule at a 0-based position; KOVRA_ERROR_ARGUMENT when out of range. */
 KOVRA_API kovra_result KOVRA_CALL kovra_component_rule_at(kovra_component* component, int index, kovra_rule** rule);
-/* A new rule after `after` (null: last; KOVRA_RULE_FIRST: first); KOVRA_ERROR_ARGUMENT when `after` is no rule of this component. */
+/* A new rule after `after` (null: last; KOVRA_RULE_FIRST: first), borrowed (rule may be null); KOVRA_ERROR_ARGUMENT when `after` is no rule of this component. */
 KOVRA_API kovra_result KOVRA_CALL kovra_component_insert_rule(kovra_component* component, const char* file, const char* condition, const kovra_rule* after, kovra_rule** rule);
 /* Deletes a rule of this component; KOVRA_ERROR_ARGUMENT for a rule of another component. */
 KOVRA_API kovra_result KOVRA_CALL kovra_component_delete_rule(kovra_component* component, kovra_rule* rule);
@@ -319,16 +341,39 @@ KOVRA_API kovra_result KOVRA_CALL kovra_tree_last_child(const kovra_tree* tree, 
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_next_sibling(const kovra_tree* tree, kovra_node node, kovra_node* sibling);
 /* The previous sibling, 0 for the first; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_prev_sibling(const kovra_tree* tree, kovra_node node, kovra_node* sibling);
-/* A caller-owned copy of the node's item; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+/* The node's fields read in place (each out may be null), the texts valid until the node is changed or deleted or the tree reopened or cleared; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_node(const kovra_tree* tree, kovra_node node, int32_t* type, const char** display_name, const char** key, const char** equip_code);
+/* The host's number stored with the node; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_node_data(const kovra_tree* tree, kovra_node node, uint32_t* data);
+/* The node after node depth first (node 0: the first top-level node), 0 after the last; *depth_change (may be null) is +1 into a first child, 0 to a sibling, -n for n levels up; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_walk(const kovra_tree* tree, kovra_node node, kovra_node* next, int* depth_change);
+/* A caller-owned copy of the node's item, freed with kovra_tree_item_destroy; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
+KOVRA_API kovra_result KOVRA_CALL kovra_tree_copy_item(const kovra_tree* tree, kovra_node node, kovra_tree_item** item);
+/* The same as kovra_tree_copy_item, under its first name (a copy, not a borrowed item); KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_get_item(const kovra_tree* tree, kovra_node node, kovra_tree_item** item);
 /* Replaces the node's item by a copy of item; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_set_item(kovra_tree* tree, kovra_node node, const kovra_tree_item* item);
-/* Inserts a copy of item under parent (0: top level) at position (KOVRA_TREE_FIRST, KOVRA_TREE_LAST or the sibling to follow); KOVRA_ERROR_ARGUMENT when parent or sibling is not valid. */
+/* Inserts a copy of item under parent (0: top level) at position (KOVRA_TREE_FIRST, KOVRA_TREE_LAST or the sibling to follow), the new node in *node (may be null); KOVRA_ERROR_ARGUMENT when parent or sibling is not valid. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_insert(kovra_tree* tree, const kovra_tree_item* item, kovra_node parent, kovra_node position, kovra_node* node);
 /* Removes the node with its subtree; KOVRA_ERROR_ARGUMENT for a node that is not in the tree. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_delete(kovra_tree* tree, kovra_node node);
 /* Removes every node; KOVRA_ERROR_HANDLE for a bad handle. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_clear(kovra_tree* tree);
+
+/* ---- Values texts ---- */
+
+/* An empty builder of a parameter values text, which writes each value so that the library reads exactly it; KOVRA_ERROR_ARGUMENT for a null out. */
+KOVRA_API kovra_result KOVRA_CALL kovra_values_new(kovra_values** values);
+/* Destroys the builder; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_values_destroy(kovra_values* values);
+/* Gives name a number, written in the C locale as the shortest text that reads back as the same double (a name set before keeps its place); KOVRA_ERROR_ARGUMENT for NaN, an infinity, or a name that is empty or holds '=' or '"'. */
+KOVRA_API kovra_result KOVRA_CALL kovra_values_set_number(kovra_values* values, const char* name, double value);
+/* Gives name a string, written in double quotes, or BLANK for null; KOVRA_ERROR_ARGUMENT for a string holding '"' (a values text cannot carry one) or a name as above. */
+KOVRA_API kovra_result KOVRA_CALL kovra_values_set_string(kovra_values* values, const char* name, const char* value);
+/* Forgets every name; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_values_clear(kovra_values* values);
+/* The values text ("" for no names), each name placed where the library finds it first at its own value; valid until the next call on the builder or its end. KOVRA_ERROR_ARGUMENT when names and values contain one another so that no order does. */
+KOVRA_API kovra_result KOVRA_CALL kovra_values_text(kovra_values* values, const char** text);
 
 #ifdef __cplusplus
 }

@@ -70,6 +70,11 @@ kovra_result OutOfMemory() noexcept
     return Fail(KOVRA_ERROR_MEMORY, "out of memory");
 }
 
+kovra_result InternalError() noexcept
+{
+    return Fail(KOVRA_ERROR_INTERNAL, "the library could not finish the call");
+}
+
 }  // namespace kovra::capi
 
 extern "C" {

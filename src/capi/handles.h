@@ -15,7 +15,7 @@
 
 namespace kovra::capi {
 
-enum class Kind : std::uint8_t { TableFile, Table, Condition, Registry, Component, Rule, Tree, TreeItem };
+enum class Kind : std::uint8_t { TableFile, Table, Condition, Registry, Component, Rule, Tree, TreeItem, Values };
 
 using Handle = std::uintptr_t;
 constexpr Handle kNoHandle = 0;
@@ -33,19 +33,7 @@ void Forget(Kind kind, const void* object);
 // Forgets every handle borrowed from owner; owner itself stays.
 void ForgetBorrowed(Handle owner);
 
-// The typed forms the C functions use.
-template <class Object, class CHandle>
-Object* Find(const CHandle* handle, Kind kind)
-{
-    return static_cast<Object*>(Lookup(reinterpret_cast<Handle>(handle), kind));
-}
-
-template <class CHandle>
-CHandle* HandleOf(Kind kind, void* object, Handle owner = kNoHandle)
-{
-    return reinterpret_cast<CHandle*>(Register(kind, object, owner));
-}
-
+// The number a handle of the C interface carries.
 template <class CHandle>
 Handle Raw(const CHandle* handle)
 {

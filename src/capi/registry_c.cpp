@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "capi/calls.h"
-#include "capi/objects.h"
 
 using namespace kovra::capi;
 
@@ -12,7 +11,7 @@ namespace {
 
 kovra_component* Borrowed(CKovraComponent* component, const kovra_registry* registry)
 {
-    return HandleOf<kovra_component>(Kind::Component, component, Raw(registry));
+    return HandleOf<kovra_component>(component, Raw(registry));
 }
 
 }  // namespace
@@ -21,42 +20,22 @@ extern "C" {
 
 kovra_result KOVRA_CALL kovra_registry_new(kovra_registry** registry)
 {
-    return Run(__func__, [&] {
-        if (!registry) {
-            return NullArgument("registry");
-        }
-        auto created = std::make_unique<CKovraDefault>();
-        *registry = HandleOf<kovra_registry>(Kind::Registry, created.get());
-        created.release();
-        return Succeed();
-    });
+    return New(__func__, registry, [] { return std::make_unique<CKovraDefault>(); });
 }
 
 kovra_result KOVRA_CALL kovra_registry_destroy(kovra_registry* registry)
 {
-    return Run(__func__, [&] {
-        CKovraDefault* object = FindRegistry(registry);
-        if (!object) {
-            return BadHandle("registry");
-        }
-        Forget(Kind::Registry, object);
-        delete object;
-        return Succeed();
-    });
+    return Destroy(__func__, registry);
 }
 
 kovra_result KOVRA_CALL kovra_registry_open(kovra_registry* registry, const char* path)
 {
-    return Run(__func__, [&] {
-        CKovraDefault* object = FindRegistry(registry);
-        if (!object) {
-            return BadHandle("registry");
-        }
+    return Call(__func__, registry, [&](CKovraDefault& r) {
         if (!path) {
             return NullArgument("path");
         }
-        if (!object->OpenDefault(path)) {
-            return FileFailure("read the defaults file", path, object->GetLastErrorText());
+        if (!r.OpenDefault(path)) {
+            return FileFailure("read the defaults file", path, r.GetLastErrorText());
         }
         // The old components are gone; no handle may still name them.
         ForgetBorrowed(Raw(registry));
@@ -66,16 +45,12 @@ kovra_result KOVRA_CALL kovra_registry_open(kovra_registry* registry, const char
 
 kovra_result KOVRA_CALL kovra_registry_save(kovra_registry* registry, const char* path)
 {
-    return Run(__func__, [&] {
-        CKovraDefault* object = FindRegistry(registry);
-        if (!object) {
-            return BadHandle("registry");
-        }
+    return Call(__func__, registry, [&](CKovraDefault& r) {
         if (!path) {
             return NullArgument("path");
         }
-        if (!object->SaveDefault(path)) {
-            return FileFailure("save the defaults file", path, object->GetLastErrorText());
+        if (!r.SaveDefault(path)) {
+            return FileFailure("save the defaults file", path, r.GetLastErrorText());
         }
         return Succeed();
     });
@@ -83,45 +58,21 @@ kovra_result KOVRA_CALL kovra_registry_save(kovra_registry* registry, const char
 
 kovra_result KOVRA_CALL kovra_registry_path(const kovra_registry* registry, const char** path)
 {
-    return Run(__func__, [&] {
-        const CKovraDefault* object = FindRegistry(registry);
-        if (!object) {
-            return BadHandle("registry");
-        }
-        if (!path) {
-            return NullArgument("path");
-        }
-        *path = object->GetFile();
-        return Succeed();
-    });
+    return Get(__func__, registry, path, [](const CKovraDefault& r) { return r.GetFile(); });
 }
 
 kovra_result KOVRA_CALL kovra_registry_component_count(const kovra_registry* registry, int* count)
 {
-    return Run(__func__, [&] {
-        const CKovraDefault* object = FindRegistry(registry);
-        if (!object) {
-            return BadHandle("registry");
-        }
-        if (!count) {
-            return NullArgument("count");
-        }
-        *count = object->GetComponentCount();
-        return Succeed();
-    });
+    return Get(__func__, registry, count, [](const CKovraDefault& r) { return r.GetComponentCount(); });
 }
 
 kovra_result KOVRA_CALL kovra_registry_component_at(kovra_registry* registry, int index, kovra_component** component)
 {
-    return Run(__func__, [&] {
-        const CKovraDefault* object = FindRegistry(registry);
-        if (!object) {
-            return BadHandle("registry");
-        }
+    return Call(__func__, registry, [&](const CKovraDefault& r) {
         if (!component) {
             return NullArgument("component");
         }
-        CKovraComponent* found = object->GetComponent(index);
+        CKovraComponent* found = r.GetComponent(index);
         if (!found) {
             return FailFormat(KOVRA_ERROR_ARGUMENT, "no component at position %d", index);
         }
@@ -130,20 +81,14 @@ kovra_result KOVRA_CALL kovra_registry_component_at(kovra_registry* registry, in
     });
 }
 
-kovra_result KOVRA_CALL kovra_registry_find_component(kovra_registry* registry, const char* name, kovra_component** component)
+kovra_result KOVRA_CALL kovra_registry_find_component(kovra_registry* registry, const char* name,
+                                                      kovra_component** component)
 {
-    return Run(__func__, [&] {
-        const CKovraDefault* object = FindRegistry(registry);
-        if (!object) {
-            return BadHandle("registry");
+    return Call(__func__, registry, [&](const CKovraDefault& r) {
+        if (!name || !component) {
+            return NullArgument(name ? "component" : "name");
         }
-        if (!name) {
-            return NullArgument("name");
-        }
-        if (!component) {
-            return NullArgument("component");
-        }
-        CKovraComponent* found = object->GetComponent(name);
+        CKovraComponent* found = r.GetComponent(name);
         if (!found) {
             return FailFormat(KOVRA_ERROR_NOT_FOUND, "no component named '%s'", name);
         }
@@ -152,30 +97,21 @@ kovra_result KOVRA_CALL kovra_registry_find_component(kovra_registry* registry, 
     });
 }
 
-kovra_result KOVRA_CALL kovra_registry_add_component(kovra_registry* registry, const char* name, kovra_component** component)
+kovra_result KOVRA_CALL kovra_registry_add_component(kovra_registry* registry, const char* name,
+                                                     kovra_component** component)
 {
-    return Run(__func__, [&] {
-        CKovraDefault* object = FindRegistry(registry);
-        if (!object) {
-            return BadHandle("registry");
-        }
+    return Call(__func__, registry, [&](CKovraDefault& r) {
         if (!name) {
             return NullArgument("name");
         }
-        if (!component) {
-            return NullArgument("component");
-        }
-        CKovraComponent* added = object->AddComponent(name);
+        CKovraComponent* added = r.AddComponent(name);
         if (!added) {
-            if (!object->IsComponent(name)) {
-                return OutOfMemory();
-            }
             return FailFormat(KOVRA_ERROR_EXISTS, "a component named '%s' is there already", name);
         }
         try {
-            *component = Borrowed(added, registry);
+            Store(component, Borrowed(added, registry));
         } catch (...) {
-            object->DeleteComponent(name);  // out of memory for the handle: the registry stays as it was
+            r.DeleteComponent(name);  // out of memory for the handle: the registry stays as it was
             throw;
         }
         return Succeed();
@@ -184,20 +120,16 @@ kovra_result KOVRA_CALL kovra_registry_add_component(kovra_registry* registry, c
 
 kovra_result KOVRA_CALL kovra_registry_delete_component(kovra_registry* registry, const char* name)
 {
-    return Run(__func__, [&] {
-        CKovraDefault* object = FindRegistry(registry);
-        if (!object) {
-            return BadHandle("registry");
-        }
+    return Call(__func__, registry, [&](CKovraDefault& r) {
         if (!name) {
             return NullArgument("name");
         }
-        const CKovraComponent* found = object->GetComponent(name);
+        const CKovraComponent* found = r.GetComponent(name);
         if (!found) {
             return FailFormat(KOVRA_ERROR_NOT_FOUND, "no component named '%s'", name);
         }
         Forget(Kind::Component, found);
-        object->DeleteComponent(name);
+        r.DeleteComponent(name);
         return Succeed();
     });
 }

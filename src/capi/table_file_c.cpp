@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "capi/calls.h"
-#include "capi/objects.h"
 
 using namespace kovra::capi;
 
@@ -12,18 +11,18 @@ namespace {
 
 kovra_table* Borrowed(CzoTable* table, const kovra_table_file* file)
 {
-    return HandleOf<kovra_table>(Kind::Table, table, Raw(file));
+    return HandleOf<kovra_table>(table, Raw(file));
 }
 
-// Adding a table fails for a name already there, or else for want of memory.
-kovra_result NameTaken(const CzoTableFile& file, const char* name)
+kovra_result NameTaken(const char* name)
 {
-    if (name && file.GetTable(name)) {
-        return FailFormat(KOVRA_ERROR_EXISTS, "a table named '%s' is there already", name);
-    }
-    return OutOfMemory();
+    return FailFormat(KOVRA_ERROR_EXISTS, "a table named '%s' is there already", name ? name : "");
 }
 
+kovra_result NoTableNamed(const char* name)
+{
+    return FailFormat(KOVRA_ERROR_NOT_FOUND, "no table named '%s'", name);
+}
 
 }  // namespace
 
@@ -31,45 +30,25 @@ extern "C" {
 
 kovra_result KOVRA_CALL kovra_table_file_new(kovra_table_file** file)
 {
-    return Run(__func__, [&] {
-        if (!file) {
-            return NullArgument("file");
-        }
-        auto created = std::make_unique<CzoTableFile>();
-        *file = HandleOf<kovra_table_file>(Kind::TableFile, created.get());
-        created.release();
-        return Succeed();
-    });
+    return New(__func__, file, [] { return std::make_unique<CzoTableFile>(); });
 }
 
 kovra_result KOVRA_CALL kovra_table_file_destroy(kovra_table_file* file)
 {
-    return Run(__func__, [&] {
-        CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
-        }
-        Forget(Kind::TableFile, object);
-        delete object;
-        return Succeed();
-    });
+    return Destroy(__func__, file);
 }
 
 kovra_result KOVRA_CALL kovra_table_file_open(kovra_table_file* file, const char* path, int exclusive, int read_only)
 {
-    return Run(__func__, [&] {
-        CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
-        }
+    return Call(__func__, file, [&](CzoTableFile& f) {
         if (!path) {
             return NullArgument("path");
         }
-        if (object->IsOpen()) {
+        if (f.IsOpen()) {
             return Fail(KOVRA_ERROR_STATE, "a file is open already");
         }
-        if (!object->Open(path, exclusive != 0, read_only != 0)) {
-            return FileFailure("open", path, object->GetLastErrorText());
+        if (!f.Open(path, exclusive != 0, read_only != 0)) {
+            return FileFailure("open", path, f.GetLastErrorText());
         }
         return Succeed();
     });
@@ -77,20 +56,16 @@ kovra_result KOVRA_CALL kovra_table_file_open(kovra_table_file* file, const char
 
 kovra_result KOVRA_CALL kovra_table_file_create(kovra_table_file* file, const char* path)
 {
-    return Run(__func__, [&] {
-        CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
-        }
+    return Call(__func__, file, [&](CzoTableFile& f) {
         if (!path) {
             return NullArgument("path");
         }
         // Creating over an open file closes it first, which destroys its tables.
-        if (object->IsOpen()) {
+        if (f.IsOpen()) {
             ForgetBorrowed(Raw(file));
         }
-        if (!object->Create(path)) {
-            return FileFailure("create", path, object->GetLastErrorText());
+        if (!f.Create(path)) {
+            return FileFailure("create", path, f.GetLastErrorText());
         }
         return Succeed();
     });
@@ -98,16 +73,12 @@ kovra_result KOVRA_CALL kovra_table_file_create(kovra_table_file* file, const ch
 
 kovra_result KOVRA_CALL kovra_table_file_save(kovra_table_file* file)
 {
-    return Run(__func__, [&] {
-        CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
-        }
-        if (!object->IsOpen()) {
+    return Call(__func__, file, [&](CzoTableFile& f) {
+        if (!f.IsOpen()) {
             return Fail(KOVRA_ERROR_STATE, "no file is open");
         }
-        if (!object->Save()) {
-            return FileFailure("save", "the open file", object->GetLastErrorText());
+        if (!f.Save()) {
+            return FileFailure("save", "the open file", f.GetLastErrorText());
         }
         return Succeed();
     });
@@ -115,67 +86,38 @@ kovra_result KOVRA_CALL kovra_table_file_save(kovra_table_file* file)
 
 kovra_result KOVRA_CALL kovra_table_file_close(kovra_table_file* file, int save)
 {
-    return Run(__func__, [&] {
-        CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
-        }
+    return Call(__func__, file, [&](CzoTableFile& f) {
         // Close saves by itself but does not tell whether the save worked; the reason is
         // taken before closing.
-        const bool saved = !save || !object->IsOpen() || object->Save();
-        const kovra_result result = saved ? KOVRA_OK : FileFailure("save", "the open file", object->GetLastErrorText());
+        const bool saved = !save || !f.IsOpen() || f.Save();
+        const kovra_result result = saved ? KOVRA_OK : FileFailure("save", "the open file", f.GetLastErrorText());
         ForgetBorrowed(Raw(file));
-        object->Close(false);
+        f.Close(false);
         return saved ? Succeed() : result;
     });
 }
 
 kovra_result KOVRA_CALL kovra_table_file_state(const kovra_table_file* file, int* is_open, int* exclusive, int* read_only)
 {
-    return Run(__func__, [&] {
-        const CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
-        }
-        if (is_open) {
-            *is_open = object->IsOpen();
-        }
-        if (exclusive) {
-            *exclusive = object->IsExclusive();
-        }
-        if (read_only) {
-            *read_only = object->IsReadOnly();
-        }
-        return Succeed();
+    return Call(__func__, file, [&](const CzoTableFile& f) {
+        Store(is_open, f.IsOpen());
+        Store(exclusive, f.IsExclusive());
+        Store(read_only, f.IsReadOnly());
     });
 }
 
 kovra_result KOVRA_CALL kovra_table_file_table_count(const kovra_table_file* file, int* count)
 {
-    return Run(__func__, [&] {
-        const CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
-        }
-        if (!count) {
-            return NullArgument("count");
-        }
-        *count = object->GetTableCount();
-        return Succeed();
-    });
+    return Get(__func__, file, count, [](const CzoTableFile& f) { return f.GetTableCount(); });
 }
 
 kovra_result KOVRA_CALL kovra_table_file_table_at(kovra_table_file* file, int index, kovra_table** table)
 {
-    return Run(__func__, [&] {
-        const CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
-        }
+    return Call(__func__, file, [&](const CzoTableFile& f) {
         if (!table) {
             return NullArgument("table");
         }
-        CzoTable* found = object->GetTable(index);
+        CzoTable* found = f.GetTable(index);
         if (!found) {
             return FailFormat(KOVRA_ERROR_ARGUMENT, "no table at position %d", index);
         }
@@ -186,20 +128,13 @@ kovra_result KOVRA_CALL kovra_table_file_table_at(kovra_table_file* file, int in
 
 kovra_result KOVRA_CALL kovra_table_file_find_table(kovra_table_file* file, const char* name, kovra_table** table)
 {
-    return Run(__func__, [&] {
-        const CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
+    return Call(__func__, file, [&](const CzoTableFile& f) {
+        if (!name || !table) {
+            return NullArgument(name ? "table" : "name");
         }
-        if (!name) {
-            return NullArgument("name");
-        }
-        if (!table) {
-            return NullArgument("table");
-        }
-        CzoTable* found = object->GetTable(name);
+        CzoTable* found = f.GetTable(name);
         if (!found) {
-            return FailFormat(KOVRA_ERROR_NOT_FOUND, "no table named '%s'", name);
+            return NoTableNamed(name);
         }
         *table = Borrowed(found, file);
         return Succeed();
@@ -208,25 +143,18 @@ kovra_result KOVRA_CALL kovra_table_file_find_table(kovra_table_file* file, cons
 
 kovra_result KOVRA_CALL kovra_table_file_add_table(kovra_table_file* file, const char* name, int front, kovra_table** table)
 {
-    return Run(__func__, [&] {
-        CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
-        }
+    return Call(__func__, file, [&](CzoTableFile& f) {
         if (!name) {
             return NullArgument("name");
         }
-        if (!table) {
-            return NullArgument("table");
-        }
-        CzoTable* added = front ? object->AddTableFront(name) : object->AddTableTail(name);
+        CzoTable* added = front ? f.AddTableFront(name) : f.AddTableTail(name);
         if (!added) {
-            return NameTaken(*object, name);
+            return NameTaken(name);
         }
         try {
-            *table = Borrowed(added, file);
+            Store(table, Borrowed(added, file));
         } catch (...) {
-            object->DeleteTable(name);  // out of memory for the handle: the file stays as it was
+            f.DeleteTable(name);  // out of memory for the handle: the file stays as it was
             throw;
         }
         return Succeed();
@@ -235,12 +163,8 @@ kovra_result KOVRA_CALL kovra_table_file_add_table(kovra_table_file* file, const
 
 kovra_result KOVRA_CALL kovra_table_file_adopt_table(kovra_table_file* file, kovra_table* table, int front)
 {
-    return Run(__func__, [&] {
-        CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
-        }
-        CzoTable* adopted = FindTable(table);
+    return Call(__func__, file, [&](CzoTableFile& f) {
+        CzoTable* adopted = FindObject(table);
         if (!adopted) {
             return BadHandle("table");
         }
@@ -249,9 +173,9 @@ kovra_result KOVRA_CALL kovra_table_file_adopt_table(kovra_table_file* file, kov
         }
         // Registering the ownership first: once the file holds the table, nothing may fail.
         SetOwner(Raw(table), Raw(file));
-        if (!(front ? object->AddTableFront(adopted) : object->AddTableTail(adopted))) {
+        if (!(front ? f.AddTableFront(adopted) : f.AddTableTail(adopted))) {
             SetOwner(Raw(table), kNoHandle);
-            return NameTaken(*object, adopted->GetName());
+            return NameTaken(adopted->GetName());
         }
         return Succeed();
     });
@@ -259,25 +183,18 @@ kovra_result KOVRA_CALL kovra_table_file_adopt_table(kovra_table_file* file, kov
 
 kovra_result KOVRA_CALL kovra_table_file_remove_table(kovra_table_file* file, const char* name, kovra_table** table)
 {
-    return Run(__func__, [&] {
-        CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
+    return Call(__func__, file, [&](CzoTableFile& f) {
+        if (!name || !table) {
+            return NullArgument(name ? "table" : "name");
         }
-        if (!name) {
-            return NullArgument("name");
-        }
-        if (!table) {
-            return NullArgument("table");
-        }
-        CzoTable* found = object->GetTable(name);
+        CzoTable* found = f.GetTable(name);
         if (!found) {
-            return FailFormat(KOVRA_ERROR_NOT_FOUND, "no table named '%s'", name);
+            return NoTableNamed(name);
         }
         // The handle is made before the table leaves the file, so a failure leaves both as they were.
-        kovra_table* handle = HandleOf<kovra_table>(Kind::Table, found, Raw(file));
+        kovra_table* handle = Borrowed(found, file);
         SetOwner(Raw(handle), kNoHandle);
-        object->RemoveTable(name);
+        f.RemoveTable(name);
         *table = handle;
         return Succeed();
     });
@@ -285,20 +202,16 @@ kovra_result KOVRA_CALL kovra_table_file_remove_table(kovra_table_file* file, co
 
 kovra_result KOVRA_CALL kovra_table_file_delete_table(kovra_table_file* file, const char* name)
 {
-    return Run(__func__, [&] {
-        CzoTableFile* object = FindFile(file);
-        if (!object) {
-            return BadHandle("file");
-        }
+    return Call(__func__, file, [&](CzoTableFile& f) {
         if (!name) {
             return NullArgument("name");
         }
-        const CzoTable* found = object->GetTable(name);
+        const CzoTable* found = f.GetTable(name);
         if (!found) {
-            return FailFormat(KOVRA_ERROR_NOT_FOUND, "no table named '%s'", name);
+            return NoTableNamed(name);
         }
         Forget(Kind::Table, found);
-        object->DeleteTable(name);
+        f.DeleteTable(name);
         return Succeed();
     });
 }

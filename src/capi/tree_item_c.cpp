@@ -1,158 +1,73 @@
 // Library tree items: caller-owned copies of a node's content.
 #include <memory>
-#include <utility>
 
 #include "capi/calls.h"
-#include "capi/objects.h"
 
 using namespace kovra::capi;
-
-kovra_result kovra::capi::NewTreeItem(CKovraTreeNode&& value, kovra_tree_item** item)
-{
-    auto created = std::make_unique<CKovraTreeNode>(std::move(value));
-    *item = HandleOf<kovra_tree_item>(Kind::TreeItem, created.get());
-    created.release();
-    return Succeed();
-}
-
-namespace {
-
-using TextGetter = const char* (CKovraTreeNode::*)() const;
-using TextSetter = void (CKovraTreeNode::*)(const char*);
-
-kovra_result GetText(const kovra_tree_item* item, const char** text, TextGetter get)
-{
-    const CKovraTreeNode* object = FindItem(item);
-    if (!object) {
-        return BadHandle("item");
-    }
-    if (!text) {
-        return NullArgument("text");
-    }
-    *text = (object->*get)();
-    return Succeed();
-}
-
-kovra_result SetText(kovra_tree_item* item, const char* text, TextSetter set)
-{
-    CKovraTreeNode* object = FindItem(item);
-    if (!object) {
-        return BadHandle("item");
-    }
-    (object->*set)(text);
-    return Succeed();
-}
-
-}  // namespace
 
 extern "C" {
 
 kovra_result KOVRA_CALL kovra_tree_item_new(int32_t type, const char* display_name, const char* key,
                                             const char* equip_code, kovra_tree_item** item)
 {
-    return Run(__func__, [&] {
-        if (!item) {
-            return NullArgument("item");
-        }
-        return NewTreeItem(CKovraTreeNode(static_cast<enumKovraNodeType>(type), display_name, key, equip_code), item);
+    return New(__func__, item, [&] {
+        return std::make_unique<CKovraTreeNode>(static_cast<enumKovraNodeType>(type), display_name, key, equip_code);
     });
 }
 
 kovra_result KOVRA_CALL kovra_tree_item_destroy(kovra_tree_item* item)
 {
-    return Run(__func__, [&] {
-        CKovraTreeNode* object = FindItem(item);
-        if (!object) {
-            return BadHandle("item");
-        }
-        Forget(Kind::TreeItem, object);
-        delete object;
-        return Succeed();
-    });
+    return Destroy(__func__, item);
 }
 
 kovra_result KOVRA_CALL kovra_tree_item_type(const kovra_tree_item* item, int32_t* type)
 {
-    return Run(__func__, [&] {
-        const CKovraTreeNode* object = FindItem(item);
-        if (!object) {
-            return BadHandle("item");
-        }
-        if (!type) {
-            return NullArgument("type");
-        }
-        *type = object->GetNodeType();
-        return Succeed();
-    });
+    return Get(__func__, item, type, [](const CKovraTreeNode& i) { return i.GetNodeType(); });
 }
 
 kovra_result KOVRA_CALL kovra_tree_item_set_type(kovra_tree_item* item, int32_t type)
 {
-    return Run(__func__, [&] {
-        CKovraTreeNode* object = FindItem(item);
-        if (!object) {
-            return BadHandle("item");
-        }
-        object->SetNodeType(static_cast<enumKovraNodeType>(type));
-        return Succeed();
-    });
+    return Call(__func__, item, [&](CKovraTreeNode& i) { i.SetNodeType(static_cast<enumKovraNodeType>(type)); });
 }
 
 kovra_result KOVRA_CALL kovra_tree_item_display_name(const kovra_tree_item* item, const char** display_name)
 {
-    return Run(__func__, [&] { return GetText(item, display_name, &CKovraTreeNode::GetDisplayName); });
+    return Get(__func__, item, display_name, [](const CKovraTreeNode& i) { return i.GetDisplayName(); });
 }
 
 kovra_result KOVRA_CALL kovra_tree_item_set_display_name(kovra_tree_item* item, const char* display_name)
 {
-    return Run(__func__, [&] { return SetText(item, display_name, &CKovraTreeNode::SetDisplayName); });
+    return Call(__func__, item, [&](CKovraTreeNode& i) { i.SetDisplayName(display_name); });
 }
 
 kovra_result KOVRA_CALL kovra_tree_item_key(const kovra_tree_item* item, const char** key)
 {
-    return Run(__func__, [&] { return GetText(item, key, &CKovraTreeNode::GetKey); });
+    return Get(__func__, item, key, [](const CKovraTreeNode& i) { return i.GetKey(); });
 }
 
 kovra_result KOVRA_CALL kovra_tree_item_set_key(kovra_tree_item* item, const char* key)
 {
-    return Run(__func__, [&] { return SetText(item, key, &CKovraTreeNode::SetKey); });
+    return Call(__func__, item, [&](CKovraTreeNode& i) { i.SetKey(key); });
 }
 
 kovra_result KOVRA_CALL kovra_tree_item_equip_code(const kovra_tree_item* item, const char** equip_code)
 {
-    return Run(__func__, [&] { return GetText(item, equip_code, &CKovraTreeNode::GetEquipCode); });
+    return Get(__func__, item, equip_code, [](const CKovraTreeNode& i) { return i.GetEquipCode(); });
 }
 
 kovra_result KOVRA_CALL kovra_tree_item_set_equip_code(kovra_tree_item* item, const char* equip_code)
 {
-    return Run(__func__, [&] { return SetText(item, equip_code, &CKovraTreeNode::SetEquipCode); });
+    return Call(__func__, item, [&](CKovraTreeNode& i) { i.SetEquipCode(equip_code); });
 }
 
 kovra_result KOVRA_CALL kovra_tree_item_data(const kovra_tree_item* item, uint32_t* data)
 {
-    return Run(__func__, [&] {
-        const CKovraTreeNode* object = FindItem(item);
-        if (!object) {
-            return BadHandle("item");
-        }
-        if (!data) {
-            return NullArgument("data");
-        }
-        *data = object->GetData();
-        return Succeed();
-    });
+    return Get(__func__, item, data, [](const CKovraTreeNode& i) { return i.GetData(); });
 }
 
 kovra_result KOVRA_CALL kovra_tree_item_set_data(kovra_tree_item* item, uint32_t data)
 {
-    return Run(__func__, [&] {
-        CKovraTreeNode* object = FindItem(item);
-        if (!object) {
-            return BadHandle("item");
-        }
-        object->SetData(data);
-        return Succeed();
-    });
+    return Call(__func__, item, [&](CKovraTreeNode& i) { i.SetData(data); });
 }
 
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/no_throw.h"
+#include "librarytree/tree_access.h"
 #include "librarytree/tree_file.h"
 #include "tables/table_file_access.h"
 #include "tables/table_text.h"
@@ -196,4 +197,14 @@ KovraNodeHandle CKovraTree::GetNextSibling(KovraNodeHandle node) const
 KovraNodeHandle CKovraTree::GetPrevSibling(KovraNodeHandle node) const
 {
     return m_impl->tree.GetPrevSibling(node);
+}
+
+bool kovra::detail::TreeAccess::Read(const CKovraTree& tree, KovraNodeHandle node, TreeNodeFields& fields) noexcept
+{
+    const std::optional<TreeItemView> item = tree.m_impl->tree.FindItem(node);
+    if (!item) {
+        return false;
+    }
+    fields = {item->GetNodeType(), item->GetDisplayName(), item->GetKey(), item->GetEquipCode(), item->GetData()};
+    return true;
 }

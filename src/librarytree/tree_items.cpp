@@ -94,7 +94,7 @@ std::optional<TreeItemView> LibraryTree::FindItem(NodeHandle node) const
         return std::nullopt;
     }
     return TreeItemView(stored->type, m_texts.Get(stored->displayName), m_texts.Get(stored->key),
-                        m_texts.Get(stored->equipCode));
+                        m_texts.Get(stored->equipCode), stored->data);
 }
 
 void LibraryTree::Delete(NodeHandle node)

@@ -19,20 +19,23 @@ namespace kovra::detail {
 // One stored item, read in place; its texts are valid until the item changes.
 class TreeItemView {
 public:
-    TreeItemView(enumKovraNodeType type, const char* displayName, const char* key, const char* equipCode)
-        : m_type(type), m_displayName(displayName), m_key(key), m_equipCode(equipCode)
+    TreeItemView(enumKovraNodeType type, const char* displayName, const char* key, const char* equipCode,
+                 std::uint32_t data)
+        : m_type(type), m_displayName(displayName), m_key(key), m_equipCode(equipCode), m_data(data)
     {
     }
     enumKovraNodeType GetNodeType() const { return m_type; }
     const char* GetDisplayName() const { return m_displayName; }
     const char* GetKey() const { return m_key; }
     const char* GetEquipCode() const { return m_equipCode; }
+    std::uint32_t GetData() const { return m_data; }
 
 private:
     enumKovraNodeType m_type;
     const char* m_displayName;
     const char* m_key;
     const char* m_equipCode;
+    std::uint32_t m_data;
 };
 
 class LibraryTree {

@@ -7,10 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
 
+#include <stdexcept>
+
+#include "capi/calls.h"
 #include "kovra/kovra_c.h"
 
 namespace {
@@ -42,6 +47,25 @@ void* operator new(std::size_t size)
 void* operator new[](std::size_t size)
 {
     return Allocate(size);
+}
+
+// The standard library asks for some buffers without exceptions (std::stable_sort).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return Allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void operator delete(void* memory) noexcept
@@ -186,6 +210,151 @@ TEST(CapiMemory, EveryCallFailsCleanlyWhenMemoryRunsOut)
             break;
         }
     }
+}
+
+// The calls without a result of their own: each either stores what it was given or
+// says that memory ran out, never KOVRA_OK with nothing stored.
+struct Objects {
+    kovra_table* table = nullptr;
+    kovra_registry* registry = nullptr;
+    kovra_component* component = nullptr;
+    kovra_rule* rule = nullptr;
+    kovra_condition* condition = nullptr;
+    kovra_tree_item* item = nullptr;
+    kovra_tree* tree = nullptr;
+    kovra_node node = 0;
+};
+
+template <class Handle>
+std::string Text(kovra_result (*get)(const Handle*, const char**), const Handle* handle)
+{
+    const char* text = nullptr;
+    return get(handle, &text) == KOVRA_OK && text ? text : "(none)";
+}
+
+std::string Field(const kovra_table* table, int row, int col)
+{
+    const char* text = nullptr;
+    return kovra_table_field(table, row, col, &text) == KOVRA_OK && text ? text : "(none)";
+}
+
+std::string NodeKey(const kovra_tree* tree, kovra_node node)
+{
+    const char* key = nullptr;
+    return kovra_tree_node(tree, node, nullptr, nullptr, &key, nullptr) == KOVRA_OK && key ? key : "(none)";
+}
+
+struct SetterCase {
+    const char* call;
+    std::function<kovra_result(Objects&)> run;
+    std::function<bool(const Objects&)> stored;
+};
+
+const std::string kLong(200, 'x');  // longer than any text kept inside an object
+
+const SetterCase kSetters[] = {
+    {"kovra_table_set_field", [](Objects& o) { return kovra_table_set_field(o.table, 3, 40, kLong.c_str()); },
+     [](const Objects& o) { return Field(o.table, 3, 40) == kLong; }},
+    {"kovra_table_add_row", [](Objects& o) { return kovra_table_add_row(o.table, "a, b, c"); },
+     [](const Objects& o) { return Field(o.table, 3, 3) == "c"; }},
+    {"kovra_table_add_rows", [](Objects& o) { return kovra_table_add_rows(o.table, 1000); },
+     [](const Objects& o) {
+         int rows = 0;
+         return kovra_table_row_count(o.table, &rows) == KOVRA_OK && rows == 1002;
+     }},
+    {"kovra_table_set_name", [](Objects& o) { return kovra_table_set_name(o.table, kLong.c_str()); },
+     [](const Objects& o) { return Text(kovra_table_name, o.table) == kLong; }},
+    {"kovra_table_sort", [](Objects& o) { return kovra_table_sort(o.table, KOVRA_SORT_TEXT | KOVRA_SORT_ASCENDING, 1); },
+     [](const Objects& o) { return Field(o.table, 1, 1) == "b"; }},
+    {"kovra_component_set_name", [](Objects& o) { return kovra_component_set_name(o.component, kLong.c_str()); },
+     [](const Objects& o) { return Text(kovra_component_name, o.component) == kLong; }},
+    {"kovra_rule_set_file", [](Objects& o) { return kovra_rule_set_file(o.rule, kLong.c_str()); },
+     [](const Objects& o) { return Text(kovra_rule_file, o.rule) == kLong; }},
+    {"kovra_rule_set_condition", [](Objects& o) { return kovra_rule_set_condition(o.rule, "[Size] > 2 && [Type] == \"A\""); },
+     [](const Objects& o) {
+         kovra_condition* condition = nullptr;
+         int count = 0;
+         return kovra_rule_condition(o.rule, &condition) == KOVRA_OK &&
+                kovra_condition_parameter_count(condition, &count) == KOVRA_OK && count == 2;
+     }},
+    {"kovra_condition_set_text", [](Objects& o) { return kovra_condition_set_text(o.condition, "[Size] > 2 || [Type]"); },
+     [](const Objects& o) { return Text(kovra_condition_text, o.condition) == "[Size] > 2 || [Type]"; }},
+    {"kovra_tree_item_set_display_name", [](Objects& o) { return kovra_tree_item_set_display_name(o.item, kLong.c_str()); },
+     [](const Objects& o) { return Text(kovra_tree_item_display_name, o.item) == kLong; }},
+    {"kovra_tree_item_set_key", [](Objects& o) { return kovra_tree_item_set_key(o.item, kLong.c_str()); },
+     [](const Objects& o) { return Text(kovra_tree_item_key, o.item) == kLong; }},
+    {"kovra_tree_item_set_equip_code", [](Objects& o) { return kovra_tree_item_set_equip_code(o.item, kLong.c_str()); },
+     [](const Objects& o) { return Text(kovra_tree_item_equip_code, o.item) == kLong; }},
+    {"kovra_tree_set_item", [](Objects& o) { return kovra_tree_set_item(o.tree, o.node, o.item); },
+     [](const Objects& o) { return NodeKey(o.tree, o.node) == "new.dwg"; }},
+};
+
+Objects MakeObjects()
+{
+    Objects o;
+    EXPECT_EQ(kovra_table_new("T", &o.table), KOVRA_OK);
+    EXPECT_EQ(kovra_table_add_row(o.table, "c"), KOVRA_OK);
+    EXPECT_EQ(kovra_table_set_field(o.table, 2, 1, "b"), KOVRA_OK);
+    EXPECT_EQ(kovra_registry_new(&o.registry), KOVRA_OK);
+    EXPECT_EQ(kovra_registry_add_component(o.registry, "FAN", &o.component), KOVRA_OK);
+    EXPECT_EQ(kovra_component_insert_rule(o.component, "a.dwg", "", nullptr, &o.rule), KOVRA_OK);
+    EXPECT_EQ(kovra_condition_new("[A]", &o.condition), KOVRA_OK);
+    EXPECT_EQ(kovra_tree_item_new(KOVRA_NODE_TYPE_FILE, "New", "new.dwg", "N", &o.item), KOVRA_OK);
+    EXPECT_EQ(kovra_tree_new(&o.tree), KOVRA_OK);
+    EXPECT_EQ(kovra_tree_insert(o.tree, o.item, 0, KOVRA_TREE_LAST, &o.node), KOVRA_OK);
+    EXPECT_EQ(kovra_tree_item_set_key(o.item, "old.dwg"), KOVRA_OK);
+    EXPECT_EQ(kovra_tree_set_item(o.tree, o.node, o.item), KOVRA_OK);
+    EXPECT_EQ(kovra_tree_item_set_key(o.item, "new.dwg"), KOVRA_OK);
+    return o;
+}
+
+void DestroyObjects(Objects& o)
+{
+    EXPECT_EQ(kovra_table_destroy(o.table), KOVRA_OK);
+    EXPECT_EQ(kovra_registry_destroy(o.registry), KOVRA_OK);
+    EXPECT_EQ(kovra_condition_destroy(o.condition), KOVRA_OK);
+    EXPECT_EQ(kovra_tree_item_destroy(o.item), KOVRA_OK);
+    EXPECT_EQ(kovra_tree_destroy(o.tree), KOVRA_OK);
+}
+
+TEST(CapiMemory, SettersReportMemoryFailures)
+{
+    for (const SetterCase& setter : kSetters) {
+        bool failedOnce = false;
+        for (long n = 0;; ++n) {
+            Objects objects = MakeObjects();
+            g_allocationsLeft = n;
+            const kovra_result result = setter.run(objects);
+            g_allocationsLeft = -1;
+            if (result == KOVRA_OK) {
+                EXPECT_TRUE(setter.stored(objects)) << setter.call << " gave KOVRA_OK at allocation " << n
+                                                    << " but stored nothing";
+                DestroyObjects(objects);
+                break;
+            }
+            failedOnce = true;
+            EXPECT_EQ(result, KOVRA_ERROR_MEMORY) << setter.call << " at allocation " << n;
+            EXPECT_EQ(setter.run(objects), KOVRA_OK) << setter.call << " once memory is back";
+            EXPECT_TRUE(setter.stored(objects)) << setter.call << " once memory is back";
+            DestroyObjects(objects);
+            if (::testing::Test::HasFailure()) {
+                return;
+            }
+        }
+        EXPECT_TRUE(failedOnce) << setter.call << " never needed memory, so the case shows nothing";
+    }
+}
+
+// The frame of every C function: what escapes a body becomes a code with a message,
+// running out of memory apart from any other fault.
+TEST(CapiFrame, ExceptionsBecomeCodes)
+{
+    const auto memory = kovra::capi::Run("kovra_test_call", []() -> kovra_result { throw std::bad_alloc(); });
+    EXPECT_EQ(memory, KOVRA_ERROR_MEMORY);
+    EXPECT_STREQ(kovra_last_error(), "kovra_test_call: out of memory");
+    const auto fault = kovra::capi::Run("kovra_test_call", []() -> kovra_result { throw std::logic_error("x"); });
+    EXPECT_EQ(fault, KOVRA_ERROR_INTERNAL);
+    EXPECT_STREQ(kovra_last_error(), "kovra_test_call: the library could not finish the call");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <kovra/kovra_c.h>
 
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -367,17 +368,11 @@ static kovra_node Walk(const kovra_tree* tree, kovra_node node, kovra_result (*s
     return next;
 }
 
-static const char* ItemKey(const kovra_tree* tree, kovra_node node, char* buffer, size_t size)
+static const char* ItemKey(const kovra_tree* tree, kovra_node node)
 {
-    kovra_tree_item* item = NULL;
     const char* key = NULL;
-    buffer[0] = '\0';
-    if (kovra_tree_get_item(tree, node, &item) == KOVRA_OK) {
-        CHECK_OK(kovra_tree_item_key(item, &key));
-        snprintf(buffer, size, "%s", key ? key : "(null)");
-        CHECK_OK(kovra_tree_item_destroy(item));
-    }
-    return buffer;
+    CHECK_OK(kovra_tree_node(tree, node, NULL, NULL, &key, NULL));
+    return key ? key : "(null)";
 }
 
 static void TestTree(void)
@@ -390,22 +385,21 @@ static void TestTree(void)
     kovra_node node = 0;
     const char* text = NULL;
     int32_t type = 0;
-    char key[64];
 
     CHECK_OK(kovra_tree_new(&tree));
     CHECK_OK(kovra_tree_root(tree, &root));
     CHECK(root == 0);
     CHECK_OK(kovra_tree_open(tree, Example("library.tbl")));
     CHECK_OK(kovra_tree_root(tree, &root));
-    CHECK_TEXT("MASTER", ItemKey(tree, root, key, sizeof key));
+    CHECK_TEXT("MASTER", ItemKey(tree, root));
     pumps = Walk(tree, root, kovra_tree_first_child);
-    CHECK_TEXT("PUMPS", ItemKey(tree, pumps, key, sizeof key));
+    CHECK_TEXT("PUMPS", ItemKey(tree, pumps));
     CHECK(Walk(tree, pumps, kovra_tree_parent) == root);
     CHECK(Walk(tree, pumps, kovra_tree_prev_sibling) == 0);
-    CHECK_TEXT("pump-large.dwg", ItemKey(tree, Walk(tree, pumps, kovra_tree_last_child), key, sizeof key));
-    CHECK_TEXT("VALVES", ItemKey(tree, Walk(tree, pumps, kovra_tree_next_sibling), key, sizeof key));
+    CHECK_TEXT("pump-large.dwg", ItemKey(tree, Walk(tree, pumps, kovra_tree_last_child)));
+    CHECK_TEXT("VALVES", ItemKey(tree, Walk(tree, pumps, kovra_tree_next_sibling)));
 
-    CHECK_OK(kovra_tree_get_item(tree, Walk(tree, pumps, kovra_tree_first_child), &item));
+    CHECK_OK(kovra_tree_copy_item(tree, Walk(tree, pumps, kovra_tree_first_child), &item));
     CHECK_OK(kovra_tree_item_type(item, &type));
     CHECK(type == KOVRA_NODE_TYPE_FILE);
     CHECK_OK(kovra_tree_item_equip_code(item, &text));
@@ -415,12 +409,14 @@ static void TestTree(void)
     CHECK(Walk(tree, pumps, kovra_tree_first_child) == added);
     CHECK_OK(kovra_tree_item_set_key(item, "changed.dwg"));
     CHECK_OK(kovra_tree_set_item(tree, added, item));
-    CHECK_TEXT("changed.dwg", ItemKey(tree, added, key, sizeof key));
+    CHECK_TEXT("changed.dwg", ItemKey(tree, added));
     CHECK_OK(kovra_tree_item_destroy(item));
 
     /* Nodes that are not in the tree: 0, deleted, made up. */
     CHECK_OK(kovra_tree_delete(tree, added));
     CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_get_item(tree, added, &item));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_node(tree, added, &type, NULL, NULL, NULL));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_walk(tree, added, &node, NULL));
     CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_next_sibling(tree, 0, &node));
     CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_delete(tree, (kovra_node)0x123456789ULL));
     CHECK_OK(kovra_tree_item_new(KOVRA_NODE_TYPE_FILE, "New", "new.dwg", "N", &item));
@@ -442,11 +438,195 @@ static void TestTree(void)
     CHECK(strstr(kovra_last_error(), "no MASTER table") != NULL);
     CHECK_OK(kovra_tree_open(tree, "saved-library.tbl"));
     CHECK_OK(kovra_tree_root(tree, &root));
-    CHECK_TEXT("new.dwg", ItemKey(tree, Walk(tree, root, kovra_tree_last_child), key, sizeof key));
+    CHECK_TEXT("new.dwg", ItemKey(tree, Walk(tree, root, kovra_tree_last_child)));
     CHECK_OK(kovra_tree_clear(tree));
     CHECK_OK(kovra_tree_root(tree, &root));
     CHECK(root == 0);
     CHECK_OK(kovra_tree_destroy(tree));
+}
+
+/* The tree read node by node in place, and walked depth first with the depth of each node. */
+static void TestTreeWalk(void)
+{
+    static const struct {
+        int depth;
+        int32_t type;
+        const char* key;
+        const char* display_name;
+        const char* equip_code;
+    } expected[] = {
+        {0, KOVRA_NODE_TYPE_CATEGORY, "MASTER", NULL, NULL},
+        {1, KOVRA_NODE_TYPE_CATEGORY, "PUMPS", "Pumps", NULL},
+        {2, KOVRA_NODE_TYPE_FILE, "pump-gear.dwg", "Gear pump", "P-GEAR"},
+        {2, KOVRA_NODE_TYPE_FILE, "pump-large.dwg", "Large centrifugal pump", "P-CENT"},
+        {1, KOVRA_NODE_TYPE_CATEGORY, "VALVES", "Valves", NULL},
+        {2, KOVRA_NODE_TYPE_FILE, "valve-gate.dwg", "Gate valve", "V-GATE"},
+        {1, KOVRA_NODE_TYPE_FILE, "legend.dwg", "Legend", ""},
+    };
+    kovra_tree* tree = NULL;
+    kovra_tree_item* item = NULL;
+    kovra_node node = 0;
+    kovra_node next = 0;
+    int depth = 0;
+    int change = 99;
+    size_t seen = 0;
+    uint32_t data = 1;
+
+    CHECK_OK(kovra_tree_new(&tree));
+    CHECK_OK(kovra_tree_walk(tree, 0, &next, &change));
+    CHECK(next == 0 && change == 0); /* an empty tree */
+    CHECK_OK(kovra_tree_open(tree, Example("library.tbl")));
+    CHECK_OK(kovra_tree_walk(tree, 0, &node, NULL));
+    while (node && seen < sizeof expected / sizeof expected[0]) {
+        int32_t type = -1;
+        const char* display_name = "unset";
+        const char* key = NULL;
+        const char* equip_code = "unset";
+        CHECK_OK(kovra_tree_node(tree, node, &type, &display_name, &key, &equip_code));
+        CHECK(depth == expected[seen].depth);
+        CHECK(type == expected[seen].type);
+        CHECK_TEXT(expected[seen].key, key);
+        if (seen > 0) { /* the root's display name is the path */
+            CHECK(expected[seen].display_name ? display_name && strcmp(display_name, expected[seen].display_name) == 0
+                                              : display_name == NULL);
+        }
+        CHECK(expected[seen].equip_code ? equip_code && strcmp(equip_code, expected[seen].equip_code) == 0
+                                        : equip_code == NULL);
+        CHECK_OK(kovra_tree_walk(tree, node, &node, &change));
+        depth += change;
+        ++seen;
+    }
+    CHECK(node == 0 && seen == sizeof expected / sizeof expected[0]);
+
+    /* The host's number, set through a copied item, read in place. */
+    CHECK_OK(kovra_tree_root(tree, &node));
+    CHECK_OK(kovra_tree_copy_item(tree, node, &item));
+    CHECK_OK(kovra_tree_item_set_data(item, 77));
+    CHECK_OK(kovra_tree_set_item(tree, node, item));
+    CHECK_OK(kovra_tree_node_data(tree, node, &data));
+    CHECK(data == 77);
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_tree_node_data(tree, node, NULL));
+    CHECK_OK(kovra_tree_item_destroy(item));
+    CHECK_OK(kovra_tree_destroy(tree));
+}
+
+/* Outs beside a call's work may be null; an out that is the call's answer may not. */
+static void TestOptionalOuts(void)
+{
+    kovra_registry* registry = NULL;
+    kovra_component* component = NULL;
+    kovra_table_file* file = NULL;
+    kovra_tree* tree = NULL;
+    kovra_tree_item* item = NULL;
+    kovra_node root = 0;
+    int count = 0;
+
+    CHECK_OK(kovra_registry_new(&registry));
+    CHECK_OK(kovra_registry_add_component(registry, "FAN", NULL));
+    CHECK_OK(kovra_registry_find_component(registry, "FAN", &component));
+    CHECK_OK(kovra_component_insert_rule(component, "fan.dwg", "[Blades] > 4", NULL, NULL));
+    CHECK_OK(kovra_component_insert_rule(component, "first.dwg", "", KOVRA_RULE_FIRST, NULL));
+    CHECK_OK(kovra_component_rule_count(component, &count));
+    CHECK(count == 2);
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_rule_count(component, NULL));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_registry_find_component(registry, "FAN", NULL));
+    CHECK_OK(kovra_registry_destroy(registry));
+
+    CHECK_OK(kovra_table_file_new(&file));
+    CHECK_OK(kovra_table_file_add_table(file, "T", 0, NULL));
+    CHECK_OK(kovra_table_file_table_count(file, &count));
+    CHECK(count == 1);
+    CHECK_OK(kovra_table_file_destroy(file));
+
+    CHECK_OK(kovra_tree_new(&tree));
+    CHECK_OK(kovra_tree_item_new(KOVRA_NODE_TYPE_FILE, "a", "a.dwg", NULL, &item));
+    CHECK_OK(kovra_tree_insert(tree, item, 0, KOVRA_TREE_LAST, NULL));
+    CHECK_OK(kovra_tree_root(tree, &root));
+    CHECK(root != 0);
+    CHECK_OK(kovra_tree_item_destroy(item));
+    CHECK_OK(kovra_tree_destroy(tree));
+}
+
+/* Values texts that give each parameter exactly its value, and what no text can carry. */
+static void TestValues(void)
+{
+    static const struct {
+        const char* name;
+        int is_number;
+        double number;
+        const char* text;
+    } sets[][4] = {
+        {{"Size", 1, 4.5, NULL}, {"Type", 0, 0, "Gate"}, {"Lined", 0, 0, NULL}},
+        {{"Big", 1, 1e20, NULL}, {"Small", 1, 1e-7, NULL}, {"Third", 1, 1.0 / 3, NULL}, {"Neg", 1, -0.25, NULL}},
+        /* a name inside a longer name or a value goes first, where it is found first */
+        {{"PipeSize", 1, 1, NULL}, {"Size", 1, 5, NULL}},
+        {{"Note", 0, 0, "Size=3"}, {"Size", 1, 5, NULL}},
+        {{"Size", 1, 1, NULL}, {"Size", 1, 2, NULL}}, /* set again: the new value in its place */
+        {{NULL, 0, 0, NULL}},
+    };
+    static const char* const texts[] = {
+        "Size=4.5, Type=\"Gate\", Lined=BLANK",
+        "Big=1e+20, Small=1e-07, Third=0.3333333333333333, Neg=-0.25",
+        "Size=5, PipeSize=1",
+        "Size=5, Note=\"Size=3\"",
+        "Size=2",
+        "",
+    };
+    kovra_values* values = NULL;
+    kovra_condition* condition = NULL;
+    const char* text = NULL;
+    double result = 0.0;
+    size_t i;
+    size_t j;
+
+    CHECK_OK(kovra_values_new(&values));
+    for (i = 0; i < sizeof texts / sizeof texts[0]; ++i) {
+        CHECK_OK(kovra_values_clear(values));
+        for (j = 0; j < 4 && sets[i][j].name; ++j) {
+            if (sets[i][j].is_number) {
+                CHECK_OK(kovra_values_set_number(values, sets[i][j].name, sets[i][j].number));
+            } else {
+                CHECK_OK(kovra_values_set_string(values, sets[i][j].name, sets[i][j].text));
+            }
+        }
+        CHECK_OK(kovra_values_text(values, &text));
+        CHECK_TEXT(texts[i], text);
+    }
+
+    /* The library reads back exactly the number given. */
+    CHECK_OK(kovra_condition_new("[Third]", &condition));
+    CHECK_OK(kovra_values_clear(values));
+    CHECK_OK(kovra_values_set_number(values, "Third", 1.0 / 3));
+    CHECK_OK(kovra_values_text(values, &text));
+    CHECK_OK(kovra_condition_result(condition, text, &result));
+    CHECK(result == 1.0 / 3);
+    CHECK_OK(kovra_condition_destroy(condition));
+
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_values_set_number(values, "Size", NAN));
+    CHECK(Contains(kovra_last_error(), "finite"));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_values_set_number(values, "Size", -HUGE_VAL));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_values_set_string(values, "Type", "12\" pipe"));
+    CHECK(Contains(kovra_last_error(), "double quote"));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_values_set_number(values, "A=B", 1));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_values_set_number(values, "", 1));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_values_set_number(values, NULL, 1));
+    CHECK_OK(kovra_values_clear(values));
+    CHECK_OK(kovra_values_set_string(values, "A", "B=1"));
+    CHECK_OK(kovra_values_set_string(values, "B", "A=1"));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_values_text(values, &text));
+    CHECK(Contains(kovra_last_error(), "contain one another"));
+    CHECK_OK(kovra_values_destroy(values));
+}
+
+static void TestResultStrings(void)
+{
+    int code;
+    for (code = KOVRA_OK; code <= KOVRA_ERROR_INTERNAL; ++code) {
+        CHECK(kovra_result_string(code) != NULL && strcmp(kovra_result_string(code), "unknown result code") != 0);
+    }
+    CHECK_TEXT("out of memory", kovra_result_string(KOVRA_ERROR_MEMORY));
+    CHECK_TEXT("unknown result code", kovra_result_string(KOVRA_ERROR_INTERNAL + 1));
+    CHECK_TEXT("unknown result code", kovra_result_string(-1));
 }
 
 /* The message belongs to the thread whose call failed, and threads that make and end
@@ -566,6 +746,10 @@ int main(int argc, char** argv)
     TestConditions();
     TestRegistry();
     TestTree();
+    TestTreeWalk();
+    TestOptionalOuts();
+    TestValues();
+    TestResultStrings();
     TestThreads();
     if (failures) {
         fprintf(stderr, "%d checks failed\n", failures);

@@ -46,7 +46,10 @@ set(c_functions
   kovra_tree_new kovra_tree_destroy kovra_tree_open kovra_tree_save kovra_tree_root
   kovra_tree_parent kovra_tree_first_child kovra_tree_last_child kovra_tree_next_sibling
   kovra_tree_prev_sibling kovra_tree_get_item kovra_tree_set_item kovra_tree_insert
-  kovra_tree_delete kovra_tree_clear)
+  kovra_tree_delete kovra_tree_clear
+  kovra_result_string kovra_tree_node kovra_tree_node_data kovra_tree_walk kovra_tree_copy_item
+  kovra_values_new kovra_values_destroy kovra_values_set_number kovra_values_set_string
+  kovra_values_clear kovra_values_text)
 
 if(WINDOWS)
   execute_process(COMMAND ${LISTER} -p ${LIBRARY}

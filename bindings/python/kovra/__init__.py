@@ -2,29 +2,33 @@
 over the library's C interface (kovra_c.h) through ctypes.
 
 The shared library is looked for through the KOVRA_LIBRARY environment variable when
-it is set, otherwise beside this package and then on the system's search path.
+it is set, otherwise beside this package and then on the system's search path; the
+kovra tool, which check() and the rule checks run, through KOVRA_TOOL, beside this
+package and then on PATH.
 """
 
 from __future__ import annotations
 
 from . import _native
+from ._tool import Finding, check
 from .conditions import NO_RESULT, Condition
 from .defaults import FIRST, Component, Defaults, Rule, RuleResult
-from .errors import KovraError, LibraryNotFoundError
+from .errors import KovraError, KovraWarning, LibraryNotFoundError, ToolNotFoundError
 from .tables import Row, Table, TableFile
 from .tree import Item, Node, NodeType, Tree
 from .values import Value, format_value, values_text
 
 __all__ = [
-    "NO_RESULT", "FIRST", "Component", "Condition", "Defaults", "Item", "KovraError", "LibraryNotFoundError",
-    "Node", "NodeType", "Row", "Rule", "RuleResult", "Table", "TableFile", "Tree", "Value", "format_value",
-    "library_version", "values_text",
+    "NO_RESULT", "FIRST", "Component", "Condition", "Defaults", "Finding", "Item", "KovraError", "KovraWarning",
+    "LibraryNotFoundError", "Node", "NodeType", "Row", "Rule", "RuleResult", "Table", "TableFile",
+    "ToolNotFoundError", "Tree", "Value", "check", "format_value", "library_version", "values_text",
 ]
 
 __version__ = "0.2.0"
 
-# Shown as kovra.KovraError in tracebacks, where users catch them.
-KovraError.__module__ = LibraryNotFoundError.__module__ = __name__
+# Shown as kovra.KovraError and so on in tracebacks, where users catch them.
+for _public in (KovraError, KovraWarning, LibraryNotFoundError, ToolNotFoundError, Finding):
+    _public.__module__ = __name__
 
 
 def library_version() -> str:

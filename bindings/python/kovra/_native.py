@@ -7,7 +7,7 @@ import ctypes.util
 import os
 import sys
 from pathlib import Path
-from typing import Any, Callable
+from typing import Any, Union
 
 from .errors import KovraError, LibraryNotFoundError
 
@@ -109,11 +109,27 @@ _PROTOTYPES: dict[str, list[Any]] = {
     "kovra_tree_first_child": [_handle, _node, _out_node],
     "kovra_tree_next_sibling": [_handle, _node, _out_node],
     "kovra_tree_prev_sibling": [_handle, _node, _out_node],
+    "kovra_tree_walk": [_handle, _node, _out_node, _out_int],
+    "kovra_tree_node": [_handle, _node, ctypes.POINTER(ctypes.c_int32), _out_text, _out_text, _out_text],
     "kovra_tree_get_item": [_handle, _node, _out_handle],
     "kovra_tree_set_item": [_handle, _node, _handle],
     "kovra_tree_insert": [_handle, _handle, _node, _node, _out_node],
     "kovra_tree_delete": [_handle, _node],
     "kovra_tree_clear": [_handle],
+    "kovra_values_new": [_out_handle],
+    "kovra_values_destroy": [_handle],
+    "kovra_values_set_number": [_handle, _text, ctypes.c_double],
+    "kovra_values_set_string": [_handle, _text, _text],
+    "kovra_values_text": [_handle, _out_text],
+}
+
+# The range of each C integer type the functions take: a Python int outside it is
+# refused rather than cut to its low bits.
+_RANGES: dict[Any, tuple[int, int]] = {
+    _int: (-2**31, 2**31 - 1),
+    ctypes.c_int32: (-2**31, 2**31 - 1),
+    ctypes.c_uint32: (0, 2**32 - 1),
+    _node: (0, 2**64 - 1),
 }
 
 
@@ -155,6 +171,8 @@ def _declare(library: ctypes.CDLL) -> None:
     library.kovra_last_error.restype = ctypes.c_char_p
     library.kovra_free.argtypes = [ctypes.c_void_p]
     library.kovra_free.restype = None
+    library.kovra_result_string.argtypes = [ctypes.c_int]
+    library.kovra_result_string.restype = ctypes.c_char_p
 
 
 _library: ctypes.CDLL | None = None
@@ -169,19 +187,43 @@ def library() -> ctypes.CDLL:
 
 
 def call(name: str, *arguments: Any) -> None:
-    """Calls a C function and raises KovraError with the library's message unless it worked."""
-    function: Callable[..., int] = getattr(library(), name)
-    result = function(*arguments)
+    """Calls a C function and raises KovraError with the library's message unless it
+    worked. An int argument outside the range of its C type raises OverflowError."""
+    for argument, c_type in zip(arguments, _PROTOTYPES[name]):
+        limits = _RANGES.get(c_type)
+        if limits and isinstance(argument, int) and not limits[0] <= argument <= limits[1]:
+            raise OverflowError(f"{argument} is out of range: the library takes {limits[0]} to {limits[1]} here")
+    result = getattr(library(), name)(*arguments)
     if result != OK:
-        raise KovraError(result, decode(library().kovra_last_error()) or name)
+        # The message begins with the C function's name, which says nothing to a Python user.
+        message = decode(library().kovra_last_error()) or ""
+        message = message.removeprefix(f"{name}: ") or decode(library().kovra_result_string(result)) or ""
+        raise KovraError(result, message)
 
 
 def encode(text: str | None) -> bytes | None:
     if text is None:
         return None
+    if not isinstance(text, str):
+        raise TypeError(f"a text for the library is a str, not {type(text).__name__}")
     if "\0" in text:
         raise ValueError(f"{text!r}: a text for the library cannot hold a NUL character")
     return text.encode(ENCODING, "surrogateescape")
+
+
+PathArgument = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+
+
+def encode_path(value: PathArgument) -> bytes:
+    """A path as the library takes it: bytes as they are, a str in the library's encoding."""
+    name = os.fspath(value)
+    if isinstance(name, bytes):
+        if b"\0" in name:
+            raise ValueError(f"{name!r}: a path cannot hold a NUL byte")
+        return name
+    encoded = encode(name)
+    assert encoded is not None
+    return encoded
 
 
 def decode(raw: bytes | None) -> str | None:
@@ -217,6 +259,7 @@ def owned_text(name: str, *arguments: Any) -> str:
     """A text the library hands over, copied and freed with kovra_free."""
     out = ctypes.c_void_p()
     call(name, *arguments, ctypes.byref(out))
+    assert out.value is not None  # written on success
     try:
         return decode(ctypes.string_at(out.value)) or ""
     finally:

@@ -38,23 +38,24 @@ class Condition(HandleObject):
     @property
     def text(self) -> str | None:
         """The text as last set."""
-        return _native.get_text("kovra_condition_text", self.handle)
+        return self._text("kovra_condition_text")
 
     @text.setter
     def text(self, text: str | None) -> None:
-        _native.call("kovra_condition_set_text", self.handle, _native.encode(text))
+        self._call("kovra_condition_set_text", _native.encode(text))
 
     @property
     def parameters(self) -> list[str]:
         """The distinct parameter names, as first spelled."""
-        count = _native.get_int("kovra_condition_parameter_count", self.handle)
-        return [_native.get_text("kovra_condition_parameter", self.handle, i) or "" for i in range(count)]
+        with self._lock:
+            count = self._int("kovra_condition_parameter_count")
+            return [self._text("kovra_condition_parameter", i) or "" for i in range(count)]
 
     def result(self, values: Mapping[str, Value] | str | None = None, /, **named: Value) -> float | None:
         """1.0 or 0.0, a number, or None when the condition cannot be evaluated."""
         out = ctypes.c_double()
         text = compose(values, named)
-        _native.call("kovra_condition_result", self.handle, _native.encode(text), ctypes.byref(out))
+        self._call("kovra_condition_result", _native.encode(text), ctypes.byref(out))
         return None if out.value == NO_RESULT else out.value
 
     def holds(self, values: Mapping[str, Value] | str | None = None, /, **named: Value) -> bool:
@@ -65,7 +66,7 @@ class Condition(HandleObject):
     @property
     def test_text(self) -> str | None:
         """The condition as the library reads it; None for an empty or incomplete one."""
-        return _native.get_text("kovra_condition_test_text", self.handle)
+        return self._text("kovra_condition_test_text")
 
     def __repr__(self) -> str:
         return f"Condition({self.text!r})"

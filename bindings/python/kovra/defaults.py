@@ -4,13 +4,16 @@ from __future__ import annotations
 
 import ctypes
 import os
+import tempfile
+import warnings
 from collections.abc import Iterator, Mapping
 from typing import NamedTuple
 
-from . import _native
+from . import _native, _tool
 from ._object import HandleObject
 from .conditions import Condition, compose
-from .errors import KovraError
+from .errors import KovraError, KovraWarning
+from .tables import _position
 from .values import Value
 
 ValuesArgument = Mapping[str, Value] | str | None
@@ -31,23 +34,32 @@ class Rule(HandleObject):
 
     def __init__(self, handle: int, component: Component) -> None:
         super().__init__(handle, component, owned=False)
+        self._component = component
 
     @property
     def file(self) -> str | None:
-        return _native.get_text("kovra_rule_file", self.handle)
+        return self._text("kovra_rule_file")
 
     @file.setter
     def file(self, file: str | None) -> None:
-        _native.call("kovra_rule_set_file", self.handle, _native.encode(file))
+        self._call("kovra_rule_set_file", _native.encode(file))
 
     @property
     def condition(self) -> Condition:
         """The rule's own condition."""
-        return Condition(_handle=_native.new_handle("kovra_rule_condition", self.handle), _owner=self)
+        return Condition(_handle=self._new("kovra_rule_condition"), _owner=self)
 
     @condition.setter
     def condition(self, text: str | None) -> None:
-        _native.call("kovra_rule_set_condition", self.handle, _native.encode(text))
+        """Replaces the condition, checked as insert() checks a new rule's."""
+        with self._lock:
+            old = self.condition.text
+            self._call("kovra_rule_set_condition", _native.encode(text))
+            try:
+                self._component._check(self)
+            except ValueError:
+                self._call("kovra_rule_set_condition", _native.encode(old))
+                raise
 
     def __repr__(self) -> str:
         return f"Rule({self.file!r}, {self.condition.text!r})"
@@ -64,21 +76,22 @@ class Component(HandleObject):
 
     @property
     def name(self) -> str | None:
-        return _native.get_text("kovra_component_name", self.handle)
+        return self._text("kovra_component_name")
 
     @property
     def parameters(self) -> list[str]:
         """The parameter names the rules use, in order of first use."""
-        count = _native.get_int("kovra_component_parameter_count", self.handle)
-        return [_native.get_text("kovra_component_parameter", self.handle, i) or "" for i in range(count)]
+        with self._lock:
+            count = self._int("kovra_component_parameter_count")
+            return [self._text("kovra_component_parameter", i) or "" for i in range(count)]
 
     def __len__(self) -> int:
-        return _native.get_int("kovra_component_rule_count", self.handle)
+        return self._int("kovra_component_rule_count")
 
     def __getitem__(self, index: int) -> Rule:
-        if index < 0:
-            index += len(self)
-        return Rule(_native.new_handle("kovra_component_rule_at", self.handle, index), self)
+        """The rule at a position (negative: from the end); IndexError when out of range."""
+        with self._lock:
+            return Rule(self._new("kovra_component_rule_at", _position(index, len(self), "rule")), self)
 
     def __iter__(self) -> Iterator[Rule]:
         return (self[i] for i in range(len(self)))
@@ -112,8 +125,11 @@ class Component(HandleObject):
             results.append(RuleResult(rule.file, condition.text, result, holds, condition.test_text))
         return results
 
-    def insert(self, file: str, condition: str, after: Rule | str | None = None) -> Rule:
-        """A new rule after `after` (None: last, FIRST: first)."""
+    def insert(self, file: str, condition: str, after: Rule | str | None = None, *, check: bool = True) -> Rule:
+        """A new rule after `after` (None: last, FIRST: first). Unless check is false,
+        the rule is checked in its component by the kovra tool's check: an error (the
+        library would read the rule otherwise than written, as "[Type] = 'Gear'") raises
+        ValueError and the rule is not kept; a warning is issued as a KovraWarning."""
         position = None
         if after == FIRST:
             position = 1
@@ -121,19 +137,52 @@ class Component(HandleObject):
             position = after.handle
         elif after is not None:
             raise TypeError("after is a Rule, kovra.FIRST or None")
-        handle = _native.new_handle("kovra_component_insert_rule", self.handle, _native.encode(file),
-                                    _native.encode(condition), position)
-        return Rule(handle, self)
+        with self._lock:
+            rule = Rule(self._new("kovra_component_insert_rule", _native.encode(file), _native.encode(condition),
+                                  position), self)
+            if check:
+                try:
+                    self._check(rule)
+                except ValueError:
+                    self.delete(rule)
+                    raise
+            return rule
+
+    def _check(self, rule: Rule) -> None:
+        """Runs the kovra tool's check over a copy of this component, written by the
+        library, and reports what it finds in the rule: errors as ValueError, warnings
+        as KovraWarning."""
+        with self._lock:
+            rules = list(self)
+            row = rules.index(rule) + 1
+            with tempfile.TemporaryDirectory() as folder, Defaults() as scratch:
+                copy = scratch.add(self.name or "COMPONENT")
+                for each in rules:
+                    copy.insert(each.file or "", each.condition.text or "", check=False)
+                path = os.path.join(folder, "rules.tbl")
+                try:
+                    scratch.save(path)
+                except KovraError as error:
+                    raise ValueError(f"the library cannot save this rule: {error}") from None
+                findings = _tool.check_quietly(path)
+        for finding in findings:
+            if finding.row != row:
+                continue
+            text = f"rule {row} of {self.name}: {finding.message} [{finding.check}]"
+            if finding.severity == "error":
+                raise ValueError(text)
+            warnings.warn(KovraWarning(text), stacklevel=3)
 
     def delete(self, rule: Rule) -> None:
         """Deletes one of this component's rules."""
-        _native.call("kovra_component_delete_rule", self.handle, rule.handle)
+        self._call("kovra_component_delete_rule", rule.handle)
 
     def _select(self, function: str, text: str | None) -> tuple[str | None, int]:
         out = ctypes.c_char_p()
         status = ctypes.c_int()
-        _native.call(function, self.handle, _native.encode(text), ctypes.byref(out), ctypes.byref(status))
-        return _native.decode(out.value), status.value
+        with self._lock:
+            self._call(function, _native.encode(text), ctypes.byref(out), ctypes.byref(status))
+            return _native.decode(out.value), status.value
 
     def __repr__(self) -> str:
         return f"Component({self.name!r})"
@@ -149,7 +198,7 @@ class Defaults(HandleObject):
         super().__init__(_native.new_handle("kovra_registry_new"))
 
     @classmethod
-    def open(cls, path: str | os.PathLike[str]) -> Defaults:
+    def open(cls, path: _native.PathArgument) -> Defaults:
         """The registry read from a defaults file; KovraError when it cannot be read."""
         defaults = cls()
         try:
@@ -159,39 +208,40 @@ class Defaults(HandleObject):
             raise
         return defaults
 
-    def reopen(self, path: str | os.PathLike[str]) -> None:
+    def reopen(self, path: _native.PathArgument) -> None:
         """Replaces the content by a defaults file's; unchanged when it cannot be read."""
-        _native.call("kovra_registry_open", self.handle, _native.encode(os.fspath(path)))
+        self._call("kovra_registry_open", _native.encode_path(path))
 
-    def save(self, path: str | os.PathLike[str]) -> None:
+    def save(self, path: _native.PathArgument) -> None:
         """Writes the registry as a defaults file; KovraError when refused."""
-        _native.call("kovra_registry_save", self.handle, _native.encode(os.fspath(path)))
+        self._call("kovra_registry_save", _native.encode_path(path))
 
     @property
     def path(self) -> str | None:
         """The path last opened or saved."""
-        return _native.get_text("kovra_registry_path", self.handle)
+        return self._text("kovra_registry_path")
 
     def add(self, name: str) -> Component:
         """A new last component; KovraError when the name is taken."""
-        return Component(_native.new_handle("kovra_registry_add_component", self.handle, _native.encode(name)), self)
+        return Component(self._new("kovra_registry_add_component", _native.encode(name)), self)
 
     def __len__(self) -> int:
-        return _native.get_int("kovra_registry_component_count", self.handle)
+        return self._int("kovra_registry_component_count")
 
     def __iter__(self) -> Iterator[Component]:
-        count = len(self)
-        return (Component(_native.new_handle("kovra_registry_component_at", self.handle, i), self)
-                for i in range(count))
+        return (self[i] for i in range(len(self)))
 
-    def __getitem__(self, name: str) -> Component:
-        try:
-            return Component(_native.new_handle("kovra_registry_find_component", self.handle,
-                                                _native.encode(name)), self)
-        except KovraError as error:
-            if error.code == KovraError.NOT_FOUND:
-                raise KeyError(name) from None
-            raise
+    def __getitem__(self, key: str | int) -> Component:
+        """A component by name (A-Z folded; KeyError when none) or by position (IndexError when out of range)."""
+        if isinstance(key, str):
+            try:
+                return Component(self._new("kovra_registry_find_component", _native.encode(key)), self)
+            except KovraError as error:
+                if error.code == KovraError.NOT_FOUND:
+                    raise KeyError(key) from None
+                raise
+        with self._lock:
+            return Component(self._new("kovra_registry_component_at", _position(key, len(self), "component")), self)
 
     def __contains__(self, name: object) -> bool:
         if not isinstance(name, str):
@@ -204,7 +254,7 @@ class Defaults(HandleObject):
 
     def __delitem__(self, name: str) -> None:
         try:
-            _native.call("kovra_registry_delete_component", self.handle, _native.encode(name))
+            self._call("kovra_registry_delete_component", _native.encode(name))
         except KovraError as error:
             if error.code == KovraError.NOT_FOUND:
                 raise KeyError(name) from None

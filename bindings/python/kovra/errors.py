@@ -13,6 +13,7 @@ class KovraError(Exception):
     FILE = 5
     STATE = 6
     MEMORY = 7
+    INTERNAL = 8
 
     def __init__(self, code: int, message: str) -> None:
         super().__init__(message)
@@ -22,3 +23,11 @@ class KovraError(Exception):
 
 class LibraryNotFoundError(ImportError):
     """No kovra shared library could be loaded; the message lists what was tried."""
+
+
+class KovraWarning(UserWarning):
+    """What the kovra tool's check finds in a rule that the library takes as it is."""
+
+
+class ToolNotFoundError(FileNotFoundError):
+    """No kovra tool could be found; the message lists where it was looked for."""

@@ -7,7 +7,7 @@ import enum
 import errno
 import os
 from collections.abc import Iterator
-from typing import NamedTuple
+from typing import Any, NamedTuple
 
 from . import _native
 from ._object import HandleObject
@@ -49,14 +49,6 @@ class _ItemHandle(HandleObject):
         return cls(_native.new_handle("kovra_tree_item_new", int(item.type), _native.encode(item.display_name),
                                       _native.encode(item.key), _native.encode(item.equip_code)))
 
-    def read(self) -> Item:
-        kind = ctypes.c_int32()
-        _native.call("kovra_tree_item_type", self.handle, ctypes.byref(kind))
-        return Item(_node_type(kind.value),
-                    _native.get_text("kovra_tree_item_display_name", self.handle),
-                    _native.get_text("kovra_tree_item_key", self.handle),
-                    _native.get_text("kovra_tree_item_equip_code", self.handle))
-
 
 class Node:
     """One node of a tree; its attributes are read from the tree each time."""
@@ -67,13 +59,17 @@ class Node:
 
     @property
     def item(self) -> Item:
-        with _ItemHandle(_native.new_handle("kovra_tree_get_item", self.tree.handle, self.handle)) as item:
-            return item.read()
+        kind = ctypes.c_int32()
+        texts = [ctypes.c_char_p() for _ in range(3)]
+        with self.tree._lock:
+            self.tree._call("kovra_tree_node", self.handle, ctypes.byref(kind), *(ctypes.byref(t) for t in texts))
+            display_name, key, equip_code = (_native.decode(text.value) for text in texts)
+        return Item(_node_type(kind.value), display_name, key, equip_code)
 
     @item.setter
     def item(self, item: Item) -> None:
         with _ItemHandle.of(item) as copy:
-            _native.call("kovra_tree_set_item", self.tree.handle, self.handle, copy.handle)
+            self.tree._call("kovra_tree_set_item", self.handle, copy.handle)
 
     @property
     def type(self) -> NodeType | int:
@@ -91,12 +87,13 @@ class Node:
     def equip_code(self) -> str | None:
         return self.item.equip_code
 
-    def update(self, **fields: object) -> None:
+    def update(self, **fields: Any) -> None:
         """Changes some of type, display_name, key and equip_code."""
-        self.item = self.item._replace(**fields)
+        with self.tree._lock:
+            self.item = self.item._replace(**fields)
 
     def _step(self, function: str) -> Node | None:
-        handle = _native.get_node(function, self.tree.handle, self.handle)
+        handle = self.tree._node(function, self.handle)
         return Node(self.tree, handle) if handle else None
 
     @property
@@ -114,10 +111,11 @@ class Node:
     @property
     def children(self) -> list[Node]:
         found = []
-        child = self._step("kovra_tree_first_child")
-        while child:
-            found.append(child)
-            child = child.next_sibling
+        with self.tree._lock:
+            child = self._step("kovra_tree_first_child")
+            while child:
+                found.append(child)
+                child = child.next_sibling
         return found
 
     @property
@@ -150,46 +148,43 @@ class Tree(HandleObject):
         super().__init__(_native.new_handle("kovra_tree_new"))
 
     @classmethod
-    def open(cls, path: str | os.PathLike[str]) -> Tree:
+    def open(cls, path: _native.PathArgument) -> Tree:
         """The tree read from a library tree file; FileNotFoundError for a missing file,
         IsADirectoryError for a folder, KovraError for any other file it cannot read."""
         tree = cls()
         try:
-            _native.call("kovra_tree_open", tree.handle, _native.encode(os.fspath(path)))
+            tree._call("kovra_tree_open", _native.encode_path(path))
         except KovraError as error:
             tree.close()
             # The library says why; the kind of exception follows what stands at the path.
             if error.code == KovraError.FILE and not os.path.lexists(path):
-                raise FileNotFoundError(errno.ENOENT, error.message, os.fspath(path)) from error
+                raise FileNotFoundError(errno.ENOENT, error.message, os.fsdecode(path)) from error
             if error.code == KovraError.FILE and os.path.isdir(path):
-                raise IsADirectoryError(errno.EISDIR, error.message, os.fspath(path)) from error
+                raise IsADirectoryError(errno.EISDIR, error.message, os.fsdecode(path)) from error
             raise
         except BaseException:
             tree.close()
             raise
         return tree
 
-    def save(self, path: str | os.PathLike[str]) -> None:
+    def save(self, path: _native.PathArgument) -> None:
         """Writes the root's tree as a library tree file; KovraError when refused."""
-        _native.call("kovra_tree_save", self.handle, _native.encode(os.fspath(path)))
+        self._call("kovra_tree_save", _native.encode_path(path))
 
     @property
     def root(self) -> Node | None:
-        handle = _native.get_node("kovra_tree_root", self.handle)
+        handle = self._node("kovra_tree_root")
         return Node(self, handle) if handle else None
 
     def walk(self) -> Iterator[tuple[Node, int]]:
-        """Every node with its depth, depth first, without recursion."""
-        node, depth = self.root, 0
-        while node:
-            yield node, depth
-            child = node._step("kovra_tree_first_child")
-            if child:
-                node, depth = child, depth + 1
-                continue
-            while node and not node.next_sibling:
-                node, depth = node.parent, depth - 1
-            node = node.next_sibling if node else None
+        """Every node with its depth, depth first."""
+        node, depth = ctypes.c_uint64(), 0
+        change = ctypes.c_int()
+        self._call("kovra_tree_walk", 0, ctypes.byref(node), None)
+        while node.value:
+            yield Node(self, node.value), depth
+            self._call("kovra_tree_walk", node.value, ctypes.byref(node), ctypes.byref(change))
+            depth += change.value
 
     def __iter__(self) -> Iterator[Node]:
         return (node for node, _ in self.walk())
@@ -199,13 +194,12 @@ class Tree(HandleObject):
         """A new node under parent (None: top level) at FIRST, LAST or after a sibling."""
         where = position.handle if isinstance(position, Node) else position
         with _ItemHandle.of(Item(type, display_name, key, equip_code)) as item:
-            handle = _native.get_node("kovra_tree_insert", self.handle, item.handle,
-                                      parent.handle if parent else 0, where)
+            handle = self._node("kovra_tree_insert", item.handle, parent.handle if parent else 0, where)
         return Node(self, handle)
 
     def delete(self, node: Node) -> None:
         """Removes the node with its subtree."""
-        _native.call("kovra_tree_delete", self.handle, node.handle)
+        self._call("kovra_tree_delete", node.handle)
 
     def clear(self) -> None:
-        _native.call("kovra_tree_clear", self.handle)
+        self._call("kovra_tree_clear")

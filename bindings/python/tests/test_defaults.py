@@ -77,7 +77,7 @@ def test_errors_carry_the_library_message(samples: Path) -> None:
     with pytest.raises(kovra.KovraError) as stale:
         pump.pick(Type="Gear")
     assert stale.value.code == kovra.KovraError.HANDLE
-    assert "kovra_component_get_file" in str(stale.value)
+    assert str(stale.value).startswith("this component is no longer there")
     with pytest.raises(kovra.KovraError):
         rule.file
     defaults.close()

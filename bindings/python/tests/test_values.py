@@ -25,7 +25,11 @@ def test_composes(values: dict[str, kovra.Value], text: str) -> None:
 
 
 @pytest.mark.parametrize("values, error, message", [
-    ({"Type": 'Ga"te'}, ValueError, "double quote"),
+    ({"Type": 'Ga"te'}, ValueError, "the value of Type holds a double quote"),
+    ({"Size": math.nan}, ValueError, "the value of Size is not a finite number"),
+    ({"Size": -math.inf}, ValueError, "not a finite number"),
+    ({"Size": 10**400}, OverflowError, ""),
+    ({1: 2}, TypeError, "parameter name is a str"),
     ({"Type": b"Gate"}, TypeError, "bytes"),
     ({"Type": [1]}, TypeError, "list"),
     ({"A=B": 1}, ValueError, "parameter name"),
@@ -44,8 +48,6 @@ def test_numbers_read_back_exactly() -> None:
     condition = kovra.Condition("[Size]")
     for number in NUMBERS:
         assert condition.result(Size=number) == float(number), number
-    assert condition.result(Size=math.inf) == math.inf
-    assert math.isnan(condition.result(Size=math.nan) or 0.0)
 
 
 def test_numbers_ignore_a_comma_locale() -> None:
