@@ -1,5 +1,5 @@
 # What `cmake --install` puts under the prefix, in two components: Runtime (the shared
-# library, the tool and the docs) and Development (headers, import library or the
+# library, the tool, the docs and the examples) and Development (headers, import library or the
 # unversioned libkovra.so link, the CMake package and the pkg-config file).
 include(CMakePackageConfigHelpers)
 
@@ -8,8 +8,7 @@ set(kovra_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kovra)
 install(TARGETS kovra EXPORT kovraTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 install(DIRECTORY include/kovra DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 install(FILES ${KOVRA_GENERATED_INCLUDE_DIR}/kovra/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kovra COMPONENT Development)
@@ -22,19 +21,34 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/kovraConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/kovraConfig.cmake ${PROJECT_BINARY_DIR}/kovraConfigVersion.cmake
   DESTINATION ${kovra_cmake_dir} COMPONENT Development)
 
-# The pkg-config file finds the prefix from its own place, so the installed tree may
-# be moved (or unpacked from a package anywhere) as a whole.
-file(RELATIVE_PATH kovra_pc_to_prefix
-  /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+# The pkg-config file finds the prefix from its own place, so the installed tree may be
+# moved (or unpacked from a package anywhere) as a whole. Installed into /usr (the
+# .deb) it names /usr itself, whose include and library folders pkg-config knows as
+# the system's and leaves out of --cflags and --libs.
+file(RELATIVE_PATH kovra_pc_to_prefix /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
 string(REGEX REPLACE "/$" "" kovra_pc_to_prefix "${kovra_pc_to_prefix}")
-configure_file(cmake/kovra.pc.in ${PROJECT_BINARY_DIR}/kovra.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/kovra.pc
-  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
+foreach(kovra_pc_kind relocatable system)
+  if(kovra_pc_kind STREQUAL "system")
+    set(kovra_pc_prefix /usr)
+  else()
+    set(kovra_pc_prefix "\${pcfiledir}/${kovra_pc_to_prefix}")
+  endif()
+  configure_file(cmake/kovra.pc.in ${PROJECT_BINARY_DIR}/pkgconfig/${kovra_pc_kind}/kovra.pc @ONLY)
+endforeach()
+install(CODE "
+  set(kovra_pc_kind relocatable)
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(kovra_pc_kind system)
+  endif()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\" TYPE FILE
+    FILES \"${PROJECT_BINARY_DIR}/pkgconfig/\${kovra_pc_kind}/kovra.pc\")" COMPONENT Development)
 
 if(TARGET kovra_cli)
   # The tool links the library's objects, so it needs no run path to the library.
   install(TARGETS kovra_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()
 
-install(FILES README.md CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
-install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+# The docs and examples keep their places beside the README, so that the links between
+# them hold in the installed copy too.
+install(FILES README.md CHANGELOG.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)
+install(DIRECTORY docs examples DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Runtime)

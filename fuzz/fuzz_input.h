@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
+
 namespace kovra::fuzz {
 
 // The input cut at every 0x00 into at most `parts` texts; a text without a 0x00 is
@@ -15,8 +17,8 @@ std::vector<std::string> SplitInput(const std::uint8_t* data, std::size_t size, 
 // A scratch file name of this process, so that parallel fuzzing jobs do not share one.
 std::string ScratchPath(const char* tag);
 
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
+using kovra::test::ReadBytes;
+using kovra::test::WriteBytes;
 
 // Aborts with the message when the invariant does not hold, so libFuzzer keeps the input.
 void Check(bool holds, const char* what);

@@ -11,6 +11,7 @@
 #include "foundation/fold.h"
 #include "foundation/trim.h"
 #include "kovra/zo.h"
+#include "platform/byte_hash.h"
 #include "platform/number.h"
 
 namespace kovra::detail {
@@ -78,11 +79,7 @@ private:
 
     static std::size_t Hash(std::string_view name)
     {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (char c : name) {
-            hash = (hash ^ FoldByte(static_cast<unsigned char>(c))) * 1099511628211ull;
-        }
-        return static_cast<std::size_t>(hash ^ (hash >> 29));
+        return static_cast<std::size_t>(platform::SlotHash(platform::HashBytes(name, FoldByte)));
     }
 
     std::size_t Mask() const { return m_slots.size() - 1; }

@@ -5,6 +5,7 @@
 
 #include "foundation/trim.h"
 #include "kovra/zo.h"
+#include "platform/byte_hash.h"
 #include "platform/c_locale.h"
 #include "platform/number.h"
 
@@ -86,11 +87,7 @@ ValueLookup ReadValue(const char* p, ParameterValue& value, std::string_view& wr
 
 std::uint64_t HashBytes(const char* p, std::size_t length)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (std::size_t i = 0; i < length; ++i) {
-        hash = (hash ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
-    }
-    return hash ^ (hash >> 31);
+    return platform::SlotHash(platform::HashBytes(std::string_view(p, length)));
 }
 
 std::size_t SlotCountFor(std::size_t entries)

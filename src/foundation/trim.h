@@ -14,10 +14,6 @@ namespace kovra::detail {
 
 void TrimWhiteSpace(char* text);
 void TrimChar(char* text, char c);
-void TrimLeadingWhiteSpace(char* text);
-void TrimTrailingWhiteSpace(char* text);
-void TrimLeadingChar(char* text, char c);
-void TrimTrailingChar(char* text, char c);
 
 // The runs at either end of a view, shared by both forms. Inline, as readers trim
 // every field they split.
@@ -71,7 +67,44 @@ std::string_view TrimmedTrailing(std::string_view text, InRun inRun)
     return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
+// Puts what a trimming of the view over text left back into text.
+void Keep(char* text, std::string_view kept);
+
+template <typename Trim>
+void TrimInPlace(char* text, Trim trim)
+{
+    if (text && *text) {
+        Keep(text, trim(std::string_view(text)));
+    }
+}
+
 }  // namespace trim_steps
+
+// The one-sided forms, inline: the library's readers use only the two above, so these
+// cost what ships nothing.
+inline void TrimLeadingWhiteSpace(char* text)
+{
+    using namespace trim_steps;
+    TrimInPlace(text, [](std::string_view t) { return TrimmedLeading(t, InWhiteSpace{}); });
+}
+
+inline void TrimTrailingWhiteSpace(char* text)
+{
+    using namespace trim_steps;
+    TrimInPlace(text, [](std::string_view t) { return TrimmedTrailing(t, InWhiteSpace{}); });
+}
+
+inline void TrimLeadingChar(char* text, char c)
+{
+    using namespace trim_steps;
+    TrimInPlace(text, [c](std::string_view t) { return TrimmedLeading(t, IsChar{c}); });
+}
+
+inline void TrimTrailingChar(char* text, char c)
+{
+    using namespace trim_steps;
+    TrimInPlace(text, [c](std::string_view t) { return TrimmedTrailing(t, IsChar{c}); });
+}
 
 // The part of text that TrimWhiteSpace and TrimChar would leave.
 inline std::string_view TrimmedWhiteSpace(std::string_view text)

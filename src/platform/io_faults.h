@@ -2,11 +2,15 @@
 #define KOVRA_PLATFORM_IO_FAULTS_H
 
 // Read and write failures made to happen on purpose, so that the tests can show what
-// a failing disk does to an open or a save. Nothing fails unless a test asks.
+// a failing disk does to an open or a save. Only the test programs' build of this
+// layer (KOVRA_IO_FAULTS, with tests/support/io_faults.cpp) has the budgets; in the
+// library and the tool every read and write may move all it asks for.
 
 #include <cstddef>
 
 namespace kovra::platform {
+
+#ifdef KOVRA_IO_FAULTS
 
 // After that many more bytes have been read (or written) through table files, every
 // further read (or write) fails as an I/O error would; a negative count stops failing.
@@ -17,6 +21,13 @@ void FailWritesAfter(long long bytes);
 // size when no failure is set. 0 for a non-empty request means the call fails.
 std::size_t ReadAllowance(std::size_t size);
 std::size_t WriteAllowance(std::size_t size);
+
+#else
+
+inline std::size_t ReadAllowance(std::size_t size) { return size; }
+inline std::size_t WriteAllowance(std::size_t size) { return size; }
+
+#endif
 
 }  // namespace kovra::platform
 

@@ -8,6 +8,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "platform/byte_hash.h"
+
 namespace kovra::platform {
 namespace {
 
@@ -43,12 +45,8 @@ bool HeldByOthers(int fd, off_t byte, bool& held)
 // of kSavingByte.
 off_t ShareBytesOf(const std::string& name)
 {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : name) {
-        hash = (hash ^ c) * 1099511628211ull;
-    }
     constexpr std::uint64_t kSlots = std::uint64_t{1} << 59;
-    return static_cast<off_t>((std::uint64_t{1} << 62) + (hash % kSlots) * 2);
+    return static_cast<off_t>((std::uint64_t{1} << 62) + (HashBytes(name) % kSlots) * 2);
 }
 
 FolderGate::FolderGate(int folderFd) : m_fd(folderFd)

@@ -1,27 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kovra/kovra.h"
+#include "support/file_bytes.h"
 
 namespace {
 
+using kovra::test::ReadBytes;
+using kovra::test::WriteBytes;
+
 const std::string kDataDir = KOVRA_TEST_DATA_DIR;
 const std::string kReadFile = kDataDir + "/defaults_read.tbl";
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct Rule {
     std::string file;  // "<null>" for an absent file name

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "conditions/condition_tree.h"
+#include "condition_tree.h"
 #include "foundation/fold.h"
 #include "reference_evaluation.h"
 #include "reference_parser.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conditions/condition_tree.h"
+#include "condition_tree.h"
 #include "kovra/zo.h"
 #include "reference_parser.h"
 #include "tree_shape.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "conditions/condition_tree.h"
+#include "condition_tree.h"
 
 namespace kovra::test {
 

@@ -9,13 +9,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(failed)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "${command}\nfailed (${failed}):\n${output}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/run_command.cmake)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(root ${WORK_DIR}/root)
@@ -33,7 +27,8 @@ if(TOOLCHAIN)
   set(tool ${prefix}/bin/kovra.exe)
   set(built_tool ${PACKAGE_BUILD_DIR}/tools/kovra/kovra.exe)
   foreach(file bin/kovra.dll lib/libkovra.dll.a include/kovra/kovra.h include/kovra/version.h
-      share/doc/kovra/README.md share/doc/kovra/kovra-tool.md)
+      share/doc/kovra/README.md share/doc/kovra/LICENSE share/doc/kovra/docs/kovra-tool.md
+      share/doc/kovra/examples/defaults.tbl)
     if(NOT EXISTS ${prefix}/${file})
       message(FATAL_ERROR "the .zip lacks ${file}")
     endif()
@@ -48,6 +43,15 @@ else()
     run(dpkg-deb -x ${package} ${root})
   endforeach()
   set(prefix ${root}/usr)
+
+  # Installed into /usr, kovra.pc names /usr itself, so pkg-config leaves the
+  # system's include and library folders out.
+  set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+  execute_process(COMMAND pkg-config --cflags --libs kovra OUTPUT_VARIABLE pc_flags
+    RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(failed OR NOT pc_flags STREQUAL "-lkovra")
+    message(FATAL_ERROR "pkg-config --cflags --libs kovra gave '${pc_flags}' (${failed}) for the .deb, not '-lkovra'")
+  endif()
   set(tool ${prefix}/bin/kovra)
   set(built_tool ${PACKAGE_BUILD_DIR}/tools/kovra/kovra)
 

@@ -5,28 +5,20 @@
 
 #include <cstddef>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <string>
 
+#include "support/file_bytes.h"
+
 namespace {
+
+using kovra::test::ReadBytes;
+using kovra::test::WriteBytes;
 
 std::string DataPath(const char* name)
 {
     return std::string(KOVRA_TEST_DATA_DIR) + "/" + name;
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 const char* Shown(const char* text)

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 
 #include <dirent.h>
@@ -22,11 +21,14 @@
 #include "kovra/kovra.h"
 #include "platform/io_faults.h"
 #include "platform/save_files_posix.h"
+#include "support/file_bytes.h"
 
 // What only a POSIX system can show: pipes, writes that fail, links, owners and other
 // users.
 namespace kovra::platform {
 namespace {
+
+using kovra::test::ReadBytes;
 
 // Users no account has, for the files of "another user".
 constexpr uid_t kOtherUser = 4321;
@@ -97,12 +99,6 @@ TEST(TextFileWrite, FailedWriteIsReported)
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(written);
-}
-
-std::string ReadBytes(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 TEST(TextFileWrite, TheNewFileKeepsTheOldPermissionsAndLinks)

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/io_faults.h"
+#include "support/file_bytes.h"
 
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -17,19 +16,10 @@
 namespace kovra::platform {
 namespace {
 
+using kovra::test::ReadBytes;
+using kovra::test::WriteBytes;
+
 using namespace std::string_literals;
-
-void WriteBytes(const char* path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-std::string ReadBytes(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> ReadAllLines(const char* path)
 {

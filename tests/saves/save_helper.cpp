@@ -10,24 +10,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "save_subjects.h"
+#include "support/file_bytes.h"
 
 namespace {
 
 using namespace kovra::test;
-
-std::string ReadBytes(const char* path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 int Calls(int argc, char** argv)
 {
@@ -37,16 +30,16 @@ int Calls(int argc, char** argv)
     for (int i = 4; i < argc; ++i) {
         results += TryCall(static_cast<Call>(std::atoi(argv[i])), path) ? '1' : '0';
         if (ReadBytes(path) != fixture) {
-            std::ofstream(path, std::ios::binary | std::ios::trunc) << fixture;
+            WriteBytes(path, fixture);
         }
     }
-    std::ofstream(argv[2], std::ios::binary | std::ios::trunc) << results;
+    WriteBytes(argv[2], results);
     return 0;
 }
 
 void SignalReady(const char* path)
 {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << "ready";
+    WriteBytes(path, "ready");
 }
 
 int Loop(Saver saver, const char* path, const char* ready)

@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "platform/io_faults.h"
 #include "platform/text_file.h"
 #include "save_subjects.h"
+#include "support/file_bytes.h"
 
 #if !defined(_WIN32)
 #include <sys/mount.h>
@@ -26,17 +25,6 @@
 
 namespace kovra::test {
 namespace {
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 // The temporaries of saves of the file name found in folder.
 std::vector<std::string> SaveTemps(const std::string& folder, const std::string& name)

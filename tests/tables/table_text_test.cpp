@@ -3,29 +3,20 @@
 // refused before the file is touched.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kovra/zo.h"
+#include "support/file_bytes.h"
 #include "tables/table_test_util.h"
 
 namespace kovra::test {
 namespace {
 
+using kovra::test::ReadBytes;
+using kovra::test::WriteBytes;
+
 using Rows = std::vector<std::vector<std::string>>;
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const char* path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::string Golden(const char* name) { return ReadBytes(std::string(KOVRA_TEST_DATA_DIR) + "/" + name); }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -26,14 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using kovra::test::ReadBytes;
+
 std::string g_kovra;
 fs::path g_data;
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // One argument as the shell of the system reads it back.
 std::string Quote(const std::string& arg)

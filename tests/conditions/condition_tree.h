@@ -1,12 +1,12 @@
-#ifndef KOVRA_CONDITIONS_CONDITION_TREE_H
-#define KOVRA_CONDITIONS_CONDITION_TREE_H
+#ifndef KOVRA_TESTS_CONDITION_TREE_H
+#define KOVRA_TESTS_CONDITION_TREE_H
 
 // A parsed condition as a tree of public CzoConditionTreeNode payloads, built from the
-// flat parse for callers that walk nodes (the tests compare whole trees this way): the
+// flat parse, so that the tests can compare whole trees with the reference parser's: the
 // operator nodes have their left and right operands as first and second child, and
 // the parameter occurrences form one top-level node per distinct name (A-Z folded), in
 // order of first appearance, with the later occurrences of that name as its children.
-// The conditions themselves never build it.
+// The library itself never builds it.
 
 #include <memory>
 

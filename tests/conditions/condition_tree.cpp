@@ -1,4 +1,4 @@
-#include "conditions/condition_tree.h"
+#include "condition_tree.h"
 
 #include <string>
 #include <vector>
