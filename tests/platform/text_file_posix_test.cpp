@@ -292,6 +292,19 @@ TEST(TextFileSave, AnOpenPutsBackTheCopyAnInterruptedRewriteLeft)
     EXPECT_FALSE(std::filesystem::exists(backup));
 }
 
+TEST(TextFileSave, ACopyAnotherUserPlantedIsNeverPutBack)
+{
+    REQUIRE_ROOT();
+    FreshFolder("planted", 01777);
+    std::ofstream("planted/mine.tbl") << "mine\r\n";
+    const std::string backup = std::string("planted/mine.tbl") + kSaveBackupSuffix;
+    std::ofstream(backup) << "theirs\r\n";
+    ASSERT_EQ(chown(backup.c_str(), kOtherUser, kOtherUser), 0);
+    EXPECT_NE(TextFile::Open("planted/mine.tbl", OpenMode::Read, Share::DenyNone), nullptr);
+    EXPECT_EQ(ReadBytes("planted/mine.tbl"), "mine\r\n");
+    EXPECT_EQ(ReadBytes(backup), "theirs\r\n");
+}
+
 TEST(TextFileSave, AFailedRewriteInPlaceLeavesTheOldContent)
 {
     std::remove("linked-fail.tbl");
