@@ -102,6 +102,7 @@ typedef struct kovra_rule kovra_rule;
 typedef struct kovra_tree kovra_tree;
 typedef struct kovra_tree_item kovra_tree_item;
 typedef struct kovra_values kovra_values;
+typedef struct kovra_pick_trace kovra_pick_trace;
 
 /* A node of a library tree; 0 names none. */
 typedef uint64_t kovra_node;
@@ -374,6 +375,86 @@ KOVRA_API kovra_result KOVRA_CALL kovra_values_set_string(kovra_values* values, 
 KOVRA_API kovra_result KOVRA_CALL kovra_values_clear(kovra_values* values);
 /* The values text ("" for no names), each name placed where the library finds it first at its own value; valid until the next call on the builder or its end. KOVRA_ERROR_ARGUMENT when names and values contain one another so that no order does. */
 KOVRA_API kovra_result KOVRA_CALL kovra_values_text(kovra_values* values, const char** text);
+
+/* ---- Pick traces ----
+ * Why a component picks the rule it picks, as kovra/pick_trace.h describes: one
+ * kovra_component_trace_pick tries the rules as kovra_component_get_file does and records,
+ * for each rule tried (rule r is the component's rule r, from 0 on, up to the one
+ * picked, or every rule with KOVRA_TRACE_ALL_RULES), its result, a KOVRA_RULE_*
+ * outcome and where in its condition text that arose; for each distinct parameter
+ * spelling of the component's rules the value the values text gives it (a
+ * KOVRA_VALUE_* state) and where it stands; and for each piece of the values text
+ * between "," and ";" whether a rule asks for its name (KOVRA_ASSIGNMENT_*). Places
+ * are byte offsets and lengths, -1 and 0 where there is none. The trace is the
+ * caller's: it keeps copies of what it hands out (valid until the next run or its
+ * destruction) and no reference to the component. The outs of the counts are
+ * required; every other out of the accessors may be null. */
+
+#define KOVRA_TRACE_ALL_RULES 1 /* flag of kovra_component_trace_pick: try every rule */
+
+/* Outcomes of a rule tried; all but the first two are KOVRA_NO_RESULT. */
+#define KOVRA_RULE_HOLDS 0              /* neither 0.0 nor KOVRA_NO_RESULT */
+#define KOVRA_RULE_FALSE 1              /* 0.0 */
+#define KOVRA_RULE_NO_VALUE 2           /* a parameter gets no usable value (the cause parameter) */
+#define KOVRA_RULE_NO_LEFT_OPERAND 3    /* an operator without its left operand */
+#define KOVRA_RULE_NO_RIGHT_OPERAND 4   /* an operator without its right operand */
+#define KOVRA_RULE_UNREADABLE_OPERAND 5 /* an operand whose quote or square bracket is not closed */
+#define KOVRA_RULE_BLANK_ALONE 6        /* a blank value where a number is needed */
+#define KOVRA_RULE_NO_RESULT_NUMBER 7   /* a number equal to KOVRA_NO_RESULT */
+#define KOVRA_RULE_NOT_READ 8           /* the condition could not be parsed (memory ran out) */
+
+/* What the values text gives a parameter; the first three are usable values. */
+#define KOVRA_VALUE_FOUND 0            /* a number, a string or BLANK */
+#define KOVRA_VALUE_NUMBER_WITH_TEXT 1 /* a number followed by text: only the number is read */
+#define KOVRA_VALUE_BARE_WORD 2        /* a word without a number at its start: read as 0 */
+#define KOVRA_VALUE_NOT_FOUND 3        /* the name is nowhere in the values text */
+#define KOVRA_VALUE_OTHER_CASE 4       /* only a name that differs in letter case is assigned */
+#define KOVRA_VALUE_NO_ASSIGNMENT 5    /* the name is there but never followed by "=" */
+#define KOVRA_VALUE_EMPTY 6            /* nothing after the "=" */
+#define KOVRA_VALUE_UNTERMINATED 7     /* a string value without its closing double quote */
+#define KOVRA_VALUE_NO_NAME 8          /* the parameter "[]" has no name */
+
+/* Kinds of a usable value, as the condition sees it. */
+#define KOVRA_KIND_STRING 4
+#define KOVRA_KIND_NUMBER 8
+#define KOVRA_KIND_BLANK 16
+
+/* What a piece of the values text assigns. */
+#define KOVRA_ASSIGNMENT_USED 0       /* a rule asks for this name, spelled so */
+#define KOVRA_ASSIGNMENT_UNKNOWN 1    /* no rule asks for this name */
+#define KOVRA_ASSIGNMENT_OTHER_CASE 2 /* a rule asks for a name differing only in letter case */
+#define KOVRA_ASSIGNMENT_NO_EQUALS 3  /* the piece has no "=" */
+
+/* An empty trace (status KOVRA_STATUS_NO_MATCH, nothing recorded); KOVRA_ERROR_ARGUMENT for a null out. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_new(kovra_pick_trace** trace);
+/* Destroys a trace; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_destroy(kovra_pick_trace* trace);
+/* Replaces the trace's record by the component's pick for values (null allowed; flags 0 or KOVRA_TRACE_ALL_RULES); KOVRA_ERROR_ARGUMENT for other flags, KOVRA_ERROR_MEMORY (record emptied) when it cannot. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_trace_pick(kovra_component* component, const char* values, int flags, kovra_pick_trace* trace);
+/* The KOVRA_STATUS_* of the pick, the 0-based rule picked (-1 for none), its file as kovra_component_get_file gives it, and whether the pick deserves a second look (a value read otherwise than written, a name no rule asks for, a rule passed over for want of a value); KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_pick(const kovra_pick_trace* trace, int* status, int* rule, const char** file, int* doubtful);
+/* Number of rules tried; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_rule_count(const kovra_pick_trace* trace, int* count);
+/* A rule's KOVRA_RULE_* outcome, its result, and for KOVRA_RULE_NO_VALUE whether the values it has leave it able to hold; KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_rule(const kovra_pick_trace* trace, int rule, int* outcome, double* result, int* could_hold);
+/* The rule's parameter (its 0-based position, -1 for none) and the place in its condition text that caused the outcome (-1 and 0 for none); KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_rule_cause(const kovra_pick_trace* trace, int rule, int* parameter, int* at, int* length);
+/* Number of distinct parameters of the rule's condition; KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_rule_parameter_count(const kovra_pick_trace* trace, int rule, int* count);
+/* The value (for kovra_pick_trace_value) a rule's parameter gets and the place of its first occurrence, brackets included; KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_rule_parameter(const kovra_pick_trace* trace, int rule, int parameter, int* value, int* at, int* length);
+/* Number of distinct parameter spellings over the component's rules; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_value_count(const kovra_pick_trace* trace, int* count);
+/* The spelling, its KOVRA_VALUE_* state and the KOVRA_KIND_* of a usable value (0 otherwise); KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_value(const kovra_pick_trace* trace, int value, const char** name, int* state, int* kind);
+/* The number of a KOVRA_KIND_NUMBER value (0.0 otherwise) and the trimmed string of a KOVRA_KIND_STRING one (null otherwise); KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_value_content(const kovra_pick_trace* trace, int value, double* number, const char** string);
+/* Where the assigned name (for KOVRA_VALUE_OTHER_CASE, the name in its other case) and the value as written stand in the values text; KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_value_place(const kovra_pick_trace* trace, int value, int* name_at, int* name_length, int* at, int* length);
+/* Number of non-empty pieces of the values text; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_assignment_count(const kovra_pick_trace* trace, int* count);
+/* A piece's KOVRA_ASSIGNMENT_* state, its name ("" without "="), the value a rule's name gives (-1 for none) and its place, trimmed; KOVRA_ERROR_ARGUMENT when out of range. */
+KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_assignment(const kovra_pick_trace* trace, int assignment, int* state, const char** name, int* value, int* at, int* length);
 
 #ifdef __cplusplus
 }

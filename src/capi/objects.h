@@ -10,6 +10,7 @@
 #include "capi/values_builder.h"
 #include "kovra/kovra.h"
 #include "kovra/kovra_c.h"
+#include "kovra/pick_trace.h"
 
 namespace kovra::capi {
 
@@ -33,6 +34,7 @@ KOVRA_CAPI_HANDLE(kovra_rule, CKovraComponentItem, Rule, "rule")
 KOVRA_CAPI_HANDLE(kovra_tree, CKovraTree, Tree, "tree")
 KOVRA_CAPI_HANDLE(kovra_tree_item, CKovraTreeNode, TreeItem, "item")
 KOVRA_CAPI_HANDLE(kovra_values, ValuesBuilder, Values, "values")
+KOVRA_CAPI_HANDLE(kovra_pick_trace, CKovraPickTrace, PickTrace, "trace")
 
 #undef KOVRA_CAPI_HANDLE
 

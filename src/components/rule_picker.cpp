@@ -29,6 +29,19 @@ public:
         return spelling.found ? &spelling.value : nullptr;
     }
 
+    // Whether every parameter has a usable value, as Result asks before it evaluates:
+    // the evaluation does not reach a parameter under an operator that lacks an
+    // operand, and a blank operand above it can still decide.
+    bool AllFound()
+    {
+        for (std::size_t i = 0; i < m_rule.parsed->GetParameterCount(); ++i) {
+            if (!Get(i)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
 private:
     RulePicker& m_picker;
     const PlannedRule& m_rule;
@@ -79,8 +92,9 @@ void RulePicker::MakePlan(const Rules& rules)
 }
 
 // A rule holds as its Result would make it hold: an empty condition always does. A
-// parameter without a usable value makes Result NO_RESULT; HoldsCondition only holds
-// after reading every parameter leaf, so it fails then too.
+// parameter without a usable value makes Result NO_RESULT. HoldsCondition reads values
+// only as far as its evaluation reaches them, which decides every rule whose values
+// are all there; a rule it finds holding holds only once its other values are found.
 CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* values)
 {
     if (!IsPlanCurrent(rules)) {
@@ -94,7 +108,8 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* valu
         if (rule.parsed->IsIncomplete()) {
             continue;  // its Result is NO_RESULT
         }
-        if (rule.parsed->IsEmpty() || HoldsCondition(*rule.parsed, ruleValues, m_results)) {
+        if (rule.parsed->IsEmpty() ||
+            (HoldsCondition(*rule.parsed, ruleValues, m_results) && ruleValues.AllFound())) {
             return rules[i].get();
         }
     }

@@ -121,40 +121,23 @@ bool OperandOf(const ParsedCondition& parsed, const ConditionNode& node, Values&
     return true;
 }
 
-// The value of the subtree at first: 1.0 or 0.0 for a test, a leaf's number, or
-// NO_RESULT; false when a parameter has no value. Nodes are evaluated from the last of
-// the subtree to the first, so every operand is done before its operator and no depth
-// of nesting reaches the call stack; results holds one number per operator node.
+// The results of the operator nodes of the subtree at first, each in results[node]
+// (grown to hold them); false when a parameter has no value. Nodes are evaluated from
+// the last of the subtree to the first, so every operand is done before its operator
+// and no depth of nesting reaches the call stack. Leaves are read where their operator
+// needs them; only operators keep a result.
 template <typename Values>
-bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& values,
-                     std::vector<double>& results, double& result)
+bool EvaluateOperators(const ParsedCondition& parsed, std::size_t first, Values& values,
+                       std::vector<double>& results)
 {
     const std::vector<ConditionNode>& nodes = parsed.GetNodes();
-    const ConditionNode& top = nodes[first];
+    const std::size_t end = nodes[first].subtreeEnd;
+    if (results.size() < end) {
+        results.resize(end);
+    }
     Operand operands[2];
     double numbers[2];
-    if (!(top.type & NODE_OPERATOR)) {
-        if (!OperandOf(parsed, top, values, operands[0])) {
-            return false;
-        }
-        result = LeafResult(operands[0]);
-        return true;
-    }
-    // The commonest subtree, an operator over two leaves, needs no walk.
-    if (top.subtreeEnd == first + 3 && top.left == first + 1 && top.right == first + 2) {
-        if (!OperandOf(parsed, nodes[first + 1], values, operands[0]) ||
-            !OperandOf(parsed, nodes[first + 2], values, operands[1])) {
-            return false;
-        }
-        result = OperatorResult(top.op, operands[0], operands[1], LeafResult(operands[0]),
-                                LeafResult(operands[1]));
-        return true;
-    }
-    if (results.size() < top.subtreeEnd) {
-        results.resize(top.subtreeEnd);
-    }
-    // Leaves are read where their operator needs them; only operators keep a result.
-    for (std::size_t i = top.subtreeEnd; i-- > first;) {
+    for (std::size_t i = end; i-- > first;) {
         const ConditionNode& node = nodes[i];
         if (!(node.type & NODE_OPERATOR)) {
             continue;
@@ -174,6 +157,39 @@ bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& v
         }
         results[i] = OperatorResult(node.op, operands[0], operands[1], numbers[0], numbers[1]);
     }
+    return true;
+}
+
+// The value of the subtree at first: 1.0 or 0.0 for a test, a leaf's number, or
+// NO_RESULT; false when a parameter has no value. results holds one number per
+// operator node.
+template <typename Values>
+bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& values,
+                     std::vector<double>& results, double& result)
+{
+    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
+    const ConditionNode& top = nodes[first];
+    Operand operands[2];
+    if (!(top.type & NODE_OPERATOR)) {
+        if (!OperandOf(parsed, top, values, operands[0])) {
+            return false;
+        }
+        result = LeafResult(operands[0]);
+        return true;
+    }
+    // The commonest subtree, an operator over two leaves, needs no walk.
+    if (top.subtreeEnd == first + 3 && top.left == first + 1 && top.right == first + 2) {
+        if (!OperandOf(parsed, nodes[first + 1], values, operands[0]) ||
+            !OperandOf(parsed, nodes[first + 2], values, operands[1])) {
+            return false;
+        }
+        result = OperatorResult(top.op, operands[0], operands[1], LeafResult(operands[0]),
+                                LeafResult(operands[1]));
+        return true;
+    }
+    if (!EvaluateOperators(parsed, first, values, results)) {
+        return false;
+    }
     result = results[first];
     return true;
 }
@@ -191,7 +207,8 @@ double EvaluateCondition(const ParsedCondition& parsed, Values& values,
 // "&&" hold exactly when both do (a blank operand makes "&&" 0.0, two strings 1.0, and
 // NO_RESULT in either makes it NO_RESULT), so the operands of the "&&" at the top are
 // tried in turn until one does not hold, and values are taken only as far as they
-// are reached. It holds only after every parameter leaf was read.
+// are reached: a parameter under an operator without an operand is never asked for,
+// so the caller still makes sure that every parameter has a value, as Result does.
 template <typename Values>
 bool HoldsCondition(const ParsedCondition& parsed, Values& values, std::vector<double>& results)
 {

@@ -96,6 +96,8 @@ public:
     {
         return TextOf(m_nodes[m_parameters[index].firstLeaf].value);
     }
+    // The node of the name's first occurrence.
+    std::size_t GetParameterLeaf(std::size_t index) const { return m_parameters[index].firstLeaf; }
     // The index of the name, A-Z folded; kNoNode for null or none.
     std::size_t FindParameter(const char* name) const;
 

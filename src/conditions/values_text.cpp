@@ -108,7 +108,7 @@ bool FindParameterValue(const char* values, std::string_view name, ParameterValu
 }
 
 ValueLookup LookUpParameterValue(const char* values, std::string_view name, ParameterValue& value,
-                                 std::string_view& written)
+                                 std::string_view& written, std::string_view* assigned)
 {
     written = std::string_view();
     if (name.empty()) {
@@ -123,8 +123,12 @@ ValueLookup LookUpParameterValue(const char* values, std::string_view name, Para
         return ValueLookup::NotFound;
     }
     while (p) {
+        const char* at = p;
         p = SkipSpace(p + name.size());
         if (*p == '=') {
+            if (assigned) {
+                *assigned = std::string_view(at, name.size());
+            }
             return ReadValue(p, value, written);
         }
         p = FindName(p, name);

@@ -29,9 +29,10 @@ enum class ValueLookup { Found, EmptyName, NotFound, NoAssignment, EmptyValue, U
 
 // The same search, telling why it gives no value; written receives the value as it
 // stands in the text after the "=" (a string with its quotes, from the quote on when
-// it never closes), empty when there is none.
+// it never closes), empty when there is none; assigned, when given, the occurrence of
+// the name that the "=" follows.
 ValueLookup LookUpParameterValue(const char* values, std::string_view name, ParameterValue& value,
-                                 std::string_view& written);
+                                 std::string_view& written, std::string_view* assigned = nullptr);
 
 // The same answers for many names in one values text, without searching the whole
 // text once per name. After the first few names, a name's first assignment is looked

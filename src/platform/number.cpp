@@ -80,8 +80,9 @@ bool SkipSpaceAndSign(const char*& p)
 // hold, without the general conversion: when the digits make an integer m of at most
 // 2^53 and at most 22 of them follow the point, m and 10^k are both exact doubles and
 // one division rounds m / 10^k correctly, as the general conversion does. False (and
-// nothing read) for anything else: an exponent, more digits, hex, inf or nan.
-bool ParsePlainDecimal(const char* p, double& value)
+// nothing read) for anything else: an exponent, more digits, hex, inf or nan; last
+// receives the end of the number.
+bool ParsePlainDecimal(const char* p, double& value, const char*& last)
 {
     static constexpr double kPowersOfTen[] = {
         1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -109,6 +110,7 @@ bool ParsePlainDecimal(const char* p, double& value)
         return false;
     }
     value = fraction > 0 ? static_cast<double>(m) / kPowersOfTen[fraction] : static_cast<double>(m);
+    last = p;
     return true;
 }
 
@@ -116,6 +118,13 @@ bool ParsePlainDecimal(const char* p, double& value)
 
 double ParseDouble(const char* text)
 {
+    std::size_t used = 0;
+    return ParseDouble(text, used);
+}
+
+double ParseDouble(const char* text, std::size_t& used)
+{
+    used = 0;
     if (!text) {
         return 0.0;
     }
@@ -125,7 +134,9 @@ double ParseDouble(const char* text)
         return 0.0;  // a second sign: no number, as "+-5" gives 0 in strtod
     }
     double value = 0.0;
-    if (!(p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) && ParsePlainDecimal(p, value)) {
+    const char* last = p;
+    if (!(p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) && ParsePlainDecimal(p, value, last)) {
+        used = static_cast<std::size_t>(last - text);
         return negative ? -value : value;
     }
     const char* end = p + std::strlen(p);
@@ -141,6 +152,7 @@ double ParseDouble(const char* text)
         // No number at all: strtod gives +0 even after a sign, so "-x" never prints "-0.00".
         return 0.0;
     }
+    used = static_cast<std::size_t>(result.ptr - text);
     if (result.ec == std::errc::result_out_of_range) {
         value = OrderOfMagnitude(p, result.ptr, hex) > 0 ? HUGE_VAL : 0.0;
     }

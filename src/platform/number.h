@@ -4,6 +4,7 @@
 // Number conversions in the C locale, whatever locale the host has set, with the same
 // results on every system.
 
+#include <cstddef>
 #include <string>
 
 namespace kovra::platform {
@@ -12,6 +13,9 @@ namespace kovra::platform {
 // numeric prefix converted (sign, digits, ".", exponent, "inf", "nan", hex "0x" forms),
 // 0.0 when there is none; out-of-range values give +-HUGE_VAL or 0.0 as strtod does.
 double ParseDouble(const char* text);
+// The same, with used receiving the number of characters that make the number, the
+// white space before it included; 0 when there is no number.
+double ParseDouble(const char* text, std::size_t& used);
 
 // As the Windows C runtime's atoi: leading white space, an optional sign, decimal
 // digits; 0 when there are none; clamped to the 32-bit limits when out of range.

@@ -18,7 +18,7 @@
 
 namespace {
 
-enum Kind { kFile, kTable, kCondition, kRegistry, kComponent, kRule, kTree, kItem, kValues, kKinds };
+enum Kind { kFile, kTable, kCondition, kRegistry, kComponent, kRule, kTree, kItem, kValues, kTrace, kKinds };
 
 // One live object of each kind, for the other arguments and as wrong-kind handles.
 struct Live {
@@ -31,11 +31,12 @@ struct Live {
     kovra_tree* tree = nullptr;
     kovra_tree_item* item = nullptr;
     kovra_values* values = nullptr;
+    kovra_pick_trace* trace = nullptr;
     kovra_node root = 0;
 
     void* Of(Kind kind) const
     {
-        void* const all[kKinds] = {file, table, condition, registry, component, rule, tree, item, values};
+        void* const all[kKinds] = {file, table, condition, registry, component, rule, tree, item, values, trace};
         return all[kind];
     }
 };
@@ -53,6 +54,8 @@ Live MakeLive()
     EXPECT_EQ(kovra_tree_item_new(KOVRA_NODE_TYPE_FILE, "a", "a.dwg", "A", &live.item), KOVRA_OK);
     EXPECT_EQ(kovra_tree_insert(live.tree, live.item, 0, KOVRA_TREE_LAST, &live.root), KOVRA_OK);
     EXPECT_EQ(kovra_values_new(&live.values), KOVRA_OK);
+    EXPECT_EQ(kovra_pick_trace_new(&live.trace), KOVRA_OK);
+    EXPECT_EQ(kovra_component_trace_pick(live.component, "A=2", 0, live.trace), KOVRA_OK);
     return live;
 }
 
@@ -65,6 +68,7 @@ void DestroyLive(const Live& live)
     EXPECT_EQ(kovra_tree_destroy(live.tree), KOVRA_OK);
     EXPECT_EQ(kovra_tree_item_destroy(live.item), KOVRA_OK);
     EXPECT_EQ(kovra_values_destroy(live.values), KOVRA_OK);
+    EXPECT_EQ(kovra_pick_trace_destroy(live.trace), KOVRA_OK);
 }
 
 // Handles that named an object of each kind once, now ended.
@@ -95,6 +99,7 @@ struct HandleCall {
 #define TR(h) static_cast<kovra_tree*>(h)
 #define IT(h) static_cast<kovra_tree_item*>(h)
 #define VL(h) static_cast<kovra_values*>(h)
+#define PT(h) static_cast<kovra_pick_trace*>(h)
 
 int i_;
 const char* t_;
@@ -213,6 +218,34 @@ const std::vector<HandleCall>& Calls()
         {"kovra_values_set_string", kValues, [](const Live&, void* h) { return kovra_values_set_string(VL(h), "A", "x"); }},
         {"kovra_values_clear", kValues, [](const Live&, void* h) { return kovra_values_clear(VL(h)); }},
         {"kovra_values_text", kValues, [](const Live&, void* h) { return kovra_values_text(VL(h), &t_); }},
+        {"kovra_pick_trace_destroy", kTrace, [](const Live&, void* h) { return kovra_pick_trace_destroy(PT(h)); }},
+        {"kovra_component_trace_pick", kComponent,
+         [](const Live& l, void* h) { return kovra_component_trace_pick(CP(h), "A=1", 0, l.trace); }},
+        {"kovra_component_trace_pick", kTrace,
+         [](const Live& l, void* h) { return kovra_component_trace_pick(l.component, "A=1", 0, PT(h)); }},
+        {"kovra_pick_trace_pick", kTrace,
+         [](const Live&, void* h) { return kovra_pick_trace_pick(PT(h), &i_, &i_, &t_, &i_); }},
+        {"kovra_pick_trace_rule_count", kTrace, [](const Live&, void* h) { return kovra_pick_trace_rule_count(PT(h), &i_); }},
+        {"kovra_pick_trace_rule", kTrace,
+         [](const Live&, void* h) { return kovra_pick_trace_rule(PT(h), 0, &i_, &d_, &i_); }},
+        {"kovra_pick_trace_rule_cause", kTrace,
+         [](const Live&, void* h) { return kovra_pick_trace_rule_cause(PT(h), 0, &i_, &i_, &i_); }},
+        {"kovra_pick_trace_rule_parameter_count", kTrace,
+         [](const Live&, void* h) { return kovra_pick_trace_rule_parameter_count(PT(h), 0, &i_); }},
+        {"kovra_pick_trace_rule_parameter", kTrace,
+         [](const Live&, void* h) { return kovra_pick_trace_rule_parameter(PT(h), 0, 0, &i_, &i_, &i_); }},
+        {"kovra_pick_trace_value_count", kTrace,
+         [](const Live&, void* h) { return kovra_pick_trace_value_count(PT(h), &i_); }},
+        {"kovra_pick_trace_value", kTrace,
+         [](const Live&, void* h) { return kovra_pick_trace_value(PT(h), 0, &t_, &i_, &i_); }},
+        {"kovra_pick_trace_value_content", kTrace,
+         [](const Live&, void* h) { return kovra_pick_trace_value_content(PT(h), 0, &d_, &t_); }},
+        {"kovra_pick_trace_value_place", kTrace,
+         [](const Live&, void* h) { return kovra_pick_trace_value_place(PT(h), 0, &i_, &i_, &i_, &i_); }},
+        {"kovra_pick_trace_assignment_count", kTrace,
+         [](const Live&, void* h) { return kovra_pick_trace_assignment_count(PT(h), &i_); }},
+        {"kovra_pick_trace_assignment", kTrace,
+         [](const Live&, void* h) { return kovra_pick_trace_assignment(PT(h), 0, &i_, &t_, &i_, &i_, &i_); }},
     };
     return calls;
 }
@@ -296,6 +329,9 @@ TEST(CapiHandles, EveryFunctionRefusesBadHandles)
     EXPECT_STREQ(text, "");
     EXPECT_EQ(kovra_tree_item_key(live.item, &text), KOVRA_OK);
     EXPECT_STREQ(text, "a.dwg");
+    int picked = -1;
+    EXPECT_EQ(kovra_pick_trace_pick(live.trace, nullptr, &picked, nullptr, nullptr), KOVRA_OK);
+    EXPECT_EQ(picked, 0);  // the trace made with A=2
     DestroyLive(live);
 }
 

@@ -123,6 +123,7 @@ struct Handles {
     kovra_table_file* file = nullptr;
     kovra_tree* tree = nullptr;
     kovra_tree_item* item = nullptr;
+    kovra_pick_trace* trace = nullptr;
 };
 
 void RunSession(Session& s, Handles& h, const std::string& defaults)
@@ -148,6 +149,9 @@ void RunSession(Session& s, Handles& h, const std::string& defaults)
                 CALL(s, kovra_condition_test_text(condition, &text));
             }
             CALL(s, kovra_component_get_file(component, "Blades=5, Type=\"Axial\"", &text, &status));
+            if (CALL(s, kovra_pick_trace_new(&h.trace))) {
+                CALL(s, kovra_component_trace_pick(component, "Blades=5, Tpye=\"Axial\"", KOVRA_TRACE_ALL_RULES, h.trace));
+            }
         }
         CALL(s, kovra_registry_save(h.registry, "memory-defaults.tbl"));
     }
@@ -194,6 +198,10 @@ TEST(CapiMemory, EveryCallFailsCleanlyWhenMemoryRunsOut)
         if (handles.file) {
             EXPECT_EQ(kovra_table_file_table_count(handles.file, &count), KOVRA_OK);
             EXPECT_EQ(kovra_table_file_destroy(handles.file), KOVRA_OK);
+        }
+        if (handles.trace) {
+            EXPECT_EQ(kovra_pick_trace_rule_count(handles.trace, &count), KOVRA_OK);
+            EXPECT_EQ(kovra_pick_trace_destroy(handles.trace), KOVRA_OK);
         }
         if (handles.item) {
             EXPECT_EQ(kovra_tree_item_destroy(handles.item), KOVRA_OK);

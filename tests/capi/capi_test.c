@@ -732,6 +732,52 @@ static void TestThreads(void)
     }
 }
 
+/* A trace records the pick with its reasons; it outlives the component it traced. */
+static void TestPickTrace(void)
+{
+    kovra_registry* registry = NULL;
+    kovra_component* component = NULL;
+    kovra_rule* rule = NULL;
+    kovra_pick_trace* trace = NULL;
+    const char* name = NULL;
+    int status = -1, picked = -1, count = -1, outcome = -1, could = -1, parameter = -1, at = -1, length = -1;
+    int state = -1, kind = -1, value = -1;
+    double result = 0.0;
+    CHECK_OK(kovra_registry_new(&registry));
+    CHECK_OK(kovra_registry_add_component(registry, "PUMP", &component));
+    CHECK_OK(kovra_component_insert_rule(component, "wrong.dwg", "[Size] > != BLANK", NULL, &rule));
+    CHECK_OK(kovra_component_insert_rule(component, "default.dwg", "", NULL, &rule));
+    CHECK_OK(kovra_pick_trace_new(&trace));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_trace_pick(component, "Type=BLANK", 2, trace));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_component_trace_pick(NULL, "Type=BLANK", 0, trace));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_component_trace_pick(component, "Type=BLANK", 0, NULL));
+    CHECK_OK(kovra_component_trace_pick(component, "Sise=1", 0, trace));
+    CHECK_OK(kovra_registry_destroy(registry));
+
+    CHECK_OK(kovra_pick_trace_pick(trace, &status, &picked, &name, &could));
+    CHECK(status == KOVRA_STATUS_MATCHED && picked == 1 && could == 1);
+    CHECK_TEXT("default.dwg", name);
+    CHECK_OK(kovra_pick_trace_rule_count(trace, &count));
+    CHECK(count == 2);
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_pick_trace_rule_count(trace, NULL));
+    CHECK_OK(kovra_pick_trace_rule(trace, 0, &outcome, &result, &could));
+    CHECK(outcome == KOVRA_RULE_NO_VALUE && result == KOVRA_NO_RESULT && could == 1);
+    CHECK_OK(kovra_pick_trace_rule_cause(trace, 0, &parameter, &at, &length));
+    CHECK(parameter == 0 && at == 0 && length == 6);
+    CHECK_OK(kovra_pick_trace_rule_parameter(trace, 0, 0, &value, NULL, NULL));
+    CHECK_OK(kovra_pick_trace_value(trace, value, &name, &state, &kind));
+    CHECK_TEXT("Size", name);
+    CHECK(state == KOVRA_VALUE_NOT_FOUND && kind == 0);
+    CHECK_OK(kovra_pick_trace_assignment(trace, 0, &state, &name, &value, &at, &length));
+    CHECK(state == KOVRA_ASSIGNMENT_UNKNOWN && value == -1 && at == 0 && length == 6);
+    CHECK_TEXT("Sise", name);
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_pick_trace_rule(trace, 2, NULL, NULL, NULL));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_pick_trace_rule_parameter(trace, 0, 1, NULL, NULL, NULL));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_pick_trace_value(trace, -1, NULL, NULL, NULL));
+    CHECK_OK(kovra_pick_trace_destroy(trace));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_pick_trace_pick(trace, &status, NULL, NULL, NULL));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -750,6 +796,7 @@ int main(int argc, char** argv)
     TestOptionalOuts();
     TestValues();
     TestResultStrings();
+    TestPickTrace();
     TestThreads();
     if (failures) {
         fprintf(stderr, "%d checks failed\n", failures);

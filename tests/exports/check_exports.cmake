@@ -10,7 +10,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(classes
   CzoTable CzoTableFile CzoConditionTreeNode CzoCondition
-  CKovraComponentItem CKovraComponent CKovraDefault CKovraTreeNode CKovraTree)
+  CKovraComponentItem CKovraComponent CKovraDefault CKovraTreeNode CKovraTree CKovraPickTrace)
 set(functions IsOperator IsOperatorOfClass)
 # The C interface: plain names, exported as they are.
 set(c_functions
@@ -49,7 +49,12 @@ set(c_functions
   kovra_tree_delete kovra_tree_clear
   kovra_result_string kovra_tree_node kovra_tree_node_data kovra_tree_walk kovra_tree_copy_item
   kovra_values_new kovra_values_destroy kovra_values_set_number kovra_values_set_string
-  kovra_values_clear kovra_values_text)
+  kovra_values_clear kovra_values_text
+  kovra_pick_trace_new kovra_pick_trace_destroy kovra_component_trace_pick kovra_pick_trace_pick
+  kovra_pick_trace_rule_count kovra_pick_trace_rule kovra_pick_trace_rule_cause
+  kovra_pick_trace_rule_parameter_count kovra_pick_trace_rule_parameter
+  kovra_pick_trace_value_count kovra_pick_trace_value kovra_pick_trace_value_content
+  kovra_pick_trace_value_place kovra_pick_trace_assignment_count kovra_pick_trace_assignment)
 
 if(WINDOWS)
   execute_process(COMMAND ${LISTER} -p ${LIBRARY}

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "kovra/kovra.h"
+#include "kovra/pick_trace.h"
 
 // The replacements below pair operator new with free through malloc on purpose; g++
 // sees the pair once inlined and would take it for a mismatch.
@@ -107,6 +108,7 @@ TEST(OutOfMemory, NoExceptionLeavesAndObjectsStayUsable)
     CKovraTree* tree = nullptr;
     CzoCondition* condition = nullptr;
     CzoTable* table = nullptr;
+    CKovraPickTrace* trace = nullptr;
     const std::string longRow = "b, " + std::string(300, 'c');  // made before the sweep
     bool unexplained = false;  // a save failed without a reason
 
@@ -207,6 +209,28 @@ TEST(OutOfMemory, NoExceptionLeavesAndObjectsStayUsable)
                           "[SIZE] > 10.00 && [Type] == \"Gear\"");
              EXPECT_TRUE(defaults->GetComponent("VALVE")->IsParameter("type"));
          }},
+        // A trace that cannot be made is empty; the next one is whole.
+        {"pick trace",
+         [&] {
+             delete defaults;
+             defaults = new CKovraDefault;
+             ASSERT_TRUE(defaults->OpenDefault("oom_defaults.tbl"));
+             ASSERT_NE(defaults->GetComponent("PUMP"), nullptr);  // its name index made
+             delete trace;
+             trace = new CKovraPickTrace;
+         },
+         [&] {
+             if (!trace->Trace(*defaults->GetComponent(0), "SIZE=12, Tpye=\"Gear\"; x", TRACE_ALL_RULES)) {
+                 EXPECT_EQ(trace->GetRuleCount(), 0);
+                 EXPECT_EQ(trace->GetPickedRule(), -1);
+             }
+         },
+         [&] {
+             ASSERT_TRUE(trace->Trace(*defaults->GetComponent(0), "SIZE=12, Type=\"Gear\"", 0));
+             EXPECT_EQ(trace->GetPickedRule(), 1);
+             EXPECT_EQ(trace->GetRuleOutcome(0), RULE_FALSE);
+             EXPECT_EQ(trace->GetValueCount(), 2);
+         }},
         {"library tree",
          [&] {
              delete tree;
@@ -297,6 +321,7 @@ TEST(OutOfMemory, NoExceptionLeavesAndObjectsStayUsable)
     delete tree;
     delete condition;
     delete table;
+    delete trace;
 }
 
 }  // namespace

@@ -49,6 +49,13 @@ TEST(ParseDouble, ReadsTheLongestNumericPrefixAsAtofDoes)
     };
     for (const DoubleCase& c : cases) {
         EXPECT_EQ(ParseDouble(c.text), c.expected) << '"' << c.text << '"';
+        // What the number is made of, as strtod in the C locale tells (a value text's
+        // «3kg» is a number followed by text).
+        std::size_t used = 99;
+        char* end = nullptr;
+        std::strtod(c.text, &end);
+        EXPECT_EQ(ParseDouble(c.text, used), c.expected) << '"' << c.text << '"';
+        EXPECT_EQ(used, static_cast<std::size_t>(end - c.text)) << '"' << c.text << '"';
     }
     EXPECT_EQ(ParseDouble(nullptr), 0.0);
 }

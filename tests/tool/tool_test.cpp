@@ -378,7 +378,8 @@ TEST(Pick, WarnsWhenTheValuesCannotBeUsed)
           "Type is not in the values text (names are matched with their letter case), so rule 1 (line 3) "
           "cannot be evaluated and is passed over"}},
         {{"type=\"Centrifugal\"", "Size=3", "Material=\"SS316\""}, "pump-other.dwg",
-         {"type is not a parameter of PUMP (did you mean Type?)", "Type is not in the values text"}},
+         {"type is not a parameter of PUMP (did you mean Type? names are matched with their letter case)",
+          "Type is not in the values text, only type (names are matched with their letter case), so rule 1"}},
         {{"Type=\"Centrifugal\"", "Size=3kg"}, "pump-small.dwg", {"Size=3kg: only the number at its start is read"}},
         // The drawing field swallowed the condition: the "file" is the rest of the row.
         {{"A=1"}, "x.dwg; [A] == 1",
@@ -403,17 +404,84 @@ TEST(Pick, WarnsWhenTheValuesCannotBeUsed)
         Outcome strict = Kovra(args);
         EXPECT_EQ(strict.status, c.warnings.empty() ? 0 : 1) << c.values[0];
         EXPECT_EQ(strict.out, run.out);
-        // --explain shows the warnings too, and what each parameter received.
+        // --explain shows the warnings in the explanation, once, and what each parameter received.
         args[1] = "--explain";
         Outcome explain = Kovra(args);
         EXPECT_NE(explain.out.find("values received:\n"), std::string::npos) << explain.out;
         for (const char* warning : c.warnings) {
             EXPECT_TRUE(HasFinding(explain.out, "warning: ", warning)) << warning << "\n" << explain.out;
         }
+        EXPECT_EQ(explain.err, "") << c.values[0];
     }
     Outcome bare = Kovra({"pick", "--explain", Data("defaults.tbl"), "PUMP", "Type=Centrifugal", "Size=3"});
     EXPECT_NE(bare.out.find("values received:\n  Type = 0   (the bare word Centrifugal)\n  Size = 3\n"
                             "  Material: no value: "), std::string::npos) << bare.out;
+}
+
+// The words of the shared table for one "cannot be evaluated" reason of the tool.
+std::string ReasonWords(const std::string& reason)
+{
+    struct Phrase {
+        const char* text;
+        const char* words;
+    };
+    // The first that the reason contains, after the parameter's name.
+    const Phrase phrases[] = {
+        {" is not in the values text, only ", "other case"},
+        {" is not in the values text ", "not found"},
+        {" is in the values text but never followed by ", "no assignment"},
+        {" has an empty value", "empty"},
+        {" has no closing quote", "unterminated"},
+    };
+    const std::string unterminated = "the string value of ";
+    for (const Phrase& p : phrases) {
+        const std::size_t at = reason.find(p.text);
+        if (at == std::string::npos) {
+            continue;
+        }
+        const bool of = reason.rfind(unterminated, 0) == 0;
+        const std::string name = of ? reason.substr(unterminated.size(), at - unterminated.size()) : reason.substr(0, at);
+        return "no value " + name + " " + p.words;
+    }
+    return "unknown reason: " + reason;
+}
+
+TEST(Pick, ExplainGivesTheRulesAndReasonsOfTheSharedTable)
+{
+    // The same table checks Python's explain(): both only format the library's trace.
+    const std::string examples = (g_data / ".." / ".." / ".." / "examples" / "defaults.tbl").string();
+    int cases = 0;
+    for (const std::string& line : Lines(ReadBytes(Data("explain_samples.txt")))) {
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        const std::size_t first = line.find(" | ");
+        const std::size_t last = line.rfind(" | ");
+        Outcome run = Kovra({"pick", "--explain", examples, line.substr(0, first),
+                             line.substr(first + 3, last - first - 3)});
+        std::string rules;
+        std::string number;
+        for (const std::string& out : Lines(run.out)) {
+            if (out.rfind("rule ", 0) == 0) {
+                number = out.substr(5, out.find(' ', 5) - 5);
+                continue;
+            }
+            std::string words;
+            if (out.rfind("    holds: ", 0) == 0) {
+                words = "holds";
+            } else if (out == "    does not hold") {
+                words = "false";
+            } else if (out.rfind("    cannot be evaluated: ", 0) == 0) {
+                words = ReasonWords(out.substr(25));
+            } else {
+                continue;
+            }
+            rules += (rules.empty() ? "" : "; ") + number + " " + words;
+        }
+        EXPECT_EQ(rules, line.substr(last + 3)) << line << "\n" << run.out;
+        ++cases;
+    }
+    EXPECT_GT(cases, 10);
 }
 
 TEST(Pick, NamesWhyAComponentIsMissing)

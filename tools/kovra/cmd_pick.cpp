@@ -6,7 +6,6 @@
 #include "commands.h"
 #include "condition_outline.h"
 #include "defaults_file.h"
-#include "suggest.h"
 #include "values_text.h"
 
 namespace kovra_tool {
@@ -22,32 +21,6 @@ std::string JoinValues(const std::vector<std::string>& positional)
         values += (i > 2 ? ", " : "") + positional[i];
     }
     return values;
-}
-
-// Why a condition that gave no result could not be evaluated: the first parameter
-// without a usable value, else the first part of the condition that is incomplete.
-std::string WhyNoResult(CzoCondition& condition, const std::string& values)
-{
-    for (int i = 0; i < condition.GetParameterCount(); ++i) {
-        const std::string name = condition.GetParameter(i);
-        const ReceivedValue value = FindValue(values, name);
-        if (IsMissing(value.problem)) {
-            return DescribeValueProblem(value, name);
-        }
-    }
-    const ConditionOutline outline = OutlineCondition(condition.GetCondition() ? condition.GetCondition() : "");
-    for (const OutlineNode& node : outline.nodes) {
-        if (node.isOperator && (node.left < 0 || node.right < 0)) {
-            return "\"" + node.op + "\" has no " + (node.left < 0 ? "left" : "right") + " operand";
-        }
-        if (!node.isOperator && node.type == 0) {
-            return "the operand " + node.text + " cannot be read (a quote or a bracket is not closed)";
-        }
-    }
-    if (outline.root >= 0 && outline.nodes[static_cast<std::size_t>(outline.root)].type == NODE_BLANK) {
-        return "BLANK alone is no condition";
-    }
-    return "the condition is incomplete (see kovra check)";
 }
 
 // Prints the rule's condition as the library renders it and, where that rendering drops
@@ -72,12 +45,6 @@ void PrintCondition(CzoCondition& condition)
     }
 }
 
-// What went wrong with the values, found by trying the rules as the library does.
-struct Trial {
-    std::vector<std::string> warnings;
-    int matched = -1;  // the 0-based rule that holds; -1 when none does
-};
-
 std::string RuleName(const DefaultsFile& defaults, const CKovraComponent& component, int rule)
 {
     std::string name = "rule " + std::to_string(rule + 1);
@@ -87,136 +54,77 @@ std::string RuleName(const DefaultsFile& defaults, const CKovraComponent& compon
     return name;
 }
 
-// Whether a rule that could not be evaluated for want of the missing values could have
-// held: not when one of its parts joined by "&&" that needs none of them is false.
-bool CouldHold(CzoCondition& condition, const std::string& values, const std::set<std::string>& missing)
+// What the values and the rules tried tell of mistakes: the values text's own, a rule
+// passed over for want of a value that could have held with one (the library's silent
+// fallback), and a picked rule whose drawing field holds a condition.
+std::vector<std::string> Warnings(const DefaultsFile& defaults, const TracedPick& pick)
 {
-    const std::string text = condition.GetCondition() ? condition.GetCondition() : "";
-    const ConditionOutline outline = OutlineCondition(text);
-    if (outline.root < 0) {
-        return true;
-    }
-    for (int part : AndedParts(outline, outline.root)) {
-        std::size_t begin = 0;
-        std::size_t end = 0;
-        Extent(outline, part, begin, end);
-        CzoCondition piece(text.substr(begin, end - begin).c_str());
-        bool needsMissing = false;
-        for (int p = 0; p < piece.GetParameterCount(); ++p) {
-            needsMissing = needsMissing || missing.count(piece.GetParameter(p)) != 0;
+    const CKovraPickTrace& trace = pick.trace;
+    std::vector<std::string> warnings = ValuesWarnings(pick);
+    std::set<int> named;
+    for (int r = 0; r < trace.GetRuleCount(); ++r) {
+        if (trace.GetRuleOutcome(r) != RULE_NO_VALUE || !trace.GetRuleCouldHold(r)) {
+            continue;
         }
-        if (!needsMissing && piece.Result(values.c_str()) == 0.0) {
-            return false;
+        for (int p = 0; p < trace.GetRuleParameterCount(r); ++p) {
+            const int value = trace.GetRuleParameterValue(r, p);
+            if (!trace.IsValueUsable(value) && named.insert(value).second) {
+                warnings.push_back(DescribeValue(pick, value) + ", so " + RuleName(defaults, *pick.component, r) +
+                                   " cannot be evaluated and is passed over");
+            }
         }
     }
-    return true;
+    const int picked = trace.GetPickedRule();
+    if (picked >= 0) {
+        const char* file = pick.component->GetItem(picked)->GetFile();
+        const std::string text = file ? file : "";
+        if (text.find('[') != std::string::npos || text.find("==") != std::string::npos) {
+            warnings.push_back(RuleName(defaults, *pick.component, picked) + " holds a condition in its drawing "
+                "field (a \";\" or a missing comma?), so the file name below is not a file; see kovra check");
+        }
+    }
+    return warnings;
 }
 
-Trial TryRules(const DefaultsFile& defaults, CKovraComponent& component, const std::string& values)
-{
-    Trial trial;
-    std::vector<std::string> asked;
-    for (int i = 0; i < component.GetParameterCount(); ++i) {
-        asked.push_back(component.GetParameter(i));
-        const ReceivedValue value = FindValue(values, asked.back());
-        if (value.problem == ValueProblem::BareWord || value.problem == ValueProblem::NumberWithText) {
-            trial.warnings.push_back(DescribeValueProblem(value, asked.back()));
-        }
-    }
-    for (const Assignment& a : SplitAssignments(values)) {
-        if (a.name.empty()) {
-            trial.warnings.push_back("\"" + a.text + "\" assigns nothing: a value is given as NAME=VALUE");
-            continue;
-        }
-        bool known = false;
-        for (const std::string& name : asked) {
-            known = known || name == a.name;
-        }
-        if (!known) {
-            trial.warnings.push_back(a.name + " is not a parameter of " + component.GetName() +
-                                     DidYouMean(a.name, asked) + "; see kovra params");
-        }
-    }
-    // A rule passed over for want of a value is the library's silent fallback.
-    std::set<std::string> named;
-    for (int i = 0; i < component.GetItemCount() && trial.matched < 0; ++i) {
-        CKovraComponentItem* rule = component.GetItem(i);
-        CzoCondition& condition = rule->GetCondition();
-        const double result = condition.Result(values.c_str());
-        if (Holds(result)) {
-            trial.matched = i;
-            const std::string file = rule->GetFile() ? rule->GetFile() : "";
-            if (file.find('[') != std::string::npos || file.find("==") != std::string::npos) {
-                trial.warnings.push_back(RuleName(defaults, component, i) + " holds a condition in its drawing "
-                    "field (a \";\" or a missing comma?), so the file name below is not a file; see kovra check");
-            }
-            continue;
-        }
-        if (result != NO_RESULT) {
-            continue;
-        }
-        std::set<std::string> missing;
-        for (int p = 0; p < condition.GetParameterCount(); ++p) {
-            const std::string name = condition.GetParameter(p);
-            if (IsMissing(FindValue(values, name).problem)) {
-                missing.insert(name);
-            }
-        }
-        if (!CouldHold(condition, values, missing)) {
-            continue;  // it would not have held whatever the missing values
-        }
-        for (const std::string& name : missing) {
-            if (named.insert(name).second) {
-                trial.warnings.push_back(DescribeValueProblem(FindValue(values, name), name) + ", so " +
-                    RuleName(defaults, component, i) + " cannot be evaluated and is passed over");
-            }
-        }
-    }
-    return trial;
-}
-
-// The value each parameter the component asks for receives, as the library reads it.
-void PrintReceived(CKovraComponent& component, const std::string& values)
+// The value each parameter the rules ask for receives, as the library reads it.
+void PrintReceived(const TracedPick& pick)
 {
     std::printf("values received:\n");
-    for (int i = 0; i < component.GetParameterCount(); ++i) {
-        const std::string name = component.GetParameter(i);
-        const ReceivedValue value = FindValue(values, name);
-        if (IsMissing(value.problem)) {
-            std::printf("  %s: no value: %s\n", name.c_str(), DescribeValueProblem(value, name).c_str());
-        } else if (value.problem == ValueProblem::BareWord) {
-            std::printf("  %s = 0   (the bare word %s)\n", name.c_str(), value.text.c_str());
+    for (int v = 0; v < pick.trace.GetValueCount(); ++v) {
+        const char* name = *pick.trace.GetValueName(v) ? pick.trace.GetValueName(v) : "[]";
+        if (!pick.trace.IsValueUsable(v)) {
+            std::printf("  %s: no value: %s\n", name, DescribeValue(pick, v).c_str());
+        } else if (pick.trace.GetValueState(v) == VALUE_BARE_WORD) {
+            std::printf("  %s = 0   (the bare word %s)\n", name, WrittenValue(pick, v).c_str());
         } else {
-            std::printf("  %s = %s\n", name.c_str(), value.text.c_str());
+            std::printf("  %s = %s\n", name, WrittenValue(pick, v).c_str());
         }
     }
 }
 
-void Explain(const DefaultsFile& defaults, CKovraComponent& component, const std::string& values,
-             const Trial& trial)
+void Explain(const DefaultsFile& defaults, const TracedPick& pick, const std::vector<std::string>& warnings)
 {
-    std::printf("%s with %s\n", component.GetName(), values.empty() ? "no values" : values.c_str());
-    PrintReceived(component, values);
-    for (const std::string& warning : trial.warnings) {
+    const CKovraComponent& component = *pick.component;
+    std::printf("%s with %s\n", component.GetName(), pick.values.empty() ? "no values" : pick.values.c_str());
+    PrintReceived(pick);
+    for (const std::string& warning : warnings) {
         std::printf("warning: %s\n", warning.c_str());
     }
-    for (int i = 0; i < component.GetItemCount(); ++i) {
-        CKovraComponentItem* rule = component.GetItem(i);
-        CzoCondition& condition = rule->GetCondition();
-        std::printf("%s", RuleName(defaults, component, i).c_str());
-        PrintCondition(condition);
-        const double result = condition.Result(values.c_str());
-        if (Holds(result)) {
+    for (int r = 0; r < pick.trace.GetRuleCount(); ++r) {
+        CKovraComponentItem* rule = component.GetItem(r);
+        std::printf("%s", RuleName(defaults, component, r).c_str());
+        PrintCondition(rule->GetCondition());
+        if (pick.trace.GetRuleHolds(r)) {
             std::printf("    holds: %s\n", rule->GetFile() ? rule->GetFile() : "(no drawing file)");
-            return;
-        }
-        if (result == NO_RESULT) {
-            std::printf("    cannot be evaluated: %s\n", WhyNoResult(condition, values).c_str());
-        } else {
+        } else if (pick.trace.GetRuleOutcome(r) == RULE_FALSE) {
             std::printf("    does not hold\n");
+        } else {
+            std::printf("    cannot be evaluated: %s\n", WhyNoResult(pick, r).c_str());
         }
     }
-    std::printf("no rule holds\n");
+    if (pick.trace.GetPickedRule() < 0) {
+        std::printf("no rule holds\n");
+    }
 }
 
 int RunPick(const std::vector<std::string>& args)
@@ -236,20 +144,25 @@ int RunPick(const std::vector<std::string>& args)
     if (!component) {
         return kExitUsage;
     }
-    const std::string values = JoinValues(parsed.positional);
-    const Trial trial = TryRules(defaults, *component, values);
+    TracedPick pick;
+    if (!TracePick(*component, JoinValues(parsed.positional), 0, pick)) {
+        return kExitUsage;
+    }
+    const std::vector<std::string> warnings = Warnings(defaults, pick);
+    // With --explain the warnings are part of the explanation, shown once.
     if (parsed.Has("--explain")) {
-        Explain(defaults, *component, values, trial);
+        Explain(defaults, pick, warnings);
+    } else {
+        for (const std::string& warning : warnings) {
+            std::fprintf(stderr, "kovra: warning: %s\n", warning.c_str());
+        }
     }
-    for (const std::string& warning : trial.warnings) {
-        std::fprintf(stderr, "kovra: warning: %s\n", warning.c_str());
+    const bool failStrict = parsed.Has("--strict") && !warnings.empty();
+    const int picked = pick.trace.GetPickedRule();
+    if (picked < 0) {
+        return Fail(kExitNo, std::string(component->GetName()) + ": no rule matches " + pick.values);
     }
-    const bool failStrict = parsed.Has("--strict") && !trial.warnings.empty();
-    int status = 0;
-    const char* file = component->GetFile(values.c_str(), &status);
-    if (status != 0) {
-        return Fail(kExitNo, std::string(component->GetName()) + ": no rule matches " + values);
-    }
+    const char* file = component->GetItem(picked)->GetFile();
     if (!file) {
         return Fail(kExitNo, std::string(component->GetName()) + ": the matching rule names no drawing file");
     }
@@ -268,12 +181,14 @@ const Command kPickCommand = {
     "Warnings on stderr name values the rules cannot use: a parameter without a value\n"
     "that made a rule be passed over, a bare word that reads as the number 0 (a shell\n"
     "drops the quotes of Type=\"Gate\" unless the whole text is in single quotes), a name\n"
-    "no rule asks for (with the closest one), a piece without \"=\".\n\n"
-    "  --explain  first show the value each parameter received, the warnings, and every\n"
-    "             rule tried, in order, with its condition as the library renders it\n"
-    "             (and the grouping it reads, where that rendering drops brackets), and\n"
-    "             whether it holds, does not hold or cannot be evaluated (naming the\n"
-    "             parameter that is missing or malformed).\n"
+    "no rule asks for (with the closest one) or one in another letter case, a piece\n"
+    "without \"=\".\n\n"
+    "  --explain  first show the value each parameter received, the warnings (then not\n"
+    "             repeated on stderr), and every rule tried, in order, with its condition\n"
+    "             as the library renders it (and the grouping it reads, where that\n"
+    "             rendering drops brackets), and whether it holds, does not hold or\n"
+    "             cannot be evaluated (naming the parameter that is missing or malformed,\n"
+    "             or the place in the condition that gives no result).\n"
     "  --strict   a warning makes the exit status 1 (the drawing is still printed).\n\n"
     "When no rule holds, nothing is printed on stdout and stderr says so.\n"
     "Exit status: 0 a rule matched, 1 no rule matched (or the rule names no file, or a\n"

@@ -10,6 +10,7 @@
 #include "input_file.h"
 #include "temporary_file.h"
 #include "utf8_text.h"
+#include "values_text.h"
 #include "source_lines.h"
 
 namespace kovra_tool {
@@ -66,17 +67,6 @@ bool ReadCases(const std::string& name, std::string& path, std::vector<Case>& ca
                          Trimmed(line.substr(first + 1, last - first - 1)), Trimmed(line.substr(last + 1))});
     }
     return true;
-}
-
-// The 0-based index of a rule in its component; -1 for null.
-int IndexOf(const CKovraComponent& component, const CKovraComponentItem* rule)
-{
-    for (int i = 0; rule && i < component.GetItemCount(); ++i) {
-        if (component.GetItem(i) == rule) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 std::string RulePlace(const DefaultsFile& defaults, const CKovraComponent& component, int rule)
@@ -199,16 +189,18 @@ int RunTest(const std::vector<std::string>& args)
             picked = "nothing: the defaults file has no component " + c.component +
                      WhyNoComponent(defaults, c.component);
         } else {
-            int status = 0;
-            const char* file = component->GetFile(c.values.c_str(), &status);
-            CKovraComponentItem* rule = component->GetItemByResult(c.values.c_str());
+            TracedPick pick;
+            if (!TracePick(*component, c.values, 0, pick)) {
+                return kExitUsage;
+            }
+            const int index = pick.trace.GetPickedRule();
+            CKovraComponentItem* rule = component->GetItem(index);
             reached[rule] = true;
-            const bool none = status != 0 || !file;
-            if (none ? EqualFolded(c.expected, "none") : c.expected == file) {
+            const char* file = rule ? rule->GetFile() : nullptr;
+            if (!file ? EqualFolded(c.expected, "none") : c.expected == file) {
                 continue;
             }
-            picked = none ? std::string("none") : std::string(file) + " (" +
-                RulePlace(defaults, *component, IndexOf(*component, rule)) + ")";
+            picked = !file ? std::string("none") : std::string(file) + " (" + RulePlace(defaults, *component, index) + ")";
         }
         ++failed;
         outcomes.back().failure = "expected " + c.expected + ", picked " + picked;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <utility>
 
 #include "conditions/operators.h"
@@ -73,25 +72,6 @@ std::vector<int> AndedParts(const ConditionOutline& outline, int index)
         }
     }
     return parts;
-}
-
-void Extent(const ConditionOutline& outline, int index, std::size_t& begin, std::size_t& end)
-{
-    begin = std::string::npos;
-    end = 0;
-    std::vector<int> stack{index};
-    while (!stack.empty()) {
-        const OutlineNode& node = outline.nodes[static_cast<std::size_t>(stack.back())];
-        stack.pop_back();
-        const std::size_t length = node.isOperator ? node.op.size() : node.text.size();
-        begin = std::min(begin, node.at);
-        end = std::max(end, node.at + length);
-        for (int child : {node.left, node.right}) {
-            if (node.isOperator && child >= 0) {
-                stack.push_back(child);
-            }
-        }
-    }
 }
 
 std::string RenderCondition(const ConditionOutline& outline)

@@ -38,10 +38,6 @@ ConditionOutline OutlineCondition(const std::string& condition);
 // when it is no "&&".
 std::vector<int> AndedParts(const ConditionOutline& outline, int index);
 
-// Where the text of the node at index and its operands stands in the condition:
-// [begin, end) from its first operand's first character to its last one's last.
-void Extent(const ConditionOutline& outline, int index, std::size_t& begin, std::size_t& end);
-
 // The condition as the library renders it (numbers with two decimals, strings in
 // quotes, parameters in square brackets), but bracketed wherever the text would
 // otherwise read back with another grouping: the library leaves out the brackets

@@ -1,104 +1,125 @@
 #include "values_text.h"
 
-#include <cstdlib>
+#include <cstdio>
 
-#include "conditions/values_text.h"
-#include "kovra/zo.h"
-#include "source_lines.h"
+#include "suggest.h"
 
 namespace kovra_tool {
 
-ReceivedValue FindValue(const std::string& values, const std::string& name)
+namespace {
+
+std::string Part(const std::string& text, int at, int length)
 {
-    using kovra::detail::ValueLookup;
-    kovra::detail::ParameterValue value;
-    std::string_view written;
-    switch (kovra::detail::LookUpParameterValue(values.c_str(), name, value, written)) {
-    case ValueLookup::EmptyName:
-        return {ValueProblem::EmptyName, ""};
-    case ValueLookup::NotFound:
-        return {ValueProblem::NotFound, ""};
-    case ValueLookup::NoAssignment:
-        return {ValueProblem::NoAssignment, ""};
-    case ValueLookup::EmptyValue:
-        return {ValueProblem::EmptyValue, ""};
-    case ValueLookup::UnterminatedString:
-        return {ValueProblem::UnterminatedString, std::string(written)};
-    case ValueLookup::Found:
-        break;
-    }
-    const std::string text(written);
-    if (value.kind != NODE_NUMERIC) {
-        return {ValueProblem::None, text};
-    }
-    // How much of the text makes the number: the tool runs in the C locale, in which
-    // the library reads numbers.
-    char* end = nullptr;
-    std::strtod(text.c_str(), &end);
-    const std::size_t read = static_cast<std::size_t>(end - text.c_str());
-    if (read == 0) {
-        return {ValueProblem::BareWord, text};
-    }
-    return {read == text.size() ? ValueProblem::None : ValueProblem::NumberWithText, text};
+    return at < 0 ? std::string() : text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
 }
 
-bool IsMissing(ValueProblem problem)
+}  // namespace
+
+bool TracePick(const CKovraComponent& component, const std::string& values, int flags, TracedPick& out)
 {
-    return problem != ValueProblem::None && problem != ValueProblem::BareWord &&
-           problem != ValueProblem::NumberWithText;
+    out.component = &component;
+    out.values = values;
+    if (!out.trace.Trace(component, out.values.c_str(), flags)) {
+        std::fprintf(stderr, "kovra: the pick cannot be traced: out of memory\n");
+        return false;
+    }
+    return true;
 }
 
-std::string DescribeValueProblem(const ReceivedValue& value, const std::string& name)
+std::string WrittenValue(const TracedPick& pick, int value)
 {
-    switch (value.problem) {
-    case ValueProblem::None:
-        break;
-    case ValueProblem::BareWord:
-        return name + "=" + value.text + ": the bare word " + value.text + " reads as the number 0; a string "
-               "needs double quotes: " + name + "=\"" + value.text + "\" (a shell drops quotes that are not "
+    return Part(pick.values, pick.trace.GetValueAt(value), pick.trace.GetValueLength(value));
+}
+
+std::string DescribeValue(const TracedPick& pick, int value)
+{
+    const std::string name = pick.trace.GetValueName(value);
+    const std::string written = WrittenValue(pick, value);
+    switch (pick.trace.GetValueState(value)) {
+    case VALUE_BARE_WORD:
+        return name + "=" + written + ": the bare word " + written + " reads as the number 0; a string "
+               "needs double quotes: " + name + "=\"" + written + "\" (a shell drops quotes that are not "
                "inside single quotes)";
-    case ValueProblem::NumberWithText:
-        return name + "=" + value.text + ": only the number at its start is read";
-    case ValueProblem::EmptyName:
+    case VALUE_NUMBER_WITH_TEXT:
+        return name + "=" + written + ": only the number at its start is read";
+    case VALUE_NO_NAME:
         return "the condition names a parameter without a name ([])";
-    case ValueProblem::NotFound:
+    case VALUE_NOT_FOUND:
         return name + " is not in the values text (names are matched with their letter case)";
-    case ValueProblem::NoAssignment:
+    case VALUE_OTHER_CASE:
+        return name + " is not in the values text, only " +
+               Part(pick.values, pick.trace.GetValueNameAt(value), pick.trace.GetValueNameLength(value)) +
+               " (names are matched with their letter case)";
+    case VALUE_NO_ASSIGNMENT:
         return name + " is in the values text but never followed by \"=\"";
-    case ValueProblem::EmptyValue:
+    case VALUE_EMPTY:
         return name + " has an empty value";
-    case ValueProblem::UnterminatedString:
+    case VALUE_UNTERMINATED:
         return "the string value of " + name + " has no closing quote";
+    default:
+        return "";
     }
-    return name + " has a value";
 }
 
-std::vector<Assignment> SplitAssignments(const std::string& values)
+std::string WhyNoResult(const TracedPick& pick, int rule)
 {
-    std::vector<Assignment> pieces;
-    std::string piece;
-    bool quoted = false;
-    for (std::size_t i = 0; i <= values.size(); ++i) {
-        const char c = i < values.size() ? values[i] : ',';
-        if (c == '"') {
-            quoted = !quoted;
-        }
-        if ((quoted && i < values.size()) || (c != ',' && c != ';')) {
-            piece += c;
-            continue;
-        }
-        Assignment a;
-        a.text = Trimmed(piece);
-        const std::size_t equals = a.text.find('=');
-        if (equals != std::string::npos) {
-            a.name = Trimmed(a.text.substr(0, equals));
-        }
-        if (!a.text.empty()) {
-            pieces.push_back(a);
-        }
-        piece.clear();
+    const CzoCondition& condition = pick.component->GetItem(rule)->GetCondition();
+    const std::string text = condition.GetCondition() ? condition.GetCondition() : "";
+    const std::string cause = Part(text, pick.trace.GetRuleCauseAt(rule), pick.trace.GetRuleCauseLength(rule));
+    const std::string column = " (column " + std::to_string(pick.trace.GetRuleCauseAt(rule) + 1) + ")";
+    switch (pick.trace.GetRuleOutcome(rule)) {
+    case RULE_NO_VALUE:
+        return DescribeValue(pick, pick.trace.GetRuleParameterValue(rule, pick.trace.GetRuleCauseParameter(rule)));
+    case RULE_NO_LEFT_OPERAND:
+        return "\"" + cause + "\" has no left operand" + column;
+    case RULE_NO_RIGHT_OPERAND:
+        return "\"" + cause + "\" has no right operand" + column;
+    case RULE_UNREADABLE_OPERAND:
+        return "the operand " + cause + " cannot be read (a quote or a bracket is not closed)" + column;
+    case RULE_BLANK_ALONE:
+        return cause == "BLANK" ? "BLANK alone is no condition" + column
+                                : cause + " is BLANK, and BLANK alone is no condition" + column;
+    case RULE_NO_RESULT_NUMBER:
+        return cause + " is -9999999999, the number that stands for no result" + column;
+    default:
+        return "the condition could not be read (out of memory)";
     }
-    return pieces;
+}
+
+std::vector<std::string> ValuesWarnings(const TracedPick& pick)
+{
+    const CKovraPickTrace& trace = pick.trace;
+    std::vector<std::string> warnings;
+    std::vector<std::string> asked;
+    for (int v = 0; v < trace.GetValueCount(); ++v) {
+        asked.push_back(trace.GetValueName(v));
+        const int state = trace.GetValueState(v);
+        if (state == VALUE_BARE_WORD || state == VALUE_NUMBER_WITH_TEXT) {
+            warnings.push_back(DescribeValue(pick, v));
+        }
+    }
+    const std::string component = pick.component->GetName() ? pick.component->GetName() : "";
+    for (int a = 0; a < trace.GetAssignmentCount(); ++a) {
+        const std::string name = trace.GetAssignmentName(a);
+        switch (trace.GetAssignmentState(a)) {
+        case ASSIGNMENT_NO_EQUALS:
+            warnings.push_back("\"" + Part(pick.values, trace.GetAssignmentAt(a), trace.GetAssignmentLength(a)) +
+                               "\" assigns nothing: a value is given as NAME=VALUE");
+            break;
+        case ASSIGNMENT_UNKNOWN:
+            warnings.push_back(name + " is not a parameter of " + component + DidYouMean(name, asked) +
+                               "; see kovra params");
+            break;
+        case ASSIGNMENT_OTHER_CASE:
+            warnings.push_back(name + " is not a parameter of " + component + " (did you mean " +
+                               trace.GetValueName(trace.GetAssignmentValue(a)) +
+                               "? names are matched with their letter case)");
+            break;
+        default:
+            break;
+        }
+    }
+    return warnings;
 }
 
 }  // namespace kovra_tool

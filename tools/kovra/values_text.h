@@ -1,47 +1,40 @@
 #ifndef KOVRA_TOOL_VALUES_TEXT_H
 #define KOVRA_TOOL_VALUES_TEXT_H
 
-// What a parameter gets from a values text, and why it gets nothing, as the library's
-// own search answers, so that `pick` can name the parameter and the reason; and the
-// assignments of a values text as a person wrote them, to find names no rule asks for.
+// The library's pick trace in words: what each parameter got from the values text,
+// why a rule was passed over, and what in the values text no rule asks for. The trace
+// decides; these only phrase it.
 
 #include <string>
 #include <vector>
 
+#include "kovra/pick_trace.h"
+
 namespace kovra_tool {
 
-enum class ValueProblem {
-    None,                // the parameter gets a value
-    BareWord,            // a value that is no number, string or BLANK: read as 0
-    NumberWithText,      // a number followed by text: only the number is read
-    EmptyName,           // "[]": a parameter without a name
-    NotFound,            // the name is nowhere in the values text
-    NoAssignment,        // the name is there, but never followed by "="
-    EmptyValue,          // nothing usable after the "="
-    UnterminatedString,  // a string value whose closing quote is missing
+// A traced pick with the texts it was made from.
+struct TracedPick {
+    const CKovraComponent* component = nullptr;
+    std::string values;
+    CKovraPickTrace trace;
 };
 
-struct ReceivedValue {
-    ValueProblem problem = ValueProblem::NotFound;
-    std::string text;    // the value as written: "Gate" with its quotes, BLANK, 4
-};
+// Traces the pick once; false, after a message, when the library cannot.
+bool TracePick(const CKovraComponent& component, const std::string& values, int flags, TracedPick& out);
 
-// Looks for the value of the parameter spelled name (letter case counts).
-ReceivedValue FindValue(const std::string& values, const std::string& name);
+// The value as written after its "=" (a string with its quotes); "" when there is none.
+std::string WrittenValue(const TracedPick& pick, int value);
 
-// Whether the parameter gets no value at all, so a condition using it cannot be evaluated.
-bool IsMissing(ValueProblem problem);
+// Why the value cannot be used, or what is odd about it (a bare word, a number
+// followed by text); "" for a plain value.
+std::string DescribeValue(const TracedPick& pick, int value);
 
-// A short explanation of the problem for the parameter, for messages.
-std::string DescribeValueProblem(const ReceivedValue& value, const std::string& name);
+// Why a rule tried does not hold, for a rule whose result is NO_RESULT.
+std::string WhyNoResult(const TracedPick& pick, int rule);
 
-// One assignment of a values text as a person wrote it: the pieces between commas
-// and semicolons outside quotes.
-struct Assignment {
-    std::string text;    // the piece, trimmed
-    std::string name;    // before the "=", trimmed; empty when there is no "="
-};
-std::vector<Assignment> SplitAssignments(const std::string& values);
+// The warnings about the values text itself: pieces without "=", names no rule asks
+// for (with the closest one), and values that are read otherwise than written.
+std::vector<std::string> ValuesWarnings(const TracedPick& pick);
 
 }  // namespace kovra_tool
 

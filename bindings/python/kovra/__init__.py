@@ -12,16 +12,19 @@ from __future__ import annotations
 from . import _native
 from ._tool import Finding, check
 from .conditions import NO_RESULT, Condition
-from .defaults import FIRST, Component, Defaults, Rule, RuleResult
+from .defaults import FIRST, Component, Defaults, Rule
 from .errors import KovraError, KovraWarning, LibraryNotFoundError, ToolNotFoundError
 from .tables import Row, Table, TableFile
+from .trace import (AssignmentState, AssignmentTrace, PickTrace, PickWarning, RuleOutcome, RuleTrace, ValueState,
+                    ValueTrace)
 from .tree import Item, Node, NodeType, Tree
 from .values import Value, format_value, values_text
 
 __all__ = [
-    "NO_RESULT", "FIRST", "Component", "Condition", "Defaults", "Finding", "Item", "KovraError", "KovraWarning",
-    "LibraryNotFoundError", "Node", "NodeType", "Row", "Rule", "RuleResult", "Table", "TableFile",
-    "ToolNotFoundError", "Tree", "Value", "check", "format_value", "library_version", "values_text",
+    "NO_RESULT", "FIRST", "AssignmentState", "AssignmentTrace", "Component", "Condition", "Defaults", "Finding",
+    "Item", "KovraError", "KovraWarning", "LibraryNotFoundError", "Node", "NodeType", "PickTrace", "PickWarning",
+    "Row", "Rule", "RuleOutcome", "RuleTrace", "Table", "TableFile", "ToolNotFoundError", "Tree", "Value",
+    "ValueState", "ValueTrace", "check", "format_value", "library_version", "values_text",
 ]
 
 __version__ = "0.2.0"

@@ -7,26 +7,15 @@ import os
 import tempfile
 import warnings
 from collections.abc import Iterator, Mapping
-from typing import NamedTuple
-
 from . import _native, _tool
 from ._object import HandleObject
 from .conditions import Condition, compose
 from .errors import KovraError, KovraWarning
 from .tables import _position
+from .trace import PickTrace, pick_with_warnings, trace_pick
 from .values import Value
 
 ValuesArgument = Mapping[str, Value] | str | None
-
-
-class RuleResult(NamedTuple):
-    """What one rule gave for a set of values."""
-
-    file: str | None
-    condition: str | None
-    result: float | None  # None: the condition cannot be evaluated
-    holds: bool
-    reading: str | None  # the condition as the library reads it; None when incomplete
 
 
 class Rule(HandleObject):
@@ -103,8 +92,11 @@ class Component(HandleObject):
     def pick(self, values: ValuesArgument = None, /, **named: Value) -> str | None:
         """The file of the first rule that holds for the values; None when none does.
         Values come as keywords (Size=4.5, Type="Gate", Lined=None for BLANK), as a
-        mapping, or as a values text."""
-        return self._select("kovra_component_get_file", compose(values, named))[0]
+        mapping, or as a values text. Warns (kovra.PickWarning) where the values most
+        likely do not say what was meant: a name no rule asks for, a name in another
+        letter case, a value read otherwise than written, a rule passed over for want
+        of a value."""
+        return pick_with_warnings(self, compose(values, named))
 
     def get_file(self, values: ValuesArgument = None, /, **named: Value) -> tuple[str | None, int]:
         """pick() with the library's status: 0 a rule holds, 2 none does."""
@@ -114,16 +106,11 @@ class Component(HandleObject):
         """The condition text of the rule pick() chooses; None when none holds."""
         return self._select("kovra_component_get_condition", compose(values, named))[0]
 
-    def explain(self, values: ValuesArgument = None, /, **named: Value) -> list[RuleResult]:
-        """Each rule's result for the values, in the order the rules are tried."""
-        text = compose(values, named)
-        results = []
-        for rule in self:
-            condition = rule.condition
-            result = condition.result(text)
-            holds = result is not None and result != 0.0
-            results.append(RuleResult(rule.file, condition.text, result, holds, condition.test_text))
-        return results
+    def explain(self, values: ValuesArgument = None, /, *, all_rules: bool = False, **named: Value) -> PickTrace:
+        """The library's trace of the pick: the rules tried in order, up to the one
+        picked (every rule with all_rules=True), each with its result and why it does
+        not hold, and what the values text gives each parameter."""
+        return trace_pick(self, compose(values, named), all_rules)
 
     def insert(self, file: str, condition: str, after: Rule | str | None = None, *, check: bool = True) -> Rule:
         """A new rule after `after` (None: last, FIRST: first). Unless check is false,

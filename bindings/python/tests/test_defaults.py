@@ -34,15 +34,16 @@ def test_registry_contents(samples: Path) -> None:
         defaults["FAN"]
 
 
-def test_explain_gives_every_rule(samples: Path) -> None:
+def test_explain_gives_the_rules_tried(samples: Path) -> None:
     pump = kovra.Defaults.open("defaults.tbl")["PUMP"]
-    assert pump.explain(Type="Centrifugal", Flow=40) == [
-        kovra.RuleResult("pump-gear.dwg", '[Type] == "Gear"', 0.0, False, '[Type] == "Gear"'),
-        kovra.RuleResult("pump-large.dwg", '[Type] == "Centrifugal" && [Flow] > 100', 0.0, False,
-                         '[Type] == "Centrifugal" && [Flow] > 100.00'),
-        kovra.RuleResult("pump-small.dwg", "[Flow] <= 100", 1.0, True, "[Flow] <= 100.00"),
-    ]
-    assert [result.result for result in pump.explain(Type="Gear")] == [1.0, None, None]
+    trace = pump.explain(Type="Centrifugal", Flow=40)
+    assert (trace.status, trace.picked, trace.file) == (0, 3, "pump-small.dwg")
+    assert [(rule.number, rule.file, rule.result, rule.holds) for rule in trace.rules] == [
+        (1, "pump-gear.dwg", 0.0, False), (2, "pump-large.dwg", 0.0, False), (3, "pump-small.dwg", 1.0, True)]
+    assert trace.rules[1].reading == '[Type] == "Centrifugal" && [Flow] > 100.00'
+    # The pick stops at the first rule that holds, unless every rule is asked for.
+    assert [rule.result for rule in pump.explain(Type="Gear").rules] == [1.0]
+    assert [rule.result for rule in pump.explain(Type="Gear", all_rules=True).rules] == [1.0, None, None]
 
 
 def test_edits_are_saved(samples: Path) -> None:
