@@ -26,8 +26,8 @@ if(TOOLCHAIN)
   file(GLOB prefix ${root}/*)
   set(tool ${prefix}/bin/kovra.exe)
   set(built_tool ${PACKAGE_BUILD_DIR}/tools/kovra/kovra.exe)
-  foreach(file bin/kovra.dll lib/libkovra.dll.a include/kovra/kovra.h include/kovra/version.h
-      share/doc/kovra/README.md share/doc/kovra/LICENSE share/doc/kovra/docs/kovra-tool.md
+  foreach(file bin/kovra.dll lib/libkovra.dll.a lib/kovra.lib lib/kovra.def include/kovra/kovra.h
+      include/kovra/version.h share/doc/kovra/README.md share/doc/kovra/LICENSE share/doc/kovra/docs/kovra-tool.md
       share/doc/kovra/examples/defaults.tbl)
     if(NOT EXISTS ${prefix}/${file})
       message(FATAL_ERROR "the .zip lacks ${file}")
@@ -64,8 +64,8 @@ else()
   message(STATUS "${archive}: the unpacked kovra runs")
 endif()
 
-# The version the package build's kovra/version.h gives.
-file(STRINGS ${PACKAGE_BUILD_DIR}/include/kovra/version.h version_line REGEX "KOVRA_VERSION_STRING")
+# The version kovra/version.h gives.
+file(STRINGS ${KOVRA_SOURCE_DIR}/include/kovra/version.h version_line REGEX "KOVRA_VERSION_STRING")
 string(REGEX MATCH "\"(.*)\"" quoted "${version_line}")
 set(VERSION ${CMAKE_MATCH_1})
 execute_process(COMMAND ${emulator} ${tool} --version OUTPUT_VARIABLE version RESULT_VARIABLE failed)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/path_matrix.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -98,17 +99,19 @@ int RunCapturing(const std::vector<std::string>& args, const char* outFile, cons
     }
     _close(out);
     _close(err);
-    std::vector<std::string> quoted;
-    quoted.push_back(Quote(g_kovra));
+    // UTF-8 arguments, handed over wide: the tool's code page is UTF-8, this program's
+    // need not be.
+    std::vector<std::wstring> quoted;
+    quoted.push_back(fs::u8path(Quote(g_kovra)).wstring());
     for (const std::string& arg : args) {
-        quoted.push_back(Quote(arg));
+        quoted.push_back(fs::u8path(Quote(arg)).wstring());
     }
-    std::vector<const char*> argv;
-    for (const std::string& arg : quoted) {
+    std::vector<const wchar_t*> argv;
+    for (const std::wstring& arg : quoted) {
         argv.push_back(arg.c_str());
     }
     argv.push_back(nullptr);
-    const intptr_t status = _spawnv(_P_WAIT, g_kovra.c_str(), argv.data());
+    const intptr_t status = _wspawnv(_P_WAIT, fs::u8path(g_kovra).wstring().c_str(), argv.data());
     _dup2(savedIn, 0);
     _dup2(savedOut, 1);
     _dup2(savedErr, 2);
@@ -264,6 +267,29 @@ TEST(Program, UnreadableFilesGiveStatusTwoAndNameTheFile)
 }
 
 // --- pick and params ----------------------------------------------------------------
+
+// The tool takes any path: folders and files named in every script, with spaces,
+// past MAX_PATH; it picks from them and rewrites them as from a plain ASCII path.
+TEST(Program, TakesEveryPathOfTheMatrix)
+{
+    const Outcome reference = Kovra({"pick", Data("defaults.tbl"), "PUMP", "Type=\"Centrifugal\", Size=3"});
+    ASSERT_EQ(reference.status, 0);
+    for (const std::string& path : kovra::test::MatrixPaths(KOVRA_PATH_NAMES)) {
+        SCOPED_TRACE(path);
+        kovra::test::FreshFolderFor(path);
+        const fs::path native = kovra::test::Native(path);
+        kovra::test::WriteBytes(native, ReadBytes(g_data / "defaults.tbl"));
+        const Outcome pick = Kovra({"pick", path, "PUMP", "Type=\"Centrifugal\", Size=3"});
+        EXPECT_EQ(pick.status, 0) << pick.err;
+        EXPECT_EQ(pick.out, reference.out);
+
+        kovra::test::WriteBytes(native, ReadBytes(g_data / "messy.tbl"));
+        const Outcome fmt = Kovra({"fmt", path});
+        EXPECT_EQ(fmt.status, 0) << fmt.err;
+        EXPECT_EQ(ReadBytes(native), ReadBytes(g_data / "messy.formatted.tbl"));
+        EXPECT_EQ(kovra::test::FilesIn(path.substr(0, path.rfind('/'))).size(), 1u);
+    }
+}
 
 TEST(Pick, PrintsTheFileOfTheFirstRuleThatHolds)
 {

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "foundation/fold.h"
+#include "native_path.h"
 #include "source_lines.h"
 
 #include <cstdio>
@@ -73,11 +74,11 @@ int UsageError(const Command& command, const std::string& reason)
 bool RequireReadableFile(const std::string& path)
 {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
+    if (!std::filesystem::exists(PathOfName(path), error)) {
         Fail(kExitUsage, path + ": no such file");
         return false;
     }
-    if (!std::filesystem::is_regular_file(path, error)) {
+    if (!std::filesystem::is_regular_file(PathOfName(path), error)) {
         Fail(kExitUsage, path + ": not a regular file");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "finding_reports.h"
 #include "input_file.h"
 #include "kovra/zo.h"
+#include "native_path.h"
 #include "progress.h"
 #include "source_lines.h"
 #include "table_scan.h"
@@ -54,7 +55,7 @@ std::string SaveRefusal(CzoTableFile& read)
         }
     }
     std::string refusal;
-    if (held.Create(scratch.string().c_str())) {
+    if (held.Create(NameOfPath(scratch).c_str())) {
         if (!held.Save()) {
             refusal = held.GetLastErrorText();
         }

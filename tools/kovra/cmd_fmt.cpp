@@ -14,6 +14,7 @@
 #include "findings.h"
 #include "input_file.h"
 #include "kovra/zo.h"
+#include "native_path.h"
 #include "progress.h"
 #include "source_lines.h"
 #include "table_scan.h"
@@ -99,7 +100,7 @@ std::string FirstDifference(const std::vector<TableText>& written, const std::ve
 bool WriteTables(const std::vector<TableText>& tables, const fs::path& path, std::string& refusal)
 {
     CzoTableFile out;
-    if (!out.Create(path.string().c_str())) {
+    if (!out.Create(NameOfPath(path).c_str())) {
         return false;
     }
     for (const TableText& text : tables) {
@@ -269,7 +270,7 @@ int FormatFile(const std::string& name, const Options& options)
     in.Close(false);
 
     std::error_code error;
-    const fs::path target = input.isStandardInput ? fs::path(input.libraryPath) : fs::canonical(path, error);
+    const fs::path target = input.isStandardInput ? PathOfName(input.libraryPath) : fs::canonical(PathOfName(path), error);
     if (error) {
         return Fail(kExitUsage, path + ": cannot be resolved");
     }
@@ -284,8 +285,8 @@ int FormatFile(const std::string& name, const Options& options)
                      options.check ? "would not be rewritten" : "not rewritten", refusal.c_str());
         return kExitNo;
     }
-    if (!saved || !ReadWholeFile(temporary.Path().string(), written) ||
-        !reread.Open(temporary.Path().string().c_str(), false, true)) {
+    if (!saved || !ReadWholeFile(NameOfPath(temporary.Path()), written) ||
+        !reread.Open(NameOfPath(temporary.Path()).c_str(), false, true)) {
         return Fail(kExitUsage, path + ": cannot write a temporary file beside it");
     }
     const std::string difference = FirstDifference(tables, Contents(reread));

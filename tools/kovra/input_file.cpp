@@ -5,6 +5,7 @@
 #include <random>
 
 #include "cli.h"
+#include "native_path.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -41,7 +42,7 @@ bool InputFile::UseCopy()
     }
     std::random_device random;
     copy = std::make_unique<TemporaryFile>(FreeNameBeside(folder / ("kovra-" + std::to_string(random())), "input"));
-    libraryPath = copy->Path().string();
+    libraryPath = NameOfPath(copy->Path());
     return WriteWholeFile(copy->Path(), bytes);
 }
 
