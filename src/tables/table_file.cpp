@@ -78,9 +78,21 @@ struct CzoTableFile::Impl {
 
     bool Hold(const char* name, kovra::platform::OpenMode mode, kovra::platform::Share share, const char* what);
     bool Read();
+    // Hands every line of source to the reader, appending the tables it starts.
+    bool ReadLines(kovra::detail::LineSource& source);
     bool Save(const CzoTableFile& owner);
-
-    class PieceWriter;
+    // Writes the list as Save does, handing text to write a piece at a time (each piece
+    // of about atLeast bytes, the last of any size); false with the reason when the plan
+    // refuses the content or write fails.
+    template <typename Write>
+    bool WriteTables(const CzoTableFile& owner, Write&& write);
+    // Appends one named table as the plan writes it to text, handing text to writePiece
+    // (which empties it) whenever it has grown past a piece; false when that fails.
+    template <typename WritePiece>
+    static bool WriteTable(kovra::detail::TableTextPlan& plan, const CzoTable& table, std::string& text,
+                           WritePiece& writePiece);
+    // Written in pieces of about this size, so a large list is never held twice as text.
+    static constexpr std::size_t kPieceSize = 1 << 20;
 };
 
 // Opens the file for this list; false with the reason, after what failed, when it cannot.
@@ -100,6 +112,18 @@ bool CzoTableFile::Impl::Hold(const char* name, kovra::platform::OpenMode mode, 
 // end (the caller then takes the tables it added away again).
 bool CzoTableFile::Impl::Read()
 {
+    bytesRead = 0;
+    kovra::detail::FileLines lines(*file);
+    if (!ReadLines(lines)) {
+        readFailed = true;
+        lastError.Set(file->Failure());
+        return false;
+    }
+    return true;
+}
+
+bool CzoTableFile::Impl::ReadLines(kovra::detail::LineSource& source)
+{
     // Appends the tables as the reader meets them, each row straight from its line.
     struct Builder final : kovra::detail::ReaderHandler {
         explicit Builder(Impl& file) : file(file) {}
@@ -118,59 +142,57 @@ bool CzoTableFile::Impl::Read()
         Impl& file;
         CzoTable* table = nullptr;
     } builder(*this);
-    bytesRead = 0;
-    kovra::detail::FileLines lines(*file);
-    if (kovra::detail::ReadTableLines(lines, builder).failed) {
-        readFailed = true;
-        lastError.Set(file->Failure());
-        return false;
-    }
-    return true;
+    return !kovra::detail::ReadTableLines(source, builder).failed;
 }
 
-// The text of a save, handed to the file in pieces of about a megabyte, so a large
-// list is never held twice as text.
-class CzoTableFile::Impl::PieceWriter {
-public:
-    explicit PieceWriter(kovra::platform::TextFile& file) : m_file(file) {}
-
-    // Appends one named table as the format writes it; false when a piece cannot be written.
-    bool Table(kovra::detail::TableTextPlan& plan, const CzoTable& table)
-    {
-        plan.AppendTableLine(table.GetName(), m_text);
-        m_text += "BEGIN\n";
-        const CzoTable::Impl& rows = *table.m_impl;
-        for (std::size_t r = 0; r < rows.RowCount(); ++r) {
-            const kovra::detail::TableRow row = rows.Row(r);
-            m_text += '\t';
-            const std::size_t rowStart = m_text.size();
-            kovra::detail::AppendRowText(row, m_text);
-            kovra::detail::QuoteFirstFieldWhereNeeded(m_text, rowStart, row.empty() ? 0 : row[0].Length());
-            m_text += '\n';
-            if (!Flush(kPieceSize)) {
-                return false;
-            }
-        }
-        m_text += "END\n\n";
-        return true;
+template <typename Write>
+bool CzoTableFile::Impl::WriteTables(const CzoTableFile& owner, Write&& write)
+{
+    // Everything is checked before anything is written, so a refusal leaves the file whole.
+    kovra::detail::TableTextPlan plan;
+    kovra::detail::ContentRefusal refusal;
+    if (!plan.Check(owner, refusal)) {
+        lastError.Set(refusal.Describe());
+        return false;
     }
-
-    // Writes what is held once it comes to atLeast bytes.
-    bool Flush(std::size_t atLeast = 0)
-    {
-        if (m_text.size() < atLeast) {
+    std::string text;
+    const auto writePiece = [&](std::size_t atLeast) {
+        if (text.size() < atLeast) {
             return true;
         }
-        const bool written = m_file.Append(m_text);
-        m_text.clear();
+        const bool written = write(std::string_view(text));
+        text.clear();
         return written;
+    };
+    for (const auto& table : tables) {
+        if (table->GetName() && !WriteTable(plan, *table, text, writePiece)) {
+            return false;
+        }
     }
+    return writePiece(0);
+}
 
-private:
-    static constexpr std::size_t kPieceSize = 1 << 20;
-    kovra::platform::TextFile& m_file;
-    std::string m_text;
-};
+template <typename WritePiece>
+bool CzoTableFile::Impl::WriteTable(kovra::detail::TableTextPlan& plan, const CzoTable& table, std::string& text,
+                                    WritePiece& writePiece)
+{
+    plan.AppendTableLine(table.GetName(), text);
+    text += "BEGIN\n";
+    const CzoTable::Impl& rows = *table.m_impl;
+    for (std::size_t r = 0; r < rows.RowCount(); ++r) {
+        const kovra::detail::TableRow row = rows.Row(r);
+        text += '\t';
+        const std::size_t rowStart = text.size();
+        kovra::detail::AppendRowText(row, text);
+        kovra::detail::QuoteFirstFieldWhereNeeded(text, rowStart, row.empty() ? 0 : row[0].Length());
+        text += '\n';
+        if (!writePiece(kPieceSize)) {
+            return false;
+        }
+    }
+    text += "END\n\n";
+    return true;
+}
 
 bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
 {
@@ -183,26 +205,20 @@ bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
         lastError.Set("the file is open for reading only");
         return false;
     }
-    // Everything is checked before the file is touched, so a refusal leaves it whole.
-    kovra::detail::TableTextPlan plan;
-    kovra::detail::ContentRefusal refusal;
-    if (!plan.Check(owner, refusal)) {
-        lastError.Set(refusal.Describe());
-        return false;
-    }
     // The list goes into a new file beside the old one, which it replaces when whole.
-    if (!file->Begin()) {
-        lastError.Set(file->Failure());
-        return false;
-    }
-    PieceWriter writer(*file);
-    for (const auto& table : tables) {
-        if (table->GetName() && !writer.Table(plan, *table)) {
+    bool begun = false;
+    const auto append = [&](std::string_view text) {
+        if ((!begun && !file->Begin()) || !file->Append(text)) {
             lastError.Set(file->Failure());
             return false;
         }
+        begun = true;
+        return true;
+    };
+    if (!WriteTables(owner, append)) {
+        return false;
     }
-    if (!writer.Flush() || !file->Commit()) {
+    if (!file->Commit()) {
         lastError.Set(file->Failure());
         return false;
     }
@@ -408,7 +424,15 @@ bool TableFileAccess::SaveTables(CzoTableFile& file, TableSource& source)
         return false;
     }
     kovra::platform::TextFile& out = *impl.file;
-    CzoTableFile::Impl::PieceWriter writer(out);
+    std::string text;
+    const auto writePiece = [&](std::size_t atLeast) {
+        if (text.size() < atLeast) {
+            return true;
+        }
+        const bool written = out.Append(text);
+        text.clear();
+        return written;
+    };
     while (std::unique_ptr<CzoTable> table = source.Next()) {
         if (!table->GetName()) {
             continue;  // never written
@@ -419,12 +443,12 @@ bool TableFileAccess::SaveTables(CzoTableFile& file, TableSource& source)
             impl.lastError.Set(refusal.Describe());
             return false;  // what was written is dropped with the open
         }
-        if (!writer.Table(plan, *table)) {
+        if (!CzoTableFile::Impl::WriteTable(plan, *table, text, writePiece)) {
             impl.lastError.Set(out.Failure());
             return false;
         }
     }
-    if (!writer.Flush() || !out.Commit()) {
+    if (!writePiece(0) || !out.Commit()) {
         impl.lastError.Set(out.Failure());
         return false;
     }
@@ -435,5 +459,40 @@ bool TableFileAccess::SaveTables(CzoTableFile& file, TableSource& source)
 bool TableFileAccess::ReadFailed(const CzoTableFile& file) { return file.m_impl->readFailed; }
 
 std::size_t TableFileAccess::BytesRead(const CzoTableFile& file) { return file.m_impl->bytesRead; }
+
+void TableFileAccess::ReadText(CzoTableFile& file, std::string_view bytes)
+{
+    BufferLines lines(bytes);
+    file.m_impl->ReadLines(lines);
+}
+
+bool TableFileAccess::RenderText(CzoTableFile& file, std::string& text)
+{
+    text.clear();
+    const auto append = [&](std::string_view piece) {
+        text.append(piece);
+        return true;
+    };
+    if (!file.m_impl->WriteTables(file, append)) {
+        return false;
+    }
+    file.m_impl->lastError.Clear();
+    return true;
+}
+
+bool TableFileAccess::ReplaceText(CzoTableFile& file, std::string_view text)
+{
+    CzoTableFile::Impl& impl = *file.m_impl;
+    if (!impl.file || impl.readOnly) {
+        impl.lastError.Set(!impl.file ? "no file is open" : "the file is open for reading only");
+        return false;
+    }
+    if (!impl.file->Begin() || !impl.file->Append(text) || !impl.file->Commit()) {
+        impl.lastError.Set(impl.file->Failure());
+        return false;
+    }
+    impl.lastError.Clear();
+    return true;
+}
 
 }  // namespace kovra::detail
