@@ -117,7 +117,7 @@ class Component(HandleObject):
         listed = [item if isinstance(item, Values) else Values(item) for item in items]
         handles = (ctypes.c_void_p * len(listed))(*(item.handle for item in listed))
         files = (ctypes.c_char_p * len(listed))()
-        with locked(self, *listed):
+        with locked(self):
             self._call("kovra_component_pick_files", handles, len(listed), files, None)
         return [_native.decode(file) for file in files]
 
@@ -189,7 +189,7 @@ class Component(HandleObject):
     def _select_read(self, function: str, values: Values) -> tuple[str | None, int]:
         out = ctypes.c_char_p()
         status = ctypes.c_int()
-        with locked(self, values):
+        with self._lock, values._lock:  # as locked() takes them, without its cost per pick
             self._call(function, values.handle, ctypes.byref(out), ctypes.byref(status))
             return _native.decode(out.value), status.value
 

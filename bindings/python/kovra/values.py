@@ -8,6 +8,7 @@ from __future__ import annotations
 import contextlib
 import ctypes
 import numbers
+import threading
 from collections.abc import Iterator, Mapping, Sequence
 from typing import Any, Union
 
@@ -83,6 +84,7 @@ class Values(HandleObject):
         self.text = text
         self._raw = _native.encode(text)
         super().__init__(_native.new_handle("kovra_parsed_values_new", self._raw))
+        self._lock = _VALUES_LOCK
 
     def pick_from(self, components: Sequence[Any]) -> list[str | None]:
         """The file each component picks for these values (None where none holds), in
@@ -90,7 +92,7 @@ class Values(HandleObject):
         listed = list(components)
         handles = (ctypes.c_void_p * len(listed))(*(component.handle for component in listed))
         files = (ctypes.c_char_p * len(listed))()
-        with locked(self, *listed):
+        with locked(*listed):
             _native.call("kovra_parsed_values_pick_files", self.handle, handles, len(listed), files, None)
         return [_native.decode(file) for file in files]
 
@@ -98,12 +100,23 @@ class Values(HandleObject):
         return f"Values({self.text!r})"
 
 
+# Every kovra.Values shares one lock, so that a batch over many of them takes one lock,
+# not one each. It is taken after the locks of the components' owners and never held
+# while one of those is waited for, so no two calls wait for one another.
+_VALUES_LOCK = threading.RLock()
+
+
 @contextlib.contextmanager
-def locked(*objects: HandleObject) -> Iterator[None]:
-    """The locks of every object's owner, always taken in one order, so that two calls
-    that each need several never wait for one another."""
-    locks = sorted({id(item._lock): item._lock for item in objects}.items())
+def locked(*components: HandleObject) -> Iterator[None]:
+    """The locks of the components' owners (each once, in one order), then the lock of
+    every kovra.Values."""
+    owners = sorted({id(item._lock): item._lock for item in components}.items())
+    if len(owners) == 1:
+        with owners[0][1], _VALUES_LOCK:
+            yield
+        return
     with contextlib.ExitStack() as stack:
-        for _, lock in locks:
+        for _, lock in owners:
             stack.enter_context(lock)
-        yield
+        with _VALUES_LOCK:
+            yield
