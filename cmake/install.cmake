@@ -10,8 +10,10 @@ install(TARGETS kovra EXPORT kovraTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 install(DIRECTORY include/kovra DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
-install(FILES ${KOVRA_GENERATED_INCLUDE_DIR}/kovra/version.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kovra COMPONENT Development)
+if(KOVRA_MSVC_IMPORT_LIBRARY)
+  install(FILES ${KOVRA_DEF_FILE} ${KOVRA_MSVC_IMPORT_LIBRARY}
+    DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+endif()
 
 install(EXPORT kovraTargets NAMESPACE kovra:: DESTINATION ${kovra_cmake_dir} COMPONENT Development)
 configure_package_config_file(cmake/kovraConfig.cmake.in

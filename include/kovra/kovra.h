@@ -42,8 +42,28 @@
 
 // Names one node of a tree; 0 names none. Doubles as an insert position.
 using KovraNodeHandle = std::uint64_t;
+
+class CKovraComponentItem;
+
+// Beside the constants of kovra/zo.h, and seen unqualified in the same way.
+namespace kovra {
+inline namespace constants {
+
 constexpr KovraNodeHandle TREE_LAST = 0;   // insert at the end of the sibling list
 constexpr KovraNodeHandle TREE_FIRST = 1;  // insert at the start of the sibling list
+
+// The position of CKovraComponent::InsertItem that puts a rule first: it converts to
+// the pointer value 1 that InsertItem takes (a pointer cannot be constexpr itself).
+struct FirstItemPosition {
+    operator CKovraComponentItem*() const noexcept
+    {
+        return reinterpret_cast<CKovraComponentItem*>(static_cast<std::uintptr_t>(TREE_FIRST));
+    }
+};
+constexpr FirstItemPosition ITEM_FIRST{};
+
+}  // namespace constants
+}  // namespace kovra
 
 // One rule: a condition paired with a drawing file and a value for the caller.
 class KOVRA_API CKovraComponentItem {
@@ -92,7 +112,7 @@ public:
     // The name; null when absent.
     const char* GetName() const;
 
-    // A new rule placed after `after` (null: last; the pointer value 1: first); null when `after` is no rule of this component.
+    // A new rule placed after `after` (null: last; ITEM_FIRST, the pointer value 1: first); null when `after` is no rule of this component.
     CKovraComponentItem* InsertItem(const char* file, const char* condition, CKovraComponentItem* after);
     // Deletes that rule and rebuilds the parameter list; null or a foreign rule does nothing.
     void DeleteItem(CKovraComponentItem* item);

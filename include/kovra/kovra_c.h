@@ -15,7 +15,9 @@
  *   KOVRA_VERSION_* macros tell which headers it was built with.
  * - No structure is shared: every object is behind an opaque handle, every number is
  *   int, double, uint32_t or uint64_t, every flag is an int (0 false, anything else
- *   true), every text is a zero-terminated 8-bit text in the system's ANSI code page.
+ *   true), every text is a zero-terminated 8-bit text in the system's ANSI code page,
+ *   except paths: they are UTF-8, so that a path names any file on Windows (the
+ *   classes take paths in the ANSI code page).
  * - No exception and no C++ type crosses this interface. Calls use the C calling
  *   convention (__cdecl on Windows).
  *

@@ -41,6 +41,18 @@
 #include "kovra/export.h"
 #include "kovra/version.h"
 
+// The constants live in namespace kovra (kovra::SORT_ASCENDING, kovra::NO_RESULT) and
+// are seen unqualified through a using-directive, which declares nothing at global
+// scope: a header declaring the same name as well, such as <shobjidl.h> with its
+// SORT_ASCENDING, compiles beside these in either order, and only a use of such a name
+// needs the kovra:: spelling. KOVRA_NO_GLOBAL_CONSTANTS before the include drops the
+// using-directive; a macro the host defined under one of these names (NO_RESULT)
+// leaves the constant declared, but reachable only once the host #undefs its macro.
+#pragma push_macro("NO_RESULT")
+#undef NO_RESULT
+namespace kovra {
+inline namespace constants {
+
 // Flags of CzoTable::Sort.
 constexpr int SORT_ASCENDING = 1;  // set: smaller keys first; clear: larger keys first
 constexpr int SORT_TEXT = 4;       // compare the column as text, A-Z folded
@@ -61,6 +73,14 @@ inline constexpr const char* COMPARISON_OPERATORS[] = {"==", "!=", ">=", "<=", "
 
 // What an evaluation gives when a condition cannot be evaluated.
 constexpr double NO_RESULT = -9999999999.0;
+
+}  // namespace constants
+}  // namespace kovra
+#pragma pop_macro("NO_RESULT")
+
+#if !defined(KOVRA_NO_GLOBAL_CONSTANTS)
+using namespace kovra::constants;
+#endif
 
 // True when text is exactly one of the eight operator texts; false for null.
 KOVRA_API bool IsOperator(const char* text);

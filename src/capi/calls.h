@@ -14,6 +14,7 @@
 #include "capi/objects.h"
 #include "foundation/no_throw.h"
 #include "kovra/kovra_c.h"
+#include "platform/path_encoding.h"
 
 namespace kovra::capi {
 
@@ -36,12 +37,14 @@ kovra_result OutOfMemory() noexcept;
 // KOVRA_ERROR_INTERNAL, for an exception that is not std::bad_alloc.
 kovra_result InternalError() noexcept;
 
-// Runs the body of one C function: no exception leaves it. The body runs as an
-// exported member does, so a member it calls that runs out of memory passes the
-// failure on instead of swallowing it (members without a result would report nothing).
+// Runs the body of one C function: no exception leaves it, and the paths it hands the
+// classes are taken as UTF-8. The body runs as an exported member does, so a member it
+// calls that runs out of memory passes the failure on instead of swallowing it (members
+// without a result would report nothing).
 template <class Body>
 kovra_result Run(const char* function, Body&& body) noexcept
 {
+    const platform::Utf8Paths utf8Paths;
     BeginCall(function);
     try {
         const kovra::detail::MemberScope scope;

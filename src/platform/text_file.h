@@ -9,7 +9,10 @@
 // it, named "<file name>.kovra-save.<six characters>", is flushed to the disk and then
 // takes the file's place in one step, so that a kill, a crash or a full disk leaves
 // either the whole old or the whole new content. A temporary left by a killed save is
-// removed by the next save of the same file.
+// removed by the next save of the same file. Where the system refuses that step (on
+// Windows, while another program holds the file without delete sharing) the save keeps
+// a whole copy of the old content beside the file, "<temporary>.old", while it
+// rewrites the file in place, and an open after a kill puts that copy back.
 
 #include <memory>
 #include <string>
@@ -50,7 +53,8 @@ struct TextLine {
 // The name pattern of the temporary files beside a file being saved.
 constexpr const char* kSaveTempMarker = ".kovra-save.";
 
-// Whether something of that name exists (_access with mode 0).
+// Whether something of that name exists (_access with mode 0). On Windows a file that
+// a killed save left renamed aside is put back first.
 bool FileExists(const char* path);
 
 class TextFile {

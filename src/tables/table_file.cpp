@@ -76,7 +76,14 @@ struct CzoTableFile::Impl {
 
     bool Hold(const char* name, kovra::platform::OpenMode mode, kovra::platform::Share share, const char* what);
     bool Read();
+    // Hands every line of source to the reader, appending the tables it starts.
+    bool ReadLines(kovra::detail::LineSource& source);
     bool Save(const CzoTableFile& owner);
+    // Writes the list as Save does, handing text to write a piece at a time (each piece
+    // of about atLeast bytes, the last of any size); false with the reason when the plan
+    // refuses the content or write fails.
+    template <typename Write>
+    bool WriteTables(const CzoTableFile& owner, Write&& write);
 };
 
 // Opens the file for this list; false with the reason, after what failed, when it cannot.
@@ -96,6 +103,17 @@ bool CzoTableFile::Impl::Hold(const char* name, kovra::platform::OpenMode mode, 
 // end (the caller then takes the tables it added away again).
 bool CzoTableFile::Impl::Read()
 {
+    kovra::detail::FileLines lines(*file);
+    if (!ReadLines(lines)) {
+        readFailed = true;
+        lastError.Set(file->Failure());
+        return false;
+    }
+    return true;
+}
+
+bool CzoTableFile::Impl::ReadLines(kovra::detail::LineSource& source)
+{
     // Appends the tables as the reader meets them, each row straight from its line.
     struct Builder final : kovra::detail::ReaderHandler {
         explicit Builder(Impl& file) : file(file) {}
@@ -113,36 +131,17 @@ bool CzoTableFile::Impl::Read()
         Impl& file;
         CzoTable* table = nullptr;
     } builder(*this);
-    kovra::detail::FileLines lines(*file);
-    if (kovra::detail::ReadTableLines(lines, builder).failed) {
-        readFailed = true;
-        lastError.Set(file->Failure());
-        return false;
-    }
-    return true;
+    return !kovra::detail::ReadTableLines(source, builder).failed;
 }
 
-bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
+template <typename Write>
+bool CzoTableFile::Impl::WriteTables(const CzoTableFile& owner, Write&& write)
 {
-    if (!file) {
-        lastError.Set("no file is open");
-        return false;
-    }
-    // Nothing can be written through a read-only open; the file keeps its content.
-    if (readOnly) {
-        lastError.Clear();
-        return true;
-    }
-    // Everything is checked before the file is touched, so a refusal leaves it whole.
+    // Everything is checked before anything is written, so a refusal leaves the file whole.
     kovra::detail::TableTextPlan plan;
     kovra::detail::ContentRefusal refusal;
     if (!plan.Check(owner, refusal)) {
         lastError.Set(refusal.Describe());
-        return false;
-    }
-    // The list goes into a new file beside the old one, which it replaces when whole.
-    if (!file->Begin()) {
-        lastError.Set(file->Failure());
         return false;
     }
     // Written in pieces of about this size, so a large list is never held twice as text.
@@ -152,7 +151,7 @@ bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
         if (text.size() < atLeast) {
             return true;
         }
-        const bool written = file->Append(text);
+        const bool written = write(std::string_view(text));
         text.clear();
         return written;
     };
@@ -172,13 +171,39 @@ bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
             kovra::detail::QuoteFirstFieldWhereNeeded(text, rowStart, row.empty() ? 0 : row[0].Length());
             text += '\n';
             if (!writePiece(kPieceSize)) {
-                lastError.Set(file->Failure());
                 return false;
             }
         }
         text += "END\n\n";
     }
-    if (!writePiece(0) || !file->Commit()) {
+    return writePiece(0);
+}
+
+bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
+{
+    if (!file) {
+        lastError.Set("no file is open");
+        return false;
+    }
+    // Nothing can be written through a read-only open; the file keeps its content.
+    if (readOnly) {
+        lastError.Clear();
+        return true;
+    }
+    // The list goes into a new file beside the old one, which it replaces when whole.
+    bool begun = false;
+    const auto append = [&](std::string_view text) {
+        if ((!begun && !file->Begin()) || !file->Append(text)) {
+            lastError.Set(file->Failure());
+            return false;
+        }
+        begun = true;
+        return true;
+    };
+    if (!WriteTables(owner, append)) {
+        return false;
+    }
+    if (!file->Commit()) {
         lastError.Set(file->Failure());
         return false;
     }
@@ -376,5 +401,40 @@ bool TableFileAccess::HoldForReplace(CzoTableFile& file, const char* name)
 }
 
 bool TableFileAccess::ReadFailed(const CzoTableFile& file) { return file.m_impl->readFailed; }
+
+void TableFileAccess::ReadText(CzoTableFile& file, std::string_view bytes)
+{
+    BufferLines lines(bytes);
+    file.m_impl->ReadLines(lines);
+}
+
+bool TableFileAccess::RenderText(CzoTableFile& file, std::string& text)
+{
+    text.clear();
+    const auto append = [&](std::string_view piece) {
+        text.append(piece);
+        return true;
+    };
+    if (!file.m_impl->WriteTables(file, append)) {
+        return false;
+    }
+    file.m_impl->lastError.Clear();
+    return true;
+}
+
+bool TableFileAccess::ReplaceText(CzoTableFile& file, std::string_view text)
+{
+    CzoTableFile::Impl& impl = *file.m_impl;
+    if (!impl.file || impl.readOnly) {
+        impl.lastError.Set(!impl.file ? "no file is open" : "the file is open for reading only");
+        return false;
+    }
+    if (!impl.file->Begin() || !impl.file->Append(text) || !impl.file->Commit()) {
+        impl.lastError.Set(impl.file->Failure());
+        return false;
+    }
+    impl.lastError.Clear();
+    return true;
+}
 
 }  // namespace kovra::detail

@@ -8,8 +8,6 @@
 
 namespace {
 
-CKovraComponentItem* const kFirst = reinterpret_cast<CKovraComponentItem*>(static_cast<std::uintptr_t>(TREE_FIRST));
-
 std::vector<std::string> Parameters(const CKovraComponent& component)
 {
     std::vector<std::string> names;
@@ -168,7 +166,7 @@ TEST(Component, InsertPositions)
 {
     CKovraComponent component;
     CKovraComponentItem* b = component.InsertItem("b", "", nullptr);
-    CKovraComponentItem* a = component.InsertItem("a", "", kFirst);
+    CKovraComponentItem* a = component.InsertItem("a", "", ITEM_FIRST);
     EXPECT_EQ(component.GetItem(0), a);
     CKovraComponentItem* d = component.InsertItem("d", "", b);  // after the last one: appended
     component.InsertItem("c", "", b);
@@ -197,7 +195,7 @@ TEST(Component, ParametersInOrderOfArrivalRebuiltInRuleOrderOnDelete)
 {
     CKovraComponent component;
     component.InsertItem("b", "[B] == 1", nullptr);
-    component.InsertItem("a", "[A] == 1", kFirst);
+    component.InsertItem("a", "[A] == 1", ITEM_FIRST);
     EXPECT_EQ(Parameters(component), (Names{"B", "A"}));
     CKovraComponentItem* c = component.InsertItem("c", "[C] == 1 && [A] > 0", nullptr);
     EXPECT_EQ(Parameters(component), (Names{"B", "A", "C"}));
@@ -237,7 +235,7 @@ TEST(Component, ConditionsReplacedBeforeTheListIsReadCountAsTheyArrived)
 {
     CKovraComponent component;
     CKovraComponentItem* b = component.InsertItem("b", "[B] == 1", nullptr);
-    CKovraComponentItem* a = component.InsertItem("a", "[A] == 1", kFirst);
+    CKovraComponentItem* a = component.InsertItem("a", "[A] == 1", ITEM_FIRST);
     component.InsertItem("c", "[C] == 1", nullptr);
     a->GetCondition().SetCondition("[Q] == 1");
     b->SetCondition("[R] == 1");
@@ -251,7 +249,7 @@ TEST(Component, ConditionsReplacedBeforeTheListIsReadCountAsTheyArrived)
     // may be changed and deleted afterwards.
     CKovraComponent waiting;
     CKovraComponentItem* x = waiting.InsertItem("x", "[X] == 1", nullptr);
-    CKovraComponentItem* y = waiting.InsertItem("y", "[Y] == 1", kFirst);
+    CKovraComponentItem* y = waiting.InsertItem("y", "[Y] == 1", ITEM_FIRST);
     waiting.DeleteItem(x);
     y->SetCondition("[Z] == 1");
     EXPECT_EQ(Parameters(waiting), (Names{"Y"}));
@@ -295,7 +293,7 @@ TEST(Component, DeleteItemByValuesTakesALeadingDefaultRule)
 {
     CKovraComponent component;
     component.InsertItem("small", "[Size] < 5", nullptr);
-    component.InsertItem("any", "", kFirst);
+    component.InsertItem("any", "", ITEM_FIRST);
     component.DeleteItem("Size=1");
     EXPECT_EQ(Files(component), (Names{"small"}));
     component.DeleteItem("Size=9");  // no rule matches

@@ -26,8 +26,8 @@ if(TOOLCHAIN)
   file(GLOB prefix ${root}/*)
   set(tool ${prefix}/bin/kovra.exe)
   set(built_tool ${PACKAGE_BUILD_DIR}/tools/kovra/kovra.exe)
-  foreach(file bin/kovra.dll lib/libkovra.dll.a include/kovra/kovra.h include/kovra/version.h
-      share/doc/kovra/README.md share/doc/kovra/LICENSE share/doc/kovra/docs/kovra-tool.md
+  foreach(file bin/kovra.dll lib/libkovra.dll.a lib/kovra.lib lib/kovra.def include/kovra/kovra.h
+      include/kovra/version.h share/doc/kovra/README.md share/doc/kovra/LICENSE share/doc/kovra/docs/kovra-tool.md
       share/doc/kovra/examples/defaults.tbl)
     if(NOT EXISTS ${prefix}/${file})
       message(FATAL_ERROR "the .zip lacks ${file}")
@@ -54,6 +54,20 @@ else()
   endif()
   set(tool ${prefix}/bin/kovra)
   set(built_tool ${PACKAGE_BUILD_DIR}/tools/kovra/kovra)
+  # The manual page and the shell completions come with the tool, and the page of each
+  # check stands where SARIF's helpUri says: beside the unpacked tool.
+  foreach(file share/man/man1/kovra.1.gz share/bash-completion/completions/kovra share/zsh/vendor-completions/_kovra)
+    if(NOT EXISTS ${prefix}/${file})
+      message(FATAL_ERROR "the kovra package lacks ${file}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${tool} check --format=sarif ${KOVRA_SOURCE_DIR}/examples/library.tbl
+    OUTPUT_VARIABLE sarif)
+  string(REGEX MATCH "\"helpUri\": \"file://([^\"]+)\"" uri "${sarif}")
+  string(FIND "${CMAKE_MATCH_1}" "${root}/" inside)
+  if(NOT uri OR NOT inside EQUAL 0 OR NOT EXISTS ${CMAKE_MATCH_1})
+    message(FATAL_ERROR "the helpUri '${CMAKE_MATCH_1}' names no file of the package")
+  endif()
 
   # The .tar.gz holds the same files under one folder; its tool runs from there too.
   file(GLOB archive ${PACKAGE_BUILD_DIR}/packages/*.tar.gz)
@@ -64,8 +78,8 @@ else()
   message(STATUS "${archive}: the unpacked kovra runs")
 endif()
 
-# The version the package build's kovra/version.h gives.
-file(STRINGS ${PACKAGE_BUILD_DIR}/include/kovra/version.h version_line REGEX "KOVRA_VERSION_STRING")
+# The version kovra/version.h gives.
+file(STRINGS ${KOVRA_SOURCE_DIR}/include/kovra/version.h version_line REGEX "KOVRA_VERSION_STRING")
 string(REGEX MATCH "\"(.*)\"" quoted "${version_line}")
 set(VERSION ${CMAKE_MATCH_1})
 execute_process(COMMAND ${emulator} ${tool} --version OUTPUT_VARIABLE version RESULT_VARIABLE failed)

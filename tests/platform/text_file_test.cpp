@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/io_faults.h"
+#include "platform/path_encoding.h"
 #include "support/file_bytes.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -390,6 +395,36 @@ TEST(TextFileRead, CrLfAcrossReadBlocks)
     WriteBytes("boundary.txt", bytes);
     EXPECT_EQ(ReadAllLines("boundary.txt"), expected);
 }
+
+#if defined(_WIN32)
+// The classes read a path's bytes in the ANSI code page, the C interface as UTF-8: the
+// same file either way, and bytes that are no UTF-8 refused for the latter.
+TEST(TextFile, PathBytesAreTheCodePagesOrUtf8)
+{
+    const std::filesystem::path wide(L"Zeichnungen \u00C4.txt");
+    char letter[8];
+    BOOL lost = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, 0, L"\u00C4", 1, letter, sizeof letter, nullptr, &lost);
+    if (length != 1 || lost || GetACP() == CP_UTF8) {
+        GTEST_SKIP() << "the code page has no single byte for the letter";
+    }
+    const std::string ansi = "Zeichnungen " + std::string(letter, 1) + ".txt";
+    std::filesystem::remove(wide);
+    EXPECT_NE(TextFile::Open(ansi.c_str(), OpenMode::Create, Share::DenyWrite), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(wide));
+    std::filesystem::remove(wide);
+    {
+        const Utf8Paths utf8;
+        EXPECT_NE(TextFile::Open("Zeichnungen \xC3\x84.txt", OpenMode::Create, Share::DenyWrite), nullptr);
+        EXPECT_TRUE(std::filesystem::exists(wide));
+        std::string why;
+        EXPECT_EQ(TextFile::Open(ansi.c_str(), OpenMode::Create, Share::DenyWrite, &why), nullptr);
+        EXPECT_EQ(why, "the path is not UTF-8");
+    }
+    EXPECT_TRUE(FileExists(ansi.c_str()));
+    EXPECT_FALSE(FileExists("Zeichnungen \xC3\x84.txt"));
+}
+#endif
 
 }  // namespace
 }  // namespace kovra::platform

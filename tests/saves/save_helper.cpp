@@ -7,6 +7,9 @@
 //   save_helper loop <saver> <path> <ready file>
 //       builds both contents of the saver, creates the ready file and then saves the
 //       contents to path alternately, second first, until it is killed.
+//   save_helper hold <path> <mode> <share flag> <ready file> <release file>
+//       (Windows) holds path as _fsopen(path, mode, flag) does, as another program
+//       would, creates the ready file and lets go once the release file exists.
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,11 @@
 
 #include "save_subjects.h"
 #include "support/file_bytes.h"
+
+#if defined(_WIN32)
+#include <share.h>
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -86,6 +94,22 @@ int Loop(Saver saver, const char* path, const char* ready)
     return 1;
 }
 
+#if defined(_WIN32)
+int Hold(const char* path, const char* mode, int flag, const char* ready, const char* release)
+{
+    std::FILE* held = _fsopen(path, mode, flag);
+    if (!held) {
+        return 1;
+    }
+    SignalReady(ready);
+    while (GetFileAttributesA(release) == INVALID_FILE_ATTRIBUTES) {
+        Sleep(1);
+    }
+    std::fclose(held);
+    return 0;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -98,6 +122,11 @@ int main(int argc, char** argv)
     if (command == "loop" && argc == 5 && SaverOfName(argv[2], saver)) {
         return Loop(saver, argv[3], argv[4]);
     }
+#if defined(_WIN32)
+    if (command == "hold" && argc == 7) {
+        return Hold(argv[2], argv[3], std::atoi(argv[4]), argv[5], argv[6]);
+    }
+#endif
     std::fprintf(stderr, "usage: save_helper calls <result> <path> <call>... | loop <saver> <path> <ready>\n");
     return 2;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,7 +19,10 @@
 #include "save_subjects.h"
 #include "support/file_bytes.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <share.h>
+#include <windows.h>
+#else
 #include <sys/mount.h>
 #endif
 
@@ -314,6 +318,230 @@ TEST(FailedReads, LeaveTheObjectAsItWas)
         EXPECT_TRUE(tree.CreateTree("large.tbl"));
     }
 }
+
+#if defined(_WIN32)
+// Another program's hold of a file in a process of its own, as _fsopen gives it.
+class ForeignHold {
+public:
+    ForeignHold(const std::string& path, const char* mode, int flag)
+    {
+        std::remove("held");
+        std::remove("release");
+        m_helper = std::make_unique<ChildProcess>(
+            KOVRA_SAVE_HELPER, std::vector<std::string>{"hold", path, mode, std::to_string(flag), "held", "release"});
+        m_held = m_helper->Started() && WaitForFile("held");
+    }
+    ~ForeignHold()
+    {
+        WriteBytes("release", "release");
+        m_helper->Wait();
+        std::remove("release");
+    }
+    ForeignHold(const ForeignHold&) = delete;
+    ForeignHold& operator=(const ForeignHold&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    std::unique_ptr<ChildProcess> m_helper;
+    bool m_held = false;
+};
+
+// What a save does while another program holds the file: the share flags decide as
+// before, and where they let this save write, a hold without delete sharing (which
+// stops a replace in one step) no longer stops it.
+TEST(SavesBesideOtherPrograms, SucceedWhereverTheShareFlagsLetThemWrite)
+{
+    struct Case {
+        const char* mode;
+        int flag;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"rt", _SH_DENYNO, true},  {"rt", _SH_DENYWR, false},  {"rt", _SH_DENYRW, false},
+        {"rt", _SH_DENYRD, false}, {"r+t", _SH_DENYNO, false}, {"r+t", _SH_DENYWR, false},
+    };
+    for (Saver saver : {Saver::Default, Saver::Tree, Saver::Held}) {
+        const SavedContents saved = SaveBoth(saver);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(SaverName(saver)) + " beside _fsopen(\"" + c.mode + "\", " +
+                         std::to_string(c.flag) + ")");
+            const std::string path = "foreign.tbl";
+            WriteBytes(path, saved.bytes[0]);
+            {
+                ForeignHold hold(path, c.mode, c.flag);
+                ASSERT_TRUE(hold.Held());
+                EXPECT_EQ(SaveContent(saver, 1, path.c_str()), c.saves);
+            }
+            // Read once the hold is gone: some holds deny reading too.
+            EXPECT_TRUE(ReadBytes(path) == saved.bytes[c.saves ? 1 : 0]);
+            EXPECT_TRUE(SaveTemps(".", path).empty());
+        }
+    }
+}
+
+TEST(SavesBesideOtherPrograms, AFailingRewriteInPlaceLeavesTheOldContentOnceOpened)
+{
+    const SavedContents saved = SaveBoth(Saver::Default);
+    const long long newSize = static_cast<long long>(saved.bytes[1].size());
+    const long long oldSize = static_cast<long long>(saved.bytes[0].size());
+    // Failing while the temporary is written, while the old copy is, and mid-rewrite
+    // (where undoing it fails too, so that the next open puts the old content back).
+    for (long long budget : {newSize / 2, newSize + oldSize / 2, newSize + oldSize + newSize / 2}) {
+        SCOPED_TRACE(budget);
+        const std::string path = "rewrite.tbl";
+        WriteBytes(path, saved.bytes[0]);
+        std::FILE* held = _fsopen(path.c_str(), "rt", _SH_DENYNO);
+        ASSERT_NE(held, nullptr);
+        platform::FailWritesAfter(budget);
+        EXPECT_FALSE(SaveContent(Saver::Default, 1, path.c_str()));
+        platform::FailWritesAfter(-1);
+        std::fclose(held);
+        const bool cutMidRewrite = budget > newSize + oldSize;
+        EXPECT_EQ(ReadBytes(path) == saved.bytes[0], !cutMidRewrite);
+        EXPECT_EQ(SaveTemps(".", path).size(), cutMidRewrite ? 2u : 0u);  // the copy and the temporary
+        CzoTableFile reopened;
+        ASSERT_TRUE(reopened.Open(path.c_str(), false, true)) << reopened.GetLastErrorText();
+        reopened.Close(false);
+        EXPECT_TRUE(ReadBytes(path) == saved.bytes[0]);
+        EXPECT_TRUE(SaveTemps(".", path).empty());
+    }
+}
+
+// The old copies beside path that a rewrite in place or a rename aside leaves.
+int OldCopies(const std::string& path)
+{
+    int copies = 0;
+    for (const std::string& temp : SaveTemps(".", path)) {
+        copies += temp.size() > 4 && temp.compare(temp.size() - 4, 4, ".old") == 0 ? 1 : 0;
+    }
+    return copies;
+}
+
+// Kills of a saver that must rewrite in place (beside a plain C runtime open) or rename
+// the old file aside first (beside another kovra open, where the system cannot replace
+// an open file in one step): once the file is opened again, it holds the whole old or
+// the whole new content.
+TEST(KilledSaves, BesideOtherHoldsLeaveTheWholeOldOrNewContentOnceOpened)
+{
+    constexpr int kKills = 40;  // each process start takes long under wine
+    const std::string target = "killed-beside.tbl";
+    const SavedContents saved = SaveBoth(Saver::Default);
+    for (const bool crt : {true, false}) {
+        SCOPED_TRACE(crt ? "beside _fsopen(\"rt\", _SH_DENYNO)" : "beside a shared kovra open");
+        WriteBytes(target, saved.bytes[0]);
+        // The other hold, in this process: the share checks are the same as between two.
+        struct Hold {
+            std::FILE* stream = nullptr;
+            CzoTableFile file;
+            ~Hold()
+            {
+                if (stream) {
+                    std::fclose(stream);
+                }
+            }
+        };
+        const auto hold = [&] {
+            auto held = std::make_unique<Hold>();
+            if (crt) {
+                held->stream = _fsopen(target.c_str(), "rt", _SH_DENYNO);
+            } else {
+                held->file.Open(target.c_str(), false, true);
+            }
+            return held;
+        };
+        auto held = hold();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(SaveContent(Saver::Default, 1, target.c_str()));
+        const auto saveTime =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        std::mt19937 random(20261226u + (crt ? 1u : 0u));
+        std::uniform_int_distribution<long long> delay(0, 2 * saveTime.count());
+        int outcomes[2] = {0, 0};
+        int midSave = 0;
+        for (int kill = 0; kill < kKills; ++kill) {
+            held = hold();
+            std::remove("ready");
+            ChildProcess helper(KOVRA_SAVE_HELPER, {"loop", SaverName(Saver::Default), target, "ready"});
+            ASSERT_TRUE(helper.Started());
+            ASSERT_TRUE(WaitForFile("ready"));
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            helper.Kill();
+            // An old file renamed aside stays until its last open lets go.
+            held.reset();
+            midSave += OldCopies(target);
+            CzoTableFile reopened;
+            ASSERT_TRUE(reopened.Open(target.c_str(), false, true)) << reopened.GetLastErrorText();
+            reopened.Close(false);
+            const std::string found = ReadBytes(target);
+            const bool old = found == saved.bytes[0];
+            ASSERT_TRUE(old || found == saved.bytes[1])
+                << "kill " << kill << " left " << found.size() << " bytes of " << saved.bytes[0].size();
+            ++outcomes[old ? 0 : 1];
+            EXPECT_EQ(OldCopies(target), 0);
+        }
+        std::printf("%s: %d kills, %d left the first content, %d the second, %d with the old copy beside "
+                    "(one save %lld us)\n",
+                    crt ? "in place" : "aside", kKills, outcomes[0], outcomes[1], midSave,
+                    static_cast<long long>(saveTime.count()));
+    }
+}
+
+// What an open finds beside a file after a save was killed, as the two ways above
+// leave it: the old copy ("<temporary>.old") goes back while its save is unfinished
+// (the file missing, or its temporary still there), and is dropped once it finished.
+TEST(KilledSaves, AnOpenPutsBackTheOldCopyOfAnUnfinishedSave)
+{
+    const std::string path = "recovered.tbl";
+    const std::string temp = path + platform::kSaveTempMarker + "abc123";
+    const std::string partial = "TABLE MASTER\r\nBEGIN\r\n\tFile, pu";
+    const std::string newer = "TABLE MASTER\r\nBEGIN\r\nEND\r\n\r\n";
+    struct Case {
+        const char* what;
+        const std::string* file;  // null: missing
+        bool tempThere;
+        const std::string* expected;
+    };
+    const Case cases[] = {
+        {"killed between the two renames", nullptr, true, &kFixture},
+        {"killed while rewriting in place", &partial, true, &kFixture},
+        {"killed after its temporary went", &newer, false, &newer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(path.c_str());
+        if (c.file) {
+            WriteBytes(path, *c.file);
+        }
+        if (c.tempThere) {
+            WriteBytes(temp, newer);
+        }
+        WriteBytes(temp + ".old", kFixture);
+        // Each way in: the file's existence test of an open, and a Replace's open.
+        CKovraTree tree;
+        EXPECT_TRUE(tree.CreateTree(path.c_str()));
+        EXPECT_EQ(ReadBytes(path), *c.expected);
+        EXPECT_TRUE(SaveTemps(".", path).empty());
+        EXPECT_EQ(tree.GetFirstChild(tree.GetRoot()) != 0, c.expected == &kFixture);
+    }
+
+    // A copy that its save still holds is left alone.
+    WriteBytes(path, partial);
+    WriteBytes(temp, newer);
+    WriteBytes(temp + ".old", kFixture);
+    HANDLE live = CreateFileA((temp + ".old").c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(live, INVALID_HANDLE_VALUE);
+    CzoTableFile file;
+    EXPECT_TRUE(file.Open(path.c_str(), false, true));
+    file.Close(false);
+    EXPECT_EQ(ReadBytes(path), partial);
+    CloseHandle(live);
+    EXPECT_TRUE(file.Open(path.c_str(), false, true));
+    file.Close(false);
+    EXPECT_EQ(ReadBytes(path), kFixture);
+    EXPECT_TRUE(SaveTemps(".", path).empty());
+}
+#endif
 
 }  // namespace
 }  // namespace kovra::test

@@ -7,6 +7,7 @@
 
 #include "kovra/zo.h"
 #include "support/file_bytes.h"
+#include "tables/table_file_access.h"
 #include "tables/table_test_util.h"
 
 namespace kovra::test {
@@ -50,6 +51,42 @@ TEST(TableFileFormat, ReadsAndSavesTheWorkedExample)
     ASSERT_TRUE(file.Save());
     file.Close(false);
     EXPECT_EQ(ReadBytes("pumps.tbl"), Golden("pumps_saved.tbl"));
+}
+
+// The entry points for the tool: reading bytes in memory, the text a save writes, and
+// replacing a held file with a composed text.
+TEST(TableFileAccess, ReadsRendersAndReplacesAsOpenAndSaveDo)
+{
+    const std::string bytes = Golden("pumps.tbl");
+    CzoTableFile inMemory;
+    kovra::detail::TableFileAccess::ReadText(inMemory, bytes);
+    ExpectTables(inMemory, kPumps);
+
+    std::string text;
+    ASSERT_TRUE(kovra::detail::TableFileAccess::RenderText(inMemory, text));
+    std::string crlf;
+    for (char c : text) {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    EXPECT_EQ(crlf, Golden("pumps_saved.tbl"));
+
+    WriteBytes("replaced.tbl", bytes);
+    CzoTableFile readOnly;
+    ASSERT_TRUE(readOnly.Open("replaced.tbl", false, true));
+    EXPECT_FALSE(kovra::detail::TableFileAccess::ReplaceText(readOnly, "TABLE X\nBEGIN\nEND\n\n"));
+    EXPECT_STREQ(readOnly.GetLastErrorText(), "the file is open for reading only");
+    readOnly.Close(false);
+    CzoTableFile held;
+    ASSERT_TRUE(held.Open("replaced.tbl", true, false));
+    ASSERT_TRUE(kovra::detail::TableFileAccess::ReplaceText(held, "// kept\nTABLE X\nBEGIN\nEND\n\n"));
+    held.Close(false);
+    EXPECT_EQ(ReadBytes("replaced.tbl"), "// kept\r\nTABLE X\r\nBEGIN\r\nEND\r\n\r\n");
+
+    // A list the format cannot carry is refused alike.
+    CzoTableFile refused;
+    refused.AddTableTail("T")->SetField(1, 1, "a\nb");
+    EXPECT_FALSE(kovra::detail::TableFileAccess::RenderText(refused, text));
+    EXPECT_STRNE(refused.GetLastErrorText(), "");
 }
 
 TEST(TableFileFormat, ReaderEdgeCases)

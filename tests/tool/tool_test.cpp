@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <kovra/zo.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/path_matrix.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -77,6 +81,24 @@ struct Outcome {
 };
 
 #ifdef _WIN32
+// Starts kovra with the arguments in the mode of _spawnv: its exit status (_P_WAIT) or
+// the process to wait for (_P_NOWAIT).
+intptr_t SpawnKovra(int mode, const std::vector<std::string>& args)
+{
+    // UTF-8 arguments, handed over wide: the tool's code page is UTF-8, this program's
+    // need not be.
+    std::vector<std::wstring> quoted{fs::u8path(Quote(g_kovra)).wstring()};
+    for (const std::string& arg : args) {
+        quoted.push_back(fs::u8path(Quote(arg)).wstring());
+    }
+    std::vector<const wchar_t*> argv;
+    for (const std::wstring& arg : quoted) {
+        argv.push_back(arg.c_str());
+    }
+    argv.push_back(nullptr);
+    return _wspawnv(mode, fs::u8path(g_kovra).wstring().c_str(), argv.data());
+}
+
 // Starts the program directly, without cmd.exe, whose own quoting rules would swallow
 // an argument with an odd number of quotes; its streams go to the two files.
 int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
@@ -98,17 +120,7 @@ int RunCapturing(const std::vector<std::string>& args, const char* outFile, cons
     }
     _close(out);
     _close(err);
-    std::vector<std::string> quoted;
-    quoted.push_back(Quote(g_kovra));
-    for (const std::string& arg : args) {
-        quoted.push_back(Quote(arg));
-    }
-    std::vector<const char*> argv;
-    for (const std::string& arg : quoted) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-    const intptr_t status = _spawnv(_P_WAIT, g_kovra.c_str(), argv.data());
+    const intptr_t status = SpawnKovra(_P_WAIT, args);
     _dup2(savedIn, 0);
     _dup2(savedOut, 1);
     _dup2(savedErr, 2);
@@ -171,6 +183,15 @@ fs::path Copy(const char* name)
     return folder / name;
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -209,11 +230,11 @@ TEST(Program, VersionHelpAndUsageErrors)
 
     Outcome help = Kovra({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command : {"pick", "params", "check", "test", "tree", "fmt"}) {
+    for (const char* command : {"pick", "params", "check", "test", "tree", "fmt", "diff"}) {
         EXPECT_NE(help.out.find(std::string("kovra ") + command), std::string::npos) << command;
     }
 
-    for (const char* command : {"pick", "params", "check", "test", "tree", "fmt"}) {
+    for (const char* command : {"pick", "params", "check", "test", "tree", "fmt", "diff"}) {
         Outcome commandHelp = Kovra({command, "--help"});
         EXPECT_EQ(commandHelp.status, 0) << command;
         EXPECT_EQ(commandHelp.out.rfind(std::string("usage: kovra ") + command, 0), 0u) << commandHelp.out;
@@ -233,6 +254,9 @@ TEST(Program, VersionHelpAndUsageErrors)
         {{"test", Data("defaults.tbl")}, "usage: kovra test"},
         {{"tree", "--xml", Data("tree.tbl")}, "unknown option --xml"},
         {{"fmt", "--diff", "a.tbl"}, "--diff goes with --check"},
+        {{"check", "--fromat=json", "a.tbl"}, "unknown option --fromat=json (did you mean --format?)"},
+        {{"chek", "a.tbl"}, "unknown command 'chek' (did you mean check? see kovra --help)"},
+        {{"fmt", "--chek", "a.tbl"}, "unknown option --chek (did you mean --check?)"},
     };
     for (const Bad& b : bad) {
         Outcome run = Kovra(b.args);
@@ -264,6 +288,29 @@ TEST(Program, UnreadableFilesGiveStatusTwoAndNameTheFile)
 }
 
 // --- pick and params ----------------------------------------------------------------
+
+// The tool takes any path: folders and files named in every script, with spaces,
+// past MAX_PATH; it picks from them and rewrites them as from a plain ASCII path.
+TEST(Program, TakesEveryPathOfTheMatrix)
+{
+    const Outcome reference = Kovra({"pick", Data("defaults.tbl"), "PUMP", "Type=\"Centrifugal\", Size=3"});
+    ASSERT_EQ(reference.status, 0);
+    for (const std::string& path : kovra::test::MatrixPaths(KOVRA_PATH_NAMES)) {
+        SCOPED_TRACE(path);
+        kovra::test::FreshFolderFor(path);
+        const fs::path native = kovra::test::Native(path);
+        kovra::test::WriteBytes(native, ReadBytes(g_data / "defaults.tbl"));
+        const Outcome pick = Kovra({"pick", path, "PUMP", "Type=\"Centrifugal\", Size=3"});
+        EXPECT_EQ(pick.status, 0) << pick.err;
+        EXPECT_EQ(pick.out, reference.out);
+
+        kovra::test::WriteBytes(native, ReadBytes(g_data / "messy.tbl"));
+        const Outcome fmt = Kovra({"fmt", "--line-ends=crlf", path});
+        EXPECT_EQ(fmt.status, 0) << fmt.err;
+        EXPECT_EQ(ReadBytes(native), ReadBytes(g_data / "messy.formatted.tbl"));
+        EXPECT_EQ(kovra::test::FilesIn(path.substr(0, path.rfind('/'))).size(), 1u);
+    }
+}
 
 TEST(Pick, PrintsTheFileOfTheFirstRuleThatHolds)
 {
@@ -539,7 +586,7 @@ TEST(Check, ReportsWhatTheReaderPassesOver)
         {"reader.tbl:11:2: error: table A: ", "begins with END", "end-in-row"},
         {"reader.tbl:15:1: error: table a: ", "already used by the table on line 3", "duplicate-table"},
         {"reader.tbl:20:1: error: ", "a TABLE line without a name", "unnamed-table"},
-        {"reader.tbl:25:1000: error: ", "longer than 999 characters", "long-line"},
+        {"reader.tbl:25:1000: error: ", "a line of 1201 characters: the reader cuts it after 999", "long-line"},
         {"reader.tbl:26:1000: error: ", "exactly 999 characters", "long-line"},
         {"reader.tbl:27:5: error: ", "a NUL byte", "nul-byte"},
         {"reader.tbl:29:1: error: ", "text outside a table", "unread-text"},
@@ -587,6 +634,9 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
         {"conditions.tbl:16:19: error: table RULES, row 14, column 2: ", "the text after the closing quote is ignored", "text-after-operand"},
         {"conditions.tbl:23:2: warning: table REACH, row 3, column 1: ", "never be reached: rule 2 (line 22) always holds", "unreachable"},
         {"conditions.tbl:29:10: warning: table MIXED, row 2, column 2: ", "[Type] is compared with a number here and with a string in rule 1 (line 28)", "mixed-types"},
+        {"conditions.tbl:30:10: error: table MIXED, row 3, column 2: ", "[SIZE] is spelt [Size] in 2 rules: the "
+            "component lists it as SIZE (its first use, here), so the host passes SIZE=... and those rules cannot "
+            "be evaluated; write [Size]", "letter-case"},
         {"conditions.tbl:31:10: error: table MIXED, row 4, column 2: ", "[size] is listed as SIZE (rule 3)", "letter-case"},
         {"conditions.tbl:32:2: warning: table MIXED, row 5, column 1: ", "a rule without a drawing file", "no-drawing"},
         {"conditions.tbl:33:22: warning: table MIXED, row 6, column 3: ", "fields after the second are ignored", "extra-fields"},
@@ -602,7 +652,7 @@ TEST(Check, ReportsConditionsReadOtherThanMeant)
     // string are not reported again, and a consistent parameter is not reported at all.
     for (const char* quiet : {"conditions.tbl:7:18:", "conditions.tbl:8:19:", "conditions.tbl:8:26:",
                               "conditions.tbl:21:", "conditions.tbl:22:", "conditions.tbl:28:",
-                              "conditions.tbl:30:", "conditions.tbl:39:", "conditions.tbl:41:",
+                              "conditions.tbl:39:", "conditions.tbl:41:",
                               "conditions.tbl:42:"}) {
         EXPECT_FALSE(HasFinding(run.out, quiet, "")) << quiet << "\n" << run.out;
     }
@@ -693,6 +743,107 @@ TEST(Check, ReportsTheMistakesPeopleMake)
         << cut.out;
 }
 
+TEST(Check, GivesOneFindingPerMistakeWhereItIsAndSaysWhatWasMeant)
+{
+    // Each file holds one mistake: check reports it once, at its place, with a short
+    // message that points at what was meant.
+    const std::string rows10 = [] {
+        std::string rows;
+        for (int i = 1; i <= 10; ++i) {
+            rows += "\tv" + std::to_string(i) + ".dwg, [Type] == \"T" + std::to_string(i) + "\"\r\n";
+        }
+        return rows;
+    }();
+    struct Case {
+        std::string content;
+        const char* place;
+        const char* fragment;
+        const char* check;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBFTABLE MASTER\r\nBEGIN\r\n\tCategory, PUMPS, Pumps\r\nEND\r\n\r\n"
+         "TABLE PUMPS\r\nBEGIN\r\n\tFile, p.dwg, Pump, P1\r\nEND\r\n\r\n",
+         ":1:1: error: ", "a UTF-8 byte-order mark", "encoding", "library tree file"},
+        {"TABLE VALVE\r\nBEGIN\r\n\tv0.dwg, [type] == \"A\"\r\n" + rows10 + "END\r\n\r\n",
+         ":3:10: error: table VALVE, row 1, column 2: ", "[type] is spelt [Type] in 10 rules", "letter-case",
+         "defaults file"},
+        {"TABLE T\r\nBEGIN\r\n\ta.dwg, [A] == \"" + std::string(1448, 'x') + "\"\r\nEND\r\n\r\n",
+         ":3:1000: error: ", "a line of 1465 characters: the reader cuts it after 999", "long-line", "defaults file"},
+        {"TABLE V\r\nBEGIN\r\n\ta.dwg, [Size] =< 6\r\nEND\r\n\r\n",
+         ":3:9: error: table V, row 1, column 2: ", "\"=<\" is not an operator; write \"<=\"", "no-such-operator",
+         "defaults file"},
+        {"TABLE V\r\nBEGIN\r\n\tpump-c.dwg,, [Type] == \"C\"\r\n\tpump.dwg, [Type] == \"D\"\r\nEND\r\n\r\n",
+         ":3:15: error: table V, row 1, column 3: ", "this rule has no condition, so it always holds and catches "
+         "everything", "empty-condition", "defaults file"},
+        {"TABLE V\r\nBEGIN\r\n\tc.dwg, NOT [Type] == \"Plug\"\r\nEND\r\n\r\n",
+         ":3:9: error: table V, row 1, column 2: ", "there is no NOT operator; write the opposite comparison, such as "
+         "!= for ==", "no-such-operator", "defaults file"},
+        {"TABLE V\r\nBEGIN\r\n\td.dwg, [Type] == \"Gate\" and [Size] < 6\r\nEND\r\n\r\n",
+         ":3:26: error: table V, row 1, column 2: ", "\"and\" is not an operator here; write \"&&\"",
+         "no-such-operator", "defaults file"},
+        // Found by fuzzing: a Ctrl-Z that ends the file before its first line is read.
+        {"\x1aTABLE T\r\n", ":1:1: error: ", "a Ctrl-Z byte ends the file for the reader", "ctrl-z",
+         "defaults file"},
+    };
+    const fs::path folder = fs::path("scratch") / "Check.OneFinding";
+    fs::create_directories(folder);
+    for (const Case& c : cases) {
+        const fs::path file = folder / "mistake.tbl";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.content;
+        Outcome run = Kovra({"check", file.string()});
+        EXPECT_EQ(run.status, 1) << c.fragment;
+        EXPECT_TRUE(HasFinding(run.out, file.string() + c.place, c.fragment, c.check)) << run.out;
+        EXPECT_NE(run.out.find(": 1 problem found (" + std::string(c.kind) + ")"), std::string::npos) << run.out;
+        for (const std::string& line : Lines(run.out)) {
+            EXPECT_LT(line.size(), 320u) << line;
+        }
+    }
+}
+
+TEST(Check, ColoursOnATerminalUnlessNoColorIsSet)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no colour on Windows consoles";
+#else
+    if (!fs::exists("/usr/bin/script")) {
+        GTEST_SKIP() << "no script(1) to run the tool on a terminal";
+    }
+    // script(1) gives the tool a terminal; its output is what the terminal showed.
+    auto onTerminal = [](const std::string& noColor) {
+        const std::string command = "/usr/bin/script -qec " +
+            Quote("env NO_COLOR=" + noColor + " TERM=xterm " + Quote(g_kovra) + " check " + Quote(Data("mistakes.tbl"))) +
+            " /dev/null > kovra.tty";
+        std::system(command.c_str());
+        return ReadBytes("kovra.tty");
+    };
+    EXPECT_NE(onTerminal("").find("\x1b[1;31merror\x1b[0m"), std::string::npos);
+    EXPECT_EQ(onTerminal("1").find('\x1b'), std::string::npos);
+    EXPECT_EQ(Kovra({"check", Data("mistakes.tbl")}).out.find('\x1b'), std::string::npos);
+#endif
+}
+
+TEST(Check, WatchRunsAgainWhenAFileChanges)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a shell to stop the watch";
+#else
+    const fs::path copy = Copy("formatted.tbl");
+    // The watch runs for three seconds; the file changes after one.
+    const std::string command = "timeout 3 " + Quote(g_kovra) + " check --watch " + Quote(copy.string()) +
+        " > kovra.watch 2>&1 & sleep 1; printf 'TABLE X\\r\\nBEGIN\\r\\n\\ta.dwg, [A] == B\\r\\nEND\\r\\n' > " +
+        Quote(copy.string()) + "; wait";
+    std::system(command.c_str());
+    const std::string out = ReadBytes("kovra.watch");
+    EXPECT_NE(out.find("formatted.tbl: no problems found"), std::string::npos) << out;
+    EXPECT_NE(out.find("--- kovra check: a file changed, run again\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("the bare word B reads as the number 0"), std::string::npos) << out;
+    Outcome piped = KovraWithInput({"check", "--watch", "-"}, "");
+    EXPECT_EQ(piped.status, 2);
+    EXPECT_NE(piped.err.find("--watch needs files"), std::string::npos) << piped.err;
+#endif
+}
+
 TEST(Check, ReadsSeveralFilesAndStandardInput)
 {
     Outcome two = Kovra({"check", Data("formatted.tbl"), Data("bom.tbl"), "no-such-file.tbl"});
@@ -728,9 +879,130 @@ TEST(Check, WritesJsonAndSarif)
                              "\"region\": {\"startLine\": 24, \"startColumn\": 39}"}) {
         EXPECT_NE(sarif.out.find(part), std::string::npos) << part << "\n" << sarif.out;
     }
+    // The invocation, a page and a full description per check, and each result's fix.
+    for (const char* part : {"\"invocations\": [\n        {\"commandLine\": \"kovra check --format=sarif ",
+                             "\"executionSuccessful\": true", "checks/bare-word.md\"",
+                             "\"fullDescription\": {\"text\": \"A word that is no parameter",
+                             "\"fixes\": [{\"description\": {\"text\": \"replace \\\"and\\\" with \\\"&&\\\"\"}",
+                             "\"deletedRegion\": {\"startLine\": 16, \"startColumn\": 24, \"endColumn\": 27}, "
+                             "\"insertedContent\": {\"text\": \"&&\"}"}) {
+        EXPECT_NE(sarif.out.find(part), std::string::npos) << part << "\n" << sarif.out;
+    }
+    // A file that cannot be read is in the output too, and fails the run.
+    const std::string missing = "no-such.tbl";
+    Outcome jsonMissing = Kovra({"check", "--format=json", Data("formatted.tbl"), missing});
+    EXPECT_EQ(jsonMissing.status, 2);
+    EXPECT_NE(jsonMissing.out.find("\"path\": \"" + missing + "\",\n      \"error\": \"no such file\""),
+              std::string::npos) << jsonMissing.out;
+    Outcome sarifMissing = Kovra({"check", "--format=sarif", missing});
+    EXPECT_EQ(sarifMissing.status, 2);
+    for (const std::string& part : {std::string("\"executionSuccessful\": false"),
+                                    "{\"level\": \"error\", \"message\": {\"text\": \"" + missing + ": no such file\"}"}) {
+        EXPECT_NE(sarifMissing.out.find(part), std::string::npos) << part << "\n" << sarifMissing.out;
+    }
+
     Outcome bad = Kovra({"check", "--format=xml", Data("formatted.tbl")});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--format is text, json or sarif, not xml"), std::string::npos) << bad.err;
+}
+
+TEST(Check, FixAppliesTheFixesTheMessagesSpellOutAndLeavesTheRest)
+{
+    // Each file, and what check --fix makes of it: fixed and formatted, so that check
+    // no longer reports what was fixed and fmt --check passes.
+    struct Case {
+        std::string before;
+        std::string after;
+        const char* left;  // a finding --fix leaves, or ""
+    };
+    const Case cases[] = {
+        {"TABLE V\r\nBEGIN\r\n\ta.dwg, [S] =< 6 and [T] == 'x'\r\n\tb.dwg, [S] => 1 or [T] == \"y\"\r\nEND\r\n\r\n",
+         "TABLE V\r\nBEGIN\r\n\ta.dwg, [S] <= 6 && [T] == \"x\"\r\n\tb.dwg, [S] >= 1 || [T] == \"y\"\r\nEND\r\n\r\n", ""},
+        {"TABLE CAP\r\nBEGIN\r\n\tendcap.dwg, [Type] == \"Cap\"\r\n\tcap.dwg\r\nEND\r\n\r\n",
+         "TABLE CAP\r\nBEGIN\r\n\t\"endcap.dwg\", [Type] == \"Cap\"\r\n\tcap.dwg\r\nEND\r\n\r\n", ""},
+        {"\xEF\xBB\xBFTABLE P\r\nBEGIN\r\n\tp.dwg\r\nEND\r\n\r\n", "TABLE P\r\nBEGIN\r\n\tp.dwg\r\nEND\r\n\r\n", ""},
+        {"TABLE A\r\nBEGIN\r\n\ta.dwg, [N] == 1\r\nTABLE B\r\nBEGIN\r\n\tb.dwg, [N] == 2\r\nEND\r\n\r\n",
+         "TABLE A\r\nBEGIN\r\n\ta.dwg, [N] == 1\r\nEND\r\n\r\nTABLE B\r\nBEGIN\r\n\tb.dwg, [N] == 2\r\nEND\r\n\r\n", ""},
+        {"TABLE V\r\nBEGIN\r\n\ta.dwg, [type] == \"A\"\r\n\tb.dwg, [Type] == \"B\"\r\n\tc.dwg, [Type] == \"C\"\r\n"
+         "\td.dwg, [Tpye ] == \"D\"\r\nEND\r\n\r\n",
+         "TABLE V\r\nBEGIN\r\n\ta.dwg, [Type] == \"A\"\r\n\tb.dwg, [Type] == \"B\"\r\n\tc.dwg, [Type] == \"C\"\r\n"
+         "\td.dwg, [Type] == \"D\"\r\nEND\r\n\r\n", ""},
+        {"TABLE MASTER\r\nBEGIN\r\n\tCategory, VALVES, Valves\r\nEND\r\n\r\nTABLE VALVE\r\nBEGIN\r\n"
+         "\tFile, v.dwg, Valve, V1\r\nEND\r\n\r\n",
+         "TABLE MASTER\r\nBEGIN\r\n\tCategory, VALVE, Valves\r\nEND\r\n\r\nTABLE VALVE\r\nBEGIN\r\n"
+         "\tFile, v.dwg, Valve, V1\r\nEND\r\n\r\n", ""},
+        // What could change a pick otherwise than meant stays a finding.
+        {"TABLE V\r\nBEGIN\r\n\tc.dwg, NOT [Type] == \"Plug\" and [S] > 1\r\n\tp.dwg,, [Type] == \"C\"\r\nEND\r\n\r\n",
+         "TABLE V\r\nBEGIN\r\n\tc.dwg, NOT [Type] == \"Plug\" && [S] > 1\r\n\tp.dwg, , [Type] == \"C\"\r\nEND\r\n\r\n",
+         "[empty-condition]"},
+    };
+    const fs::path folder = fs::path("scratch") / "Check.Fix";
+    fs::create_directories(folder);
+    const fs::path file = folder / "fix.tbl";
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.before;
+        Outcome preview = Kovra({"check", "--fix", "--diff", file.string()});
+        EXPECT_EQ(preview.status, 1);
+        EXPECT_NE(preview.out.find("+++ " + file.string() + " (fixed)"), std::string::npos) << preview.out;
+        EXPECT_EQ(ReadBytes(file), c.before);
+        // SARIF carries the fixes of the first pass, in the same words.
+        const std::string sarif = Kovra({"check", "--format=sarif", file.string()}).out;
+        const std::string first = preview.out.substr(preview.out.find("would fix: ") + 11);
+        std::string description = first.substr(0, first.find(" ["));
+        for (std::size_t at = 0; (at = description.find('"', at)) != std::string::npos; at += 2) {
+            description.insert(at, "\\");
+        }
+        EXPECT_NE(sarif.find("\"fixes\": [{\"description\": {\"text\": \"" + description + "\"}"), std::string::npos)
+            << description << "\n" << sarif;
+
+        Outcome fix = Kovra({"check", "--fix", file.string()});
+        EXPECT_EQ(ReadBytes(file), c.after) << fix.out << fix.err;
+        EXPECT_NE(fix.out.find(": fixed: "), std::string::npos) << fix.out;
+        EXPECT_EQ(fix.status, *c.left ? 1 : 0) << fix.out;
+        if (*c.left) {
+            EXPECT_NE(fix.out.find(c.left), std::string::npos) << fix.out;
+        }
+        EXPECT_EQ(Kovra({"fmt", "--check", file.string()}).status, 0) << c.after;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    }
+    // A file with nothing to fix is left as it is, formatted or not.
+    const std::string messy = ReadBytes(g_data / "messy.tbl");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << messy;
+    Outcome nothing = Kovra({"check", "--fix", file.string()});
+    EXPECT_EQ(nothing.out.find("fixed"), std::string::npos) << nothing.out;
+    EXPECT_EQ(ReadBytes(file), messy);
+
+    Outcome diffAlone = Kovra({"check", "--diff", file.string()});
+    EXPECT_EQ(diffAlone.status, 2);
+    EXPECT_NE(diffAlone.err.find("--diff goes with --fix"), std::string::npos) << diffAlone.err;
+}
+
+TEST(Help, DescribesEveryCheckAndMatchesItsPageOfTheDocs)
+{
+    Outcome help = Kovra({"help", "end-in-row"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("end-in-row (error): a row that begins with END", 0), 0u) << help.out;
+    for (const char* part : {"\nExample:\n    \tendcap.dwg", "\nFix: Write the first field in double quotes"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << help.out;
+    }
+    Outcome unknown = Kovra({"help", "bare-wrd"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("no command or check named bare-wrd (did you mean bare-word?)"), std::string::npos)
+        << unknown.err;
+    EXPECT_EQ(Kovra({"help", "fmt"}).out.rfind("usage: kovra fmt", 0), 0u);
+    // The generated page of each check is the one in the docs.
+    const fs::path pages = g_data / ".." / ".." / ".." / "docs" / "checks";
+    std::size_t checked = 0;
+    for (const auto& entry : fs::directory_iterator(pages)) {
+        const std::string name = entry.path().stem().string();
+        Outcome page = Kovra({"help", "--markdown", name});
+        EXPECT_EQ(page.status, 0) << name;
+        EXPECT_EQ(page.out, ReadPrinted(entry.path())) << name << ": regenerate docs/checks";
+        ++checked;
+    }
+    Outcome sarif = Kovra({"check", "--format=sarif", Data("formatted.tbl")});
+    EXPECT_EQ(checked, CountOf(sarif.out, "\"helpUri\": "));
+    EXPECT_EQ(checked, Lines(Kovra({"help", "--checks"}).out).size());
 }
 
 TEST(Check, ReportsCategoriesOfALibraryTree)
@@ -810,15 +1082,24 @@ TEST(Test, WritesJunitAndReadsCasesFromStandardInput)
     Outcome run = Kovra({"test", "--junit", report, Data("defaults.tbl"), Data("pump.cases")});
     EXPECT_EQ(run.status, 1);
     const std::string xml = ReadBytes(report);
-    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"5\" failures=\"2\">\n", 0),
-              0u) << xml;
-    EXPECT_NE(xml.find("pump.cases:3: Type=&quot;Centrifugal&quot;, Size=3\"/>\n"), std::string::npos) << xml;
-    EXPECT_NE(xml.find("pump.cases:4: Type=&quot;Centrifugal&quot;, Size=9\">\n      <failure message=\"expected "
+    EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"5\" failures=\"2\" "
+                        "errors=\"0\" time=\"", 0), 0u) << xml;
+    EXPECT_NE(xml.find("pump.cases:3: Type=&quot;Centrifugal&quot;, Size=3\" time=\"0."), std::string::npos) << xml;
+    EXPECT_NE(xml.find("\">\n      <failure message=\"expected "
                        "pump-small.dwg, picked pump-large.dwg (rule 3, line 5)\"/>\n    </testcase>\n"),
               std::string::npos) << xml;
+    EXPECT_EQ(CountOf(xml, " time=\""), 7u) << xml;  // the run, the suite and each of the 5 cases
     Outcome equals = Kovra({"test", "--junit=" + report, Data("defaults.tbl"), Data("pass.cases")});
     EXPECT_EQ(equals.status, 0);
-    EXPECT_NE(ReadBytes(report).find("<testsuites tests=\"5\" failures=\"0\">"), std::string::npos);
+    EXPECT_NE(ReadBytes(report).find("<testsuites tests=\"5\" failures=\"0\" errors=\"0\""), std::string::npos);
+
+    // A malformed cases file is a report with the error, for CI to show.
+    Outcome malformed = Kovra({"test", "--junit", report, Data("defaults.tbl"), Data("bad.cases")});
+    EXPECT_EQ(malformed.status, 2);
+    const std::string error = ReadBytes(report);
+    EXPECT_NE(error.find("<testsuites tests=\"1\" failures=\"0\" errors=\"1\""), std::string::npos) << error;
+    EXPECT_NE(error.find("<error message=\"" + Data("bad.cases") + ":2: a case is COMPONENT | VALUES | EXPECTED"),
+              std::string::npos) << error;
 
     // A byte-order mark, as Notepad writes one, is no part of the component's name.
     Outcome piped = KovraWithInput({"test", Data("defaults.tbl"), "-"},
@@ -836,19 +1117,42 @@ TEST(Tree, PrintsTheTreeIndented)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
         "category \"" + copy.string() + "\" key MASTER\n"
-        "  category \"Alpha\" key A\n"
-        "    category \"Beta\" key B\n"
-        "      category \"Back to A\" key a\n"
-        "      category \"Back to master\" key MASTER\n"
-        "      category \"Shared\" key A2\n"
-        "        file \"Shared file\" key s.dwg code S\n"
-        "        file \"\" key  code \n"
-        "    category \"Shared too\" key A2\n"
-        "      file \"Shared file\" key s.dwg code S\n"
-        "      file \"\" key  code \n"
-        "    file \"A file\" key a.dwg code AF\n"
-        "  category \"Nowhere\" key MISSING\n"
-        "  file \"Top\" key top.dwg code T\n");
+        "├── category \"Alpha\" key A\n"
+        "│   ├── category \"Beta\" key B\n"
+        "│   │   ├── category \"Back to A\" key a\n"
+        "│   │   ├── category \"Back to master\" key MASTER\n"
+        "│   │   └── category \"Shared\" key A2\n"
+        "│   │       ├── file \"Shared file\" key s.dwg code S\n"
+        "│   │       └── file \"\" key  code \n"
+        "│   ├── category \"Shared too\" key A2\n"
+        "│   │   ├── file \"Shared file\" key s.dwg code S\n"
+        "│   │   └── file \"\" key  code \n"
+        "│   └── file \"A file\" key a.dwg code AF\n"
+        "├── category \"Nowhere\" key MISSING\n"
+        "└── file \"Top\" key top.dwg code T\n");
+    // A file in a code page other than UTF-8 gets ASCII guide lines.
+    Outcome latin1 = KovraWithInput({"tree", "-"}, "TABLE MASTER\r\nBEGIN\r\n\tFile, a.dwg, Caf\xE9, C\r\n"
+                                    "\tFile, b.dwg, B, D\r\nEND\r\n");
+    EXPECT_EQ(latin1.out, "category \"<stdin>\" key MASTER\n|-- file \"Caf\xE9\" key a.dwg code C\n"
+                          "`-- file \"B\" key b.dwg code D\n");
+}
+
+TEST(Tree, ReadsStandardInputThroughACopyItRemoves)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "the temporary directory is the user's own";
+#else
+    // The copy goes in a folder of the tool's own inside TMPDIR, which is gone after.
+    const fs::path temporary = fs::absolute(fs::path("scratch") / "Tree.Tmpdir");
+    fs::remove_all(temporary);
+    fs::create_directories(temporary);
+    setenv("TMPDIR", temporary.string().c_str(), 1);
+    Outcome run = KovraWithInput({"tree", "-"}, ReadBytes(g_data / "tree.tbl"));
+    unsetenv("TMPDIR");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("file \"Top\" key top.dwg code T"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(temporary));
+#endif
 }
 
 TEST(Tree, PrintsEscapedJson)
@@ -883,19 +1187,78 @@ TEST(Tree, PrintsEscapedJson)
         "}\n");
 }
 
+TEST(Tree, JsonKeepsTheTextsOfAUtf8File)
+{
+    Outcome run = KovraWithInput({"tree", "--json", "-"},
+                                 "TABLE MASTER\r\nBEGIN\r\n\tFile, f.dwg, F\xC3\xBCr \xE2\x82\xAC, C\r\nEND\r\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("\"displayName\": \"F\xC3\xBCr \xE2\x82\xAC\""), std::string::npos) << run.out;
+}
+
 TEST(Tree, ReadsStandardInput)
 {
     Outcome run = KovraWithInput({"tree", "-"}, ReadBytes(g_data / "json.tbl"));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("category \"<stdin>\" key MASTER\n  file ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("category \"<stdin>\" key MASTER\n|-- file ", 0), 0u) << run.out;
 }
 
 TEST(Tree, AFileWithoutMasterIsNoTree)
 {
+    Outcome marked = KovraWithInput({"tree", "-"}, "\xEF\xBB\xBFTABLE MASTER\r\nBEGIN\r\n\tFile, a.dwg, A, C\r\nEND\r\n");
+    EXPECT_EQ(marked.status, 1);
+    EXPECT_NE(marked.err.find("no MASTER table, so no library tree (the file begins with a UTF-8 byte-order mark"),
+              std::string::npos) << marked.err;
     Outcome run = Kovra({"tree", Data("defaults.tbl")});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("defaults.tbl: no MASTER table"), std::string::npos) << run.err;
+}
+
+TEST(Diff, ShowsTheChangeAsContent)
+{
+    const fs::path folder = fs::path("scratch") / "Diff";
+    fs::create_directories(folder);
+    auto write = [&](const char* name, const std::string& content) {
+        std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << content;
+        return (folder / name).string();
+    };
+    // Saved again with its tables renumbered, one file added and one renamed.
+    const std::string oldTree = write("old.tbl",
+        "TABLE MASTER\r\nBEGIN\r\n\tCategory, PUMPS, Pumps\r\n\tFile, top.dwg, Top, T\r\nEND\r\n\r\n"
+        "TABLE PUMPS\r\nBEGIN\r\n\tFile, a.dwg, Pump A, A\r\n\tFile, b.dwg, Pump B, B\r\nEND\r\n\r\n");
+    const std::string newTree = write("new.tbl",
+        "TABLE MASTER\r\nBEGIN\r\n\tCategory, MASTER-1, Pumps\r\n\tFile, top.dwg, Top, T\r\nEND\r\n\r\n"
+        "TABLE MASTER-1\r\nBEGIN\r\n\tFile, b.dwg, Pump B, B\r\n\tFile, a.dwg, Pump A2, A\r\n"
+        "\tFile, c.dwg, Pump C, C\r\nEND\r\n\r\n");
+    Outcome tree = Kovra({"diff", oldTree, newTree});
+    EXPECT_EQ(tree.status, 1);
+    EXPECT_EQ(tree.out,
+        "~ file a.dwg \"Pump A\" code A in Pumps is now file a.dwg \"Pump A2\" code A\n"
+        "+ file c.dwg \"Pump C\" code C in Pumps\n");
+
+    const std::string oldDefaults = write("old-defaults.tbl",
+        "TABLE PUMP\r\nBEGIN\r\n\tp1.dwg, [A] == 1\r\n\tp2.dwg, [A] == 2\r\n\tp3.dwg, [A] == 3\r\n"
+        "\tp4.dwg\r\nEND\r\n\r\nTABLE OLD\r\nBEGIN\r\n\to.dwg\r\nEND\r\n\r\n");
+    const std::string newDefaults = write("new-defaults.tbl",
+        "TABLE PUMP\r\nBEGIN\r\n\tp2.dwg, [A] == 2\r\n\tp3.dwg, [A] == 3\r\n\tp1.dwg, [A] == 1\r\n"
+        "\tp4.dwg, [A] == 4\r\nEND\r\n\r\nTABLE NEW\r\nBEGIN\r\n\tn.dwg\r\nEND\r\n\r\n");
+    Outcome defaults = Kovra({"diff", oldDefaults, newDefaults});
+    EXPECT_EQ(defaults.status, 1);
+    EXPECT_EQ(defaults.out,
+        "- component OLD, 1 rule\n"
+        "PUMP: > p1.dwg, [A] == 1: moved from rule 1 to rule 3\n"
+        "PUMP: ~ rule 4: p4.dwg is now p4.dwg, [A] == 4\n"
+        "+ component NEW, 1 rule\n");
+
+    // The same content in another layout, and git's diff driver with an added file.
+    const std::string relaid = write("relaid.tbl", "table PUMP\nbegin\n p2.dwg,[A] == 2\n p3.dwg,[A] == 3\n"
+        " p1.dwg, [A] == 1\n p4.dwg, [A] == 4\nend\nTABLE NEW\nBEGIN\nn.dwg\nEND\n");
+    Outcome same = Kovra({"diff", newDefaults, relaid});
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.out, relaid + ": the same content, laid out otherwise\n");
+    Outcome git = Kovra({"diff", "--git", "pumps.tbl", "/dev/null", ".", ".", newDefaults, "0", "100644"});
+    EXPECT_EQ(git.status, 0);
+    EXPECT_EQ(git.out, "kovra diff pumps.tbl\n+ component PUMP, 4 rules\n+ component NEW, 1 rule\n");
 }
 
 // --- fmt ----------------------------------------------------------------------------
@@ -907,7 +1270,7 @@ TEST(Fmt, RewritesInTheLibrarysLayoutAndThenLeavesTheFileAlone)
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(ReadBytes(copy), ReadBytes(g_data / "messy.tbl"));
 
-    Outcome run = Kovra({"fmt", copy.string()});
+    Outcome run = Kovra({"fmt", "--line-ends=crlf", copy.string()});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(ReadBytes(copy), ReadBytes(g_data / "messy.formatted.tbl"));
 
@@ -917,28 +1280,42 @@ TEST(Fmt, RewritesInTheLibrarysLayoutAndThenLeavesTheFileAlone)
     EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
 }
 
-TEST(Fmt, RefusesToLoseContentAndKeepsEveryByte)
+TEST(Fmt, RefusesToLoseContentSaysHowToFixItAndKeepsEveryByte)
 {
+    // Each file loses content on reading; fmt and fmt --check list it, say how to fix
+    // it, and leave the file as it is, with nothing beside it.
     struct Case {
         const char* name;
-        const char* reason;
+        const char* finding;
+        const char* fix;
     };
     const Case cases[] = {
-        {"reader.tbl", "text outside a table"},
-        {"bom.tbl", "a UTF-8 byte-order mark"},
-        {"utf16.tbl", "not rewritten: kovra reads and writes 8-bit text only"},
+        {"reader.tbl", "text outside a table", "the library cannot save it"},
+        {"bom.tbl", "a UTF-8 byte-order mark", "--drop-bom drops the byte-order mark; kovra check --fix makes"},
+        {"endcap.tbl", "write the first field in double quotes: \"endcap.dwg\"", "kovra check --fix makes the fixes"},
+        {"noend.tbl", "so there is no table SECOND; add END before this line", "kovra check --fix makes the"},
+        {"utf16.tbl", "save the file as UTF-8", "rewritten: kovra reads and writes 8-bit text only"},
     };
     for (const Case& c : cases) {
-        const fs::path copy = Copy(c.name);
-        const std::string before = ReadBytes(copy);
-        Outcome run = Kovra({"fmt", copy.string()});
-        EXPECT_EQ(run.status, 1) << c.name;
-        EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("not rewritten"), std::string::npos) << run.out;
-        EXPECT_EQ(ReadBytes(copy), before) << c.name;
-        EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1)
-            << "a temporary file was left beside " << c.name;
+        for (const char* mode : {"--check", "--drop-bom"}) {
+            const fs::path copy = Copy(c.name);
+            const std::string before = ReadBytes(copy);
+            Outcome run = Kovra({"fmt", mode, copy.string()});
+            EXPECT_EQ(run.status, 1) << c.name;
+            EXPECT_NE(run.out.find(c.finding), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find(c.fix), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("--force"), std::string::npos) << run.out;
+            EXPECT_EQ(ReadBytes(copy), before) << c.name;
+            EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1)
+                << "a file was left beside " << c.name;
+            if (std::string(c.name) == "bom.tbl") {
+                break;  // --drop-bom makes the file lossless (below)
+            }
+        }
     }
+    Outcome force = Kovra({"fmt", "--force", Copy("endcap.tbl").string()});
+    EXPECT_EQ(force.status, 2);
+    EXPECT_NE(force.err.find("unknown option --force"), std::string::npos) << force.err;
 }
 
 TEST(Fmt, QuotesAFirstFieldThatWouldReadAsEnd)
@@ -956,26 +1333,19 @@ TEST(FmtAndCheck, NameContentTheLibraryCannotSaveAlike)
     const std::string reason = "table \"Wide\", row 1: the row makes a line of 1496 characters, over the line limit of 998";
     const fs::path copy = Copy("unsavable.tbl");
     const std::string before = ReadBytes(copy);
-    for (bool force : {false, true}) {
-        Outcome run = force ? Kovra({"fmt", "--force", copy.string()}) : Kovra({"fmt", copy.string()});
-        EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.out.find("not rewritten: the library cannot save it: " + reason), std::string::npos) << run.out;
-        EXPECT_EQ(ReadBytes(copy), before);
-        EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
-    }
+    Outcome run = Kovra({"fmt", copy.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("not rewritten: the library cannot save it: " + reason), std::string::npos) << run.out;
+    EXPECT_EQ(ReadBytes(copy), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(copy.parent_path()), fs::directory_iterator()), 1);
     Outcome check = Kovra({"check", copy.string()});
     EXPECT_EQ(check.status, 1);
     EXPECT_NE(check.out.find(": error: the library cannot save this content back: " + reason + " [unsavable]"),
               std::string::npos) << check.out;
 }
 
-TEST(Fmt, ForceRewritesAFileThatLosesContentAndDropBomKeepsIt)
+TEST(Fmt, DropBomKeepsTheTableTheMarkHid)
 {
-    const fs::path forced = Copy("bom.tbl");
-    Outcome run = Kovra({"fmt", "--force", forced.string()});
-    EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(ReadBytes(forced), "TABLE VALVE\r\nBEGIN\r\n\tvalve.dwg\r\nEND\r\n\r\n");
-
     const fs::path dropped = Copy("bom.tbl");
     Outcome drop = Kovra({"fmt", "--drop-bom", dropped.string()});
     EXPECT_EQ(drop.status, 0) << drop.out;
@@ -985,7 +1355,7 @@ TEST(Fmt, ForceRewritesAFileThatLosesContentAndDropBomKeepsIt)
 TEST(Fmt, KeepsCommentsWhereTheyStand)
 {
     const fs::path copy = Copy("comments.tbl");
-    Outcome diff = Kovra({"fmt", "--check", "--diff", copy.string()});
+    Outcome diff = Kovra({"fmt", "--check", "--diff", "--line-ends=crlf", copy.string()});
     EXPECT_EQ(diff.status, 1);
     EXPECT_NE(diff.out.find("(lines shown removed and added alike differ in their line ends: kovra writes CR LF)\n"
                             "--- " + copy.string() + "\n+++ " + copy.string() + " (formatted)\n"
@@ -993,7 +1363,7 @@ TEST(Fmt, KeepsCommentsWhereTheyStand)
         << diff.out;
     EXPECT_NE(diff.out.find("+END\n+\n+// at the end\n"), std::string::npos) << diff.out;
 
-    Outcome run = Kovra({"fmt", copy.string()});
+    Outcome run = Kovra({"fmt", "--line-ends=crlf", copy.string()});
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(ReadBytes(copy),
         "// the pumps of unit 3\r\n"
@@ -1061,9 +1431,106 @@ TEST(Fmt, CheckPassesExactlyWhenFmtChangesNothing)
     }
 }
 
+// Runs kovra twice at once with the same arguments; the two exit statuses.
+std::vector<int> KovraTwiceAtOnce(const std::vector<std::string>& args)
+{
+    std::vector<int> statuses;
+#ifdef _WIN32
+    const intptr_t first = SpawnKovra(_P_NOWAIT, args);
+    const intptr_t second = SpawnKovra(_P_NOWAIT, args);
+    for (intptr_t process : {first, second}) {
+        int status = -1;
+        _cwait(&status, process, 0);
+        statuses.push_back(status);
+    }
+#else
+    std::string command = Quote(g_kovra);
+    for (const std::string& arg : args) {
+        command += " " + Quote(arg);
+    }
+    const std::string both = "(" + command + " >/dev/null; echo $? > kovra.1) & (" + command +
+                             " >/dev/null; echo $? > kovra.2) & wait";
+    std::system(both.c_str());
+    for (const char* file : {"kovra.1", "kovra.2"}) {
+        statuses.push_back(std::atoi(ReadBytes(file).c_str()));
+    }
+#endif
+    return statuses;
+}
+
+TEST(Fmt, CheckWritesNothingSoRunsInAReadOnlyFolderAndTwiceAtOnce)
+{
+    const fs::path copy = Copy("messy.tbl");
+    const fs::path folder = copy.parent_path();
+    for (int run = 0; run < 10; ++run) {
+        for (int status : KovraTwiceAtOnce({"fmt", "--check", copy.string()})) {
+            EXPECT_EQ(status, 1) << "run " << run;
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+#ifndef _WIN32
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    Outcome check = Kovra({"fmt", "--check", copy.string()});
+    EXPECT_EQ(check.status, 1) << check.err;
+    EXPECT_NE(check.out.find("would be reformatted"), std::string::npos) << check.out << check.err;
+    Outcome formatted = Kovra({"fmt", "--check", Data("formatted.tbl")});
+    EXPECT_EQ(formatted.status, 0) << formatted.err;
+    fs::permissions(folder, fs::perms::owner_all);
+#endif
+}
+
+TEST(Fmt, RefusesAFileAHostHoldsAsTheLibraryDoes)
+{
+    const fs::path copy = Copy("messy.tbl");
+    const std::string before = ReadBytes(copy);
+    {
+        CzoTableFile host;
+        ASSERT_TRUE(host.Open(copy.string().c_str(), true, false));
+        Outcome run = Kovra({"fmt", "--line-ends=crlf", copy.string()});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find("not rewritten: the file cannot be opened"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(copy), before);
+    }
+    Outcome run = Kovra({"fmt", "--line-ends=crlf", copy.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(g_data / "messy.formatted.tbl"));
+}
+
+TEST(Fmt, KeepsLineEndsThatAreAllAlike)
+{
+    // The library's layout with LF line ends is formatted; a messy LF file formats to LF
+    // on standard output, and in place only where the library can write it (CR LF).
+    std::string lf = ReadBytes(g_data / "formatted.tbl");
+    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
+    Outcome already = KovraWithInput({"fmt", "--check", "-"}, lf);
+    EXPECT_EQ(already.status, 0) << already.out;
+    Outcome toCrLf = KovraWithInput({"fmt", "--check", "--line-ends=crlf", "-"}, lf);
+    EXPECT_EQ(toCrLf.status, 1) << toCrLf.out;
+
+    std::string messyLf = ReadBytes(g_data / "messy.formatted.tbl");
+    messyLf.erase(std::remove(messyLf.begin(), messyLf.end(), '\r'), messyLf.end());
+    Outcome piped = KovraWithInput({"fmt", "-"}, ReadBytes(g_data / "messy.tbl"));
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(ReadBytes("kovra.out"), messyLf);
+
+    // Found by fuzzing: a last line that ends in a carriage return keeps it only with CR LF.
+    Outcome lastCr = KovraWithInput({"fmt", "-"}, "// c\n// d\r");
+    EXPECT_EQ(lastCr.status, 0) << lastCr.err;
+    EXPECT_EQ(ReadBytes("kovra.out"), "// c\r\n// d\r\r\n");
+    Outcome lastCrLf = KovraWithInput({"fmt", "--line-ends=lf", "-"}, "// c\n// d\r");
+    EXPECT_EQ(lastCrLf.status, 1);
+    EXPECT_NE(lastCrLf.err.find("would lose it with LF line ends"), std::string::npos) << lastCrLf.err;
+
+    const fs::path copy = Copy("messy.tbl");
+    Outcome inPlace = Kovra({"fmt", copy.string()});
+    EXPECT_EQ(inPlace.status, 1);
+    EXPECT_NE(inPlace.out.find("--line-ends=crlf rewrites it"), std::string::npos) << inPlace.out;
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(g_data / "messy.tbl"));
+}
+
 TEST(Fmt, ReadsStandardInputAndSeveralFiles)
 {
-    Outcome piped = KovraWithInput({"fmt", "-"}, ReadBytes(g_data / "messy.tbl"));
+    Outcome piped = KovraWithInput({"fmt", "--line-ends=crlf", "-"}, ReadBytes(g_data / "messy.tbl"));
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out, ReadPrinted(g_data / "messy.formatted.tbl"));
     EXPECT_EQ(piped.err, "");

@@ -20,6 +20,10 @@ struct ConditionFinding {
     std::size_t at = 0;
     std::string message;
     const char* check = "";
+    // The fix: the text written at fixAt and what to write instead; empty when none.
+    std::string fixWas{};
+    std::string fixText{};
+    std::size_t fixAt = 0;
 };
 
 // What a person would want to know about one condition, in the order of the text.

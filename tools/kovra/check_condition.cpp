@@ -112,10 +112,13 @@ void FindUnbalancedBrackets(const std::string& text, std::vector<TextFinding>& o
 struct Problem {
     std::string message;  // empty when there is none
     const char* check = "";
+    std::string fixWas{};  // the text the fix replaces; "" for no fix
+    std::string fixText{};
 };
 
-// What is wrong with one operand; an empty message when nothing is.
-Problem OperandProblem(const OutlineNode& node)
+// What is wrong with one operand, followed in the condition by next; an empty message
+// when nothing is.
+Problem OperandProblem(const OutlineNode& node, char next)
 {
     const std::string& text = node.text;
     if (node.type == 0) {
@@ -136,6 +139,11 @@ Problem OperandProblem(const OutlineNode& node)
         if (!rest.empty()) {
             const std::string ignored = text[0] == '"' ? "the text after the closing quote is ignored"
                                                        : "the text after the closing \"]\" is ignored";
+            // "=<" splits at its "<", leaving the "=" to this operand.
+            if (rest == "=" && (next == '<' || next == '>')) {
+                return {"\"=" + std::string(1, next) + "\" is not an operator; write \"" + std::string(1, next) +
+                        "=\"", "no-such-operator", "=" + std::string(1, next), std::string(1, next) + "="};
+            }
             if (rest[0] == '=') {
                 return {"a single \"=\" is not an operator; write \"==\" (" + ignored + ")", "no-such-operator"};
             }
@@ -165,8 +173,12 @@ Problem OperandProblem(const OutlineNode& node)
     }
     if (text.size() >= 2 && text.front() == '\'' && text.back() == '\'' &&
         text.find_first_of("\"[]()", 1) == std::string::npos) {
-        return {text + " reads as the number 0: strings take double quotes: \"" +
-                text.substr(1, text.size() - 2) + "\"", "single-quotes"};
+        const std::string meant = "\"" + text.substr(1, text.size() - 2) + "\"";
+        return {text + " reads as the number 0: strings take double quotes: " + meant, "single-quotes", text, meant};
+    }
+    if (StartsWithKeyword(text, "NOT") && text.size() > 3 && (IsWhiteSpace(text[3]) || text[3] == '[')) {
+        return {text + " reads as the number 0: there is no NOT operator; write the opposite comparison, "
+                "such as != for ==", "no-such-operator"};
     }
     if (text.find_first_of("[]()\"'") != std::string::npos) {
         return {text + " reads as the number 0", "bare-word"};
@@ -247,8 +259,10 @@ void FindForeignOperators(const std::string& text, std::vector<TextFinding>& out
         } else {
             continue;
         }
+        // Words read as bare words; writing the operator they name is what was meant.
+        const bool word = written.size() > 1 && written != "<>";
         out.push_back({{i, "\"" + written + "\" is not an operator here; write \"" + meant + "\"",
-                        "no-such-operator"}, 0, text.size()});
+                        "no-such-operator", word ? written : "", word ? meant : "", i}, 0, text.size()});
         i += written.size() - 1;
     }
 }
@@ -277,12 +291,18 @@ std::vector<ConditionFinding> CheckCondition(const std::string& condition, const
                 (node.left < 0 && node.right < 0 ? "operands" : node.left < 0 ? "left operand" : "right operand") +
                 ": the condition cannot be evaluated", "missing-operand"};
         } else if (!node.isOperator) {
-            problem = OperandProblem(node);
+            const std::size_t after = condition.find_first_not_of(" \t", node.at + node.text.size());
+            problem = OperandProblem(node, after < condition.size() ? condition[after] : '\0');
         } else {
             problem = GroupingProblem(outline, node);
         }
         if (!problem.message.empty() && !explained(node.at)) {
-            findings.push_back({node.at, problem.message, problem.check});
+            // "=<": the fix starts at the "=" the operand ends with, and takes the "<".
+            const std::size_t fixAt = problem.fixWas.size() == 2 && problem.fixWas[0] == '='
+                                          ? node.at + node.text.size() - 1 : node.at;
+            const bool fits = condition.compare(fixAt, problem.fixWas.size(), problem.fixWas) == 0;
+            findings.push_back({node.at, problem.message, problem.check, fits ? problem.fixWas : "",
+                                fits ? problem.fixText : "", fixAt});
         }
     }
     std::stable_sort(findings.begin(), findings.end(),

@@ -26,11 +26,28 @@ struct RuleSite {
 
     Finding At(int field, std::size_t offsetInField, const std::string& message, const char* check) const
     {
-        std::size_t column = row->column;
-        if (static_cast<std::size_t>(field) <= row->fields.size() && field > 0) {
-            column = row->fields[static_cast<std::size_t>(field - 1)].begin + offsetInField;
+        const bool inField = static_cast<std::size_t>(field) <= row->fields.size() && field > 0;
+        return {row->line, FieldColumn(field) + (inField ? offsetInField : 0), table->name, rowNumber, field,
+                message, check, {}};
+    }
+
+    // A finding inside the condition, with its fix where it has one.
+    Finding At(int field, const ConditionFinding& f) const
+    {
+        Finding finding = At(field, f.at, f.message, f.check);
+        if (!f.fixWas.empty()) {
+            finding.fixes.push_back(ReplaceFix(row->line, FieldColumn(field) + f.fixAt, f.fixWas, f.fixText));
         }
-        return {row->line, column, table->name, rowNumber, field, message, check};
+        return finding;
+    }
+
+    // Where a field's text begins in its line.
+    std::size_t FieldColumn(int field) const
+    {
+        if (static_cast<std::size_t>(field) <= row->fields.size() && field > 0) {
+            return row->fields[static_cast<std::size_t>(field - 1)].begin;
+        }
+        return row->column;
     }
 
     std::string Name() const
@@ -95,19 +112,27 @@ std::size_t ConditionInDrawing(const std::string& file)
     return bracket != std::string::npos && bracket < at ? bracket : at;
 }
 
+// One use of a parameter in a rule, as spelt there.
+struct Spelling {
+    std::string name;
+    RuleSite site;
+    std::size_t at;
+    std::string written;  // the parameter as the condition writes it, "[" to "]"; "" when unknown
+};
+
 // Parameter names used by one rule only that are a slip away from one that several
 // rules use: the host is asked for both, and passes a value for the common one only.
-void FindMisspelledParameters(const std::map<std::string, std::vector<std::pair<RuleSite, std::size_t>>>& usedBy,
+void FindMisspelledParameters(const std::map<std::string, std::vector<Spelling>>& spellings,
                               const std::map<std::string, std::string>& spelling, std::vector<Finding>& findings)
 {
     std::vector<std::string> common;
-    for (const auto& [folded, sites] : usedBy) {
-        if (sites.size() >= 2) {
+    for (const auto& [folded, uses] : spellings) {
+        if (uses.size() >= 2) {
             common.push_back(spelling.at(folded));
         }
     }
-    for (const auto& [folded, sites] : usedBy) {
-        if (sites.size() != 1 || folded.size() < 3) {
+    for (const auto& [folded, uses] : spellings) {
+        if (uses.size() != 1 || folded.size() < 3) {
             continue;
         }
         const std::string& name = spelling.at(folded);
@@ -115,11 +140,59 @@ void FindMisspelledParameters(const std::map<std::string, std::vector<std::pair<
         if (closest.empty() || EqualFolded(closest, name)) {
             continue;
         }
-        const std::size_t rules = usedBy.at(Folded(closest)).size();
-        const auto& [site, at] = sites.front();
-        findings.push_back(site.At(2, at, "[" + name + "] is used by this rule only, [" + closest + "] by " +
+        const std::size_t rules = spellings.at(Folded(closest)).size();
+        const Spelling& use = uses.front();
+        findings.push_back(use.site.At(2, use.at, "[" + name + "] is used by this rule only, [" + closest + "] by " +
             std::to_string(rules) + " rules: is it misspelt? The host is asked for both", "misspelt-parameter"));
+        Finding& finding = findings.back();
+        if (!use.written.empty()) {
+            finding.fixes.push_back(ReplaceFix(finding.line, finding.column, use.written, "[" + closest + "]"));
+        }
     }
+}
+
+// A parameter spelt with other letter case in some rules. The component lists it as
+// its first rule spells it, and a rule that spells it otherwise never finds its value;
+// the mistake is taken to be the spelling fewer rules use, reported where it stands.
+// Gives the spelling meant for each parameter, by its folded name.
+std::map<std::string, std::string> FindLetterCase(const std::map<std::string, std::vector<Spelling>>& spellings,
+                                                  std::vector<Finding>& findings)
+{
+    std::map<std::string, std::string> meantSpelling;
+    for (const auto& [folded, uses] : spellings) {
+        std::map<std::string, std::size_t> rules;
+        for (const Spelling& use : uses) {
+            ++rules[use.name];
+        }
+        const std::string& listed = uses.front().name;
+        std::string meant = listed;  // the most used spelling; the listed one on a tie
+        for (const auto& [name, count] : rules) {
+            meant = count > rules[meant] ? name : meant;
+        }
+        meantSpelling[folded] = meant;
+        for (const Spelling& use : uses) {
+            if (use.name == meant) {
+                continue;
+            }
+            const std::string others = std::to_string(rules[meant]) + (rules[meant] == 1 ? " rule" : " rules");
+            Finding finding;
+            if (use.name == listed) {
+                finding = use.site.At(2, use.at, "[" + use.name + "] is spelt [" + meant + "] in " +
+                    others + ": the component lists it as " + use.name + " (its first use, here), so the host "
+                    "passes " + use.name + "=... and those rules cannot be evaluated; write [" + meant + "]",
+                    "letter-case");
+            } else {
+                finding = use.site.At(2, use.at, "[" + use.name + "] is listed as " + listed + " (rule " +
+                    std::to_string(uses.front().site.ruleNumber) + "), so the host passes " + listed + "=...; this rule looks for " +
+                    use.name + " and cannot be evaluated; write [" + meant + "]", "letter-case");
+            }
+            if (!use.written.empty()) {
+                finding.fixes.push_back(ReplaceFix(finding.line, finding.column, use.written, "[" + meant + "]"));
+            }
+            findings.push_back(std::move(finding));
+        }
+    }
+    return meantSpelling;
 }
 
 // How far the check of a file has come, in rows.
@@ -128,13 +201,11 @@ struct Done {
     std::size_t of = 0;
 };
 
-void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<Finding>& findings,
-                    std::set<std::pair<int, std::size_t>>& explained, Done& done)
+void CheckComponent(const CzoTable& table, const TablePlace& place, const std::set<int>& cutLines,
+                    std::vector<Finding>& findings, std::set<std::pair<int, std::size_t>>& explained, Done& done)
 {
     std::map<std::string, Use> uses;
-    std::map<std::string, std::pair<std::string, int>> spellings;  // folded -> first spelling, rule
-    std::map<std::string, std::vector<std::pair<RuleSite, std::size_t>>> usedBy;  // folded -> rules, place
-    std::map<std::string, std::string> firstSpelling;
+    std::map<std::string, std::vector<Spelling>> spellings;  // folded -> every use, in rule order
     std::map<std::string, RuleSite> conditions;  // grouped rendering -> first rule with it
     std::optional<RuleSite> alwaysHolds;
     // The rule that always holds swallowed its condition: that finding explains the rest.
@@ -162,7 +233,13 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
                 "holds, and" : "when it holds,") + " the host gets \"" + file + "\" as the file name",
                 "condition-in-drawing"));
         }
-        if (table.GetField(r, 3)) {
+        const char* third = table.GetField(r, 3);
+        const bool emptyCondition = condition.empty() && third && *third;
+        if (emptyCondition) {
+            findings.push_back(site.At(3, 0, "the condition field is empty (a second comma?): this rule has no "
+                "condition, so it always holds and catches everything; its condition stands in field 3, "
+                "which is ignored", "empty-condition"));
+        } else if (third) {
             findings.push_back(site.At(3, 0, "fields after the second are ignored (a comma in the condition?)",
                                        "extra-fields"));
         }
@@ -178,18 +255,20 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
             sound = false;
         } else {
             for (const ConditionFinding& f : CheckCondition(condition, outline)) {
-                findings.push_back(site.At(2, f.at, f.message, f.check));
+                findings.push_back(site.At(2, f));
                 sound = false;
             }
         }
         CzoCondition parsed(condition.c_str());
         if (!alwaysHolds && parsed.GetParameterCount() == 0 && Holds(parsed.Result(""))) {
             alwaysHolds = site;
-            swallowedAlwaysHolds = file && *file && ConditionInDrawing(file) != std::string::npos;
+            // Its own finding, or the cut of its line, explains the rules it shadows.
+            swallowedAlwaysHolds = emptyCondition || cutLines.count(site.row->line) != 0 ||
+                                   (file && *file && ConditionInDrawing(file) != std::string::npos);
         }
         RecordUses(outline, site, uses, findings);
         for (const ConditionFinding& f : FindImpossible(outline)) {
-            findings.push_back(site.At(2, f.at, f.message, f.check));
+            findings.push_back(site.At(2, f));
         }
         const std::string grouped = sound ? RenderCondition(outline) : std::string();
         if (!grouped.empty()) {
@@ -202,25 +281,18 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, std::vector<
         for (int i = 0; i < parsed.GetParameterCount(); ++i) {
             const std::string name = parsed.GetParameter(i);
             std::size_t at = 0;
+            std::string written;
             for (const OutlineNode& node : outline.nodes) {
                 if ((node.type & NODE_PARAM) && node.param == name) {
                     at = node.at;
+                    written = node.text.substr(0, node.text.find(']') + 1);
                     break;
                 }
             }
-            usedBy[Folded(name)].push_back({site, at});
-            firstSpelling.emplace(Folded(name), name);
-            auto first = spellings.emplace(Folded(name), std::make_pair(name, site.ruleNumber)).first;
-            if (first->second.first == name) {
-                continue;
-            }
-            findings.push_back(site.At(2, at, "[" + name + "] is listed as " + first->second.first +
-                " (rule " + std::to_string(first->second.second) + "), so the host passes " +
-                first->second.first + "=...; this rule looks for " + name + " and cannot be evaluated",
-                "letter-case"));
+            spellings[Folded(name)].push_back({name, site, at, written});
         }
     }
-    FindMisspelledParameters(usedBy, firstSpelling, findings);
+    FindMisspelledParameters(spellings, FindLetterCase(spellings, findings), findings);
 }
 
 }  // namespace
@@ -230,6 +302,7 @@ void CheckDefaults(const CzoTableFile& file, const TableScan& scan, std::vector<
     // Places of reader findings that a finding on the rule explains better.
     std::set<std::pair<int, std::size_t>> explained;
     Done done;
+    const std::set<int> cutLines(scan.cutLines.begin(), scan.cutLines.end());
     for (const TablePlace& place : scan.tables) {
         done.of += place.rows.size();
     }
@@ -237,7 +310,7 @@ void CheckDefaults(const CzoTableFile& file, const TableScan& scan, std::vector<
         const CzoTable* table = file.GetTable(i);
         const TablePlace* place = scan.Find(table->GetName());
         if (place) {
-            CheckComponent(*table, *place, findings, explained, done);
+            CheckComponent(*table, *place, cutLines, findings, explained, done);
         }
     }
     findings.erase(std::remove_if(findings.begin(), findings.end(), [&](const Finding& f) {

@@ -3,7 +3,8 @@
 
 // Every kind of finding `kovra check` reports: the name shown after each finding (and
 // accepted by "// kovra: ignore NAME"), whether it is an error or a warning, and a
-// line that describes it for machine-readable reports.
+// line that describes it for machine-readable reports, with the help `kovra help CHECK`
+// prints.
 
 #include <cstddef>
 #include <string>
@@ -15,7 +16,10 @@ enum class Severity { Error, Warning };
 struct CheckName {
     const char* name;
     Severity severity;
-    const char* summary;
+    const char* summary;  // one line
+    const char* meaning;  // what the finding means for the host
+    const char* example;  // a line that has it ("\n" between lines)
+    const char* fix;      // what to change
 };
 
 // The known checks, in the order the docs list them.
@@ -27,6 +31,9 @@ const CheckName* FindCheckName(const std::string& name);
 
 // "error" or "warning".
 const char* SeverityWord(Severity severity);
+
+// Where the check's page of the docs is, for SARIF's helpUri.
+std::string CheckPageUri(const CheckName& check);
 
 }  // namespace kovra_tool
 

@@ -2,6 +2,7 @@
 // path, tables that no category reaches, rows of an unknown kind.
 
 #include <map>
+#include <optional>
 
 #include "check.h"
 #include "cli.h"
@@ -39,6 +40,22 @@ struct TreeTables {
             visits.push_back(Visit::NotYet);
         }
     }
+
+    // The table names for "did you mean", indexed when first asked.
+    const NameSuggester& Names()
+    {
+        if (!names) {
+            std::vector<std::string> all;
+            for (int t = 0; t < file.GetTableCount(); ++t) {
+                all.push_back(file.GetTable(t)->GetName());
+            }
+            names.emplace(std::move(all));
+        }
+        return *names;
+    }
+
+private:
+    std::optional<NameSuggester> names;
 };
 
 bool IsKind(const char* text, const char* kind)
@@ -99,14 +116,15 @@ void WalkCategories(TreeTables& tables, int master, std::vector<Finding>& findin
             continue;
         }
         if (!child) {
-            std::vector<std::string> names;
-            for (int t = 0; t < tables.file.GetTableCount(); ++t) {
-                names.push_back(tables.file.GetTable(t)->GetName());
-            }
             const std::string why = WhyNoTable(tables.scan, key);
+            const std::string closest = why.empty() ? tables.Names().Closest(key) : std::string();
             findings.push_back(RowFinding(*place, r, 2, std::string("no table named ") + key +
-                ": the category is empty" + (why.empty() ? DidYouMean(key, names) : " (" + why + ")"),
+                ": the category is empty" + (!why.empty() ? " (" + why + ")" : Suggestion(closest)),
                 "missing-table"));
+            if (!closest.empty()) {
+                Finding& finding = findings.back();
+                finding.fixes.push_back(ReplaceFix(finding.line, finding.column, key, closest));
+            }
             continue;
         }
         const int c = tables.index[child];

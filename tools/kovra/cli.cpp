@@ -1,7 +1,9 @@
 #include "cli.h"
 
 #include "foundation/fold.h"
+#include "native_path.h"
 #include "source_lines.h"
+#include "suggest.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -50,7 +52,11 @@ bool ParseArgs(const Command& command, const std::vector<std::string>& args,
             isKnown = isKnown || k == arg || (takesValue && arg.compare(0, k.size(), k) == 0);
         }
         if (!isKnown) {
-            UsageError(command, "unknown option " + arg);
+            std::vector<std::string> names;
+            for (const std::string& k : known) {
+                names.push_back(k.back() == '=' ? k.substr(0, k.size() - 1) : k);
+            }
+            UsageError(command, "unknown option " + arg + DidYouMean(arg.substr(0, arg.find('=')), names));
             return false;
         }
         out.flags.push_back(arg);
@@ -70,20 +76,24 @@ int UsageError(const Command& command, const std::string& reason)
     return kExitUsage;
 }
 
-bool RequireReadableFile(const std::string& path)
+std::string WhyUnreadable(const std::string& path)
 {
     std::error_code error;
-    if (!std::filesystem::exists(path, error)) {
-        Fail(kExitUsage, path + ": no such file");
-        return false;
+    if (!std::filesystem::exists(PathOfName(path), error)) {
+        return "no such file";
     }
-    if (!std::filesystem::is_regular_file(path, error)) {
-        Fail(kExitUsage, path + ": not a regular file");
-        return false;
+    if (!std::filesystem::is_regular_file(PathOfName(path), error)) {
+        return "not a regular file";
     }
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail(kExitUsage, path + ": cannot be read");
+    return in ? std::string() : "cannot be read";
+}
+
+bool RequireReadableFile(const std::string& path)
+{
+    const std::string why = WhyUnreadable(path);
+    if (!why.empty()) {
+        Fail(kExitUsage, path + ": " + why);
         return false;
     }
     return true;

@@ -41,6 +41,10 @@ int Fail(int status, const std::string& text);
 // Prints the usage line of a command with a reason and returns kExitUsage.
 int UsageError(const Command& command, const std::string& reason);
 
+// Why path names no regular file that can be opened for reading ("no such file");
+// "" when it does.
+std::string WhyUnreadable(const std::string& path);
+
 // Whether path names a regular file that can be opened for reading; prints the
 // message that names it when not.
 bool RequireReadableFile(const std::string& path);

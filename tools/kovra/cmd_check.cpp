@@ -1,68 +1,21 @@
 // kovra check: what a person would want to know before the host reads a table file.
 
+#include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
-#include <system_error>
 
-#include "check.h"
+#include "check_file.h"
 #include "commands.h"
 #include "finding_reports.h"
+#include "fixes.h"
+#include "formatting.h"
 #include "input_file.h"
-#include "kovra/zo.h"
 #include "progress.h"
-#include "source_lines.h"
-#include "table_scan.h"
+#include "unified_diff.h"
 
 namespace kovra_tool {
 
 namespace {
-
-// The scan finds tables and rows by the reader's rules; when the library read the file
-// differently, say so rather than point at wrong lines.
-void WarnIfReadDifferently(const std::string& shown, const CzoTableFile& file, const TableScan& scan)
-{
-    bool same = file.GetTableCount() == static_cast<int>(scan.tables.size());
-    for (int i = 0; same && i < file.GetTableCount(); ++i) {
-        const TablePlace& place = scan.tables[static_cast<std::size_t>(i)];
-        same = place.name == file.GetTable(i)->GetName() &&
-               static_cast<int>(place.rows.size()) == file.GetTable(i)->GetRowCount();
-    }
-    if (!same) {
-        std::fprintf(stderr, "kovra: %s: warning: the library reads this file differently from "
-                     "kovra check; line numbers may be off\n", shown.c_str());
-    }
-}
-
-// Why the library would refuse to save the tables read back as they are, in the
-// library's words; "" when it would save them. They are moved out of read and saved
-// into a scratch file in the temporary directory, which is removed again.
-std::string SaveRefusal(CzoTableFile& read)
-{
-    std::error_code error;
-    const std::filesystem::path scratch = std::filesystem::temp_directory_path(error) /
-                                          ("kovra-check-" + std::to_string(std::random_device{}()) + ".tbl");
-    if (error) {
-        return "";
-    }
-    CzoTableFile held;
-    while (read.GetTableCount() > 0) {
-        CzoTable* table = read.RemoveTable(read.GetTable(0)->GetName());
-        if (!held.AddTableTail(table)) {
-            delete table;
-        }
-    }
-    std::string refusal;
-    if (held.Create(scratch.string().c_str())) {
-        if (!held.Save()) {
-            refusal = held.GetLastErrorText();
-        }
-        held.Close(false);
-        std::filesystem::remove(scratch, error);
-    }
-    return refusal;
-}
 
 // Checks one file into report; false, after a message, when it cannot be read.
 bool CheckFile(const std::string& name, FileReport& report)
@@ -72,41 +25,69 @@ bool CheckFile(const std::string& name, FileReport& report)
         return false;
     }
     ProgressScope progress(input.shown);
-    CzoTableFile file;
-    if (!file.Open(input.libraryPath.c_str(), false, true)) {
-        Fail(kExitUsage, input.shown + ": cannot be read");
-        return false;
-    }
-    report.shown = input.shown;
-    TableScan scan;
-    ScanFile(input.bytes, report.source, scan);
-    if (report.source.encoding != Encoding::Utf16) {
-        WarnIfReadDifferently(input.shown, file, scan);
-    }
-    report.findings = scan.findings;
-    const bool isTree = file.GetTable("MASTER") != nullptr;
-    if (isTree) {
-        CheckTree(file, scan, report.findings);
-        CheckTreeExpansion(input.libraryPath, file, scan, report.findings);
-    } else {
-        CheckDefaults(file, scan, report.findings);
-    }
-    report.kind = isTree ? "library tree file" : "defaults file";
-    report.tables = file.GetTableCount();
-    const std::string refusal = SaveRefusal(file);
-    if (!refusal.empty()) {
-        report.findings.push_back({0, 0, "", 0, 0, "the library cannot save this content back: " + refusal,
-                                   "unsavable"});
-    }
-    ApplyIgnores(scan, report.findings);
-    SortFindings(report.findings);
+    CheckBytes(input.shown, input.bytes, input.libraryPath, report);
+    report.path = input.isStandardInput ? std::string() : input.libraryPath;
     return true;
+}
+
+// Applies the fixes of a checked file's findings and writes the result, formatted when
+// nothing is lost so (with --diff only shows it); then checks the file again into report.
+// The status of the file; 2 after a message when it cannot be rewritten.
+int FixFile(const std::string& name, FileReport& report, bool diffOnly)
+{
+    // A fix can bring out a finding that the mistake it fixed explained (an "and" hides
+    // the rest of its condition), so the fixed text is checked and fixed again.
+    constexpr int kPasses = 8;
+    std::string fixed = report.bytes;
+    std::vector<Finding> findings = report.findings;
+    std::vector<std::string> done;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::vector<const Finding*> applied;
+        const std::string next = ApplyFixes(fixed, findings, applied);
+        if (applied.empty()) {
+            break;
+        }
+        for (const Finding* f : applied) {
+            done.push_back(report.shown + ":" + std::to_string(f->line) + ": " + (diffOnly ? "would fix: " : "fixed: ") +
+                           f->fixes.front().description + " [" + f->check + "]");
+        }
+        fixed = next;
+        FileReport again;
+        CheckBytes(report.shown, fixed, "", again);
+        findings = std::move(again.findings);
+    }
+    if (done.empty()) {
+        return report.findings.empty() ? kExitOk : kExitNo;  // nothing to fix: the file stays as it is
+    }
+    const Formatted formatted = Format(fixed, LineEnds::Keep);
+    const std::string& result = formatted.Lossless() ? formatted.text : fixed;
+    for (const std::string& line : done) {
+        std::printf("%s\n", line.c_str());
+    }
+    if (diffOnly) {
+        std::printf("%s", UnifiedDiff(report.bytes, result, report.shown, report.shown + " (fixed)").c_str());
+        return kExitNo;
+    }
+    if (formatted.lf) {
+        return Fail(kExitUsage, report.shown + ": not fixed: the file has LF line ends and kovra saves CR LF "
+                    "only; kovra fmt --line-ends=crlf rewrites it with CR LF first");
+    }
+    std::string failure;
+    if (!ReplaceFile(report.path, report.bytes, result, failure)) {
+        return Fail(kExitUsage, report.shown + ": not fixed: " + failure);
+    }
+    FileReport again;
+    if (!CheckFile(name, again)) {
+        return kExitUsage;
+    }
+    report = std::move(again);
+    return report.findings.empty() ? kExitOk : kExitNo;
 }
 
 int RunCheck(const std::vector<std::string>& args)
 {
     ParsedArgs parsed;
-    if (!ParseArgs(kCheckCommand, args, {"--format="}, parsed)) {
+    if (!ParseArgs(kCheckCommand, args, {"--format=", "--fix", "--diff"}, parsed)) {
         return kExitUsage;
     }
     if (parsed.positional.empty()) {
@@ -116,35 +97,56 @@ int RunCheck(const std::vector<std::string>& args)
     if (format != "text" && format != "json" && format != "sarif") {
         return UsageError(kCheckCommand, "--format is text, json or sarif, not " + format);
     }
+    const bool fix = parsed.Has("--fix");
+    if (parsed.Has("--diff") && !fix) {
+        return UsageError(kCheckCommand, "--diff goes with --fix");
+    }
+    if (fix && format != "text") {
+        return UsageError(kCheckCommand, "--fix reports as text");
+    }
     std::vector<FileReport> reports;
-    bool unreadable = false;
-    bool found = false;
+    int status = kExitOk;
     for (const std::string& name : parsed.positional) {
         FileReport report;
         if (!CheckFile(name, report)) {
-            unreadable = true;
+            status = kExitUsage;
+            report.shown = name == "-" ? "<stdin>" : name;
+            report.unreadable = name == "-" ? "standard input cannot be read" : WhyUnreadable(name);
+            report.unreadable = report.unreadable.empty() ? "cannot be read" : report.unreadable;
+            if (format != "text") {
+                reports.push_back(std::move(report));  // the text report said so on stderr already
+            }
             continue;
         }
-        found = found || !report.findings.empty();
+        int fileStatus = report.findings.empty() ? kExitOk : kExitNo;
+        if (fix && report.path.empty()) {
+            return UsageError(kCheckCommand, "--fix rewrites files, not standard input");
+        }
+        if (fix) {
+            fileStatus = FixFile(name, report, parsed.Has("--diff"));
+        }
+        status = std::max(status, fileStatus);
         reports.push_back(std::move(report));
         if (format == "text") {
-            PrintTextReport(reports);
+            if (fileStatus != kExitUsage) {
+                PrintTextReport(reports);
+            }
             reports.clear();  // printed file by file, so a long run shows its results early
         }
     }
     if (format == "json") {
         PrintJsonReport(reports);
     } else if (format == "sarif") {
-        PrintSarifReport(reports);
+        PrintSarifReport(reports, args);
     }
-    return unreadable ? kExitUsage : found ? kExitNo : kExitOk;
+    return status;
 }
 
 }  // namespace
 
 const Command kCheckCommand = {
     "check",
-    "kovra check [--format=text|json|sarif] FILE...",
+    "kovra check [--format=text|json|sarif | --fix [--diff]] [--watch] FILE...",
     "Reports what you would want to know about table files before the host\n"
     "application reads them, each as FILE:LINE:COLUMN: error|warning: message [check],\n"
     "with the table, row and column, and the line with a caret under the place:\n"
@@ -167,8 +169,18 @@ const Command kCheckCommand = {
     "    line limit), named as kovra fmt names it.\n\n"
     "FILE - reads standard input. A comment line '// kovra: ignore CHECK...' silences\n"
     "those checks on the next line that is neither empty nor a comment.\n\n"
-    "  --format=json   one JSON object with the findings of every file.\n"
-    "  --format=sarif  a SARIF 2.1.0 log, for code scanning tools.\n\n"
+    "  --format=json   one JSON object with the findings of every file; a file that\n"
+    "                  cannot be read has an \"error\" instead.\n"
+    "  --format=sarif  a SARIF 2.1.0 log, for code scanning tools, with the fixes.\n"
+    "  --fix           apply the fixes the messages spell out that give what was\n"
+    "                  plainly meant (and/or to &&/||, =< and => to <= and >=,\n"
+    "                  single to double quotes, a first field read as END quoted,\n"
+    "                  a byte-order mark dropped, a missing END added, a name where\n"
+    "                  exactly one fits), write the file formatted as kovra fmt\n"
+    "                  does, and report the rest.\n"
+    "  --diff          with --fix, show the change as a diff and write nothing.\n"
+    "  --watch         check again whenever a file changes, until interrupted.\n\n"
+    "kovra help CHECK describes a check, with an example and the fix.\n\n"
     "Exit status: 0 nothing found, 1 problems found, 2 bad usage or an unreadable file.\n",
     RunCheck,
 };

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "cli.h"
@@ -25,8 +26,9 @@ struct Case {
     std::string expected;  // a drawing file, or "none"
 };
 
-// Reads the cases; false, after a message naming the file and line, on a malformed line.
-bool ReadCases(const std::string& name, std::string& path, std::vector<Case>& cases)
+// Reads the cases; false, after a message naming the file and line, on a malformed line
+// (that message, without the program's name, also in error).
+bool ReadCases(const std::string& name, std::string& path, std::vector<Case>& cases, std::string& error)
 {
     InputFile input;
     if (!LoadInput(name, input)) {
@@ -59,8 +61,9 @@ bool ReadCases(const std::string& name, std::string& path, std::vector<Case>& ca
         const std::size_t first = line.find('|');
         const std::size_t last = line.rfind('|');
         if (first == std::string::npos || first == last) {
-            Fail(kExitUsage, path + ":" + std::to_string(number) +
-                ": a case is COMPONENT | VALUES | EXPECTED (a drawing file or none)");
+            error = path + ":" + std::to_string(number) +
+                    ": a case is COMPONENT | VALUES | EXPECTED (a drawing file or none)";
+            Fail(kExitUsage, error);
             return false;
         }
         cases.push_back({number, Trimmed(line.substr(0, first)),
@@ -78,10 +81,23 @@ std::string RulePlace(const DefaultsFile& defaults, const CKovraComponent& compo
     return place;
 }
 
+// Seconds since construction, for the time of a case.
+class Stopwatch {
+public:
+    double Seconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
 // What became of one case, for the JUnit report.
 struct Outcome {
     const Case* c;
     std::string failure;  // empty when the case passed
+    double seconds = 0.0;
 };
 
 // Text for an XML attribute. Text that is not UTF-8 is taken as Latin-1, so that the
@@ -118,17 +134,37 @@ std::string XmlText(const std::string& text)
     return out;
 }
 
-// A JUnit XML report: one test suite for the cases file, one test case a line.
-bool WriteJunit(const std::string& path, const std::string& casesPath, const std::vector<Outcome>& outcomes,
-                int failed)
+// Seconds as JUnit's time attribute gives them.
+std::string JunitTime(double seconds)
 {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"" +
-        std::to_string(outcomes.size()) + "\" failures=\"" + std::to_string(failed) + "\">\n"
-        "  <testsuite name=\"" + XmlText(casesPath) + "\" tests=\"" + std::to_string(outcomes.size()) +
-        "\" failures=\"" + std::to_string(failed) + "\" errors=\"0\">\n";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", seconds);
+    return text;
+}
+
+// A JUnit XML report: one test suite for the cases file, one test case a line. A cases
+// file that cannot be read is one test case with an error, so CI shows why.
+bool WriteJunit(const std::string& path, const std::string& casesPath, const std::vector<Outcome>& outcomes,
+                int failed, const std::string& error = "")
+{
+    double total = 0.0;
+    for (const Outcome& o : outcomes) {
+        total += o.seconds;
+    }
+    const std::string tests = std::to_string(error.empty() ? outcomes.size() : 1);
+    const std::string errors = error.empty() ? "0" : "1";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites tests=\"" + tests +
+        "\" failures=\"" + std::to_string(failed) + "\" errors=\"" + errors + "\" time=\"" + JunitTime(total) +
+        "\">\n  <testsuite name=\"" + XmlText(casesPath) + "\" tests=\"" + tests + "\" failures=\"" +
+        std::to_string(failed) + "\" errors=\"" + errors + "\" time=\"" + JunitTime(total) + "\">\n";
+    if (!error.empty()) {
+        xml += "    <testcase classname=\"kovra\" name=\"" + XmlText(casesPath) + "\" time=\"0.000000\">\n"
+               "      <error message=\"" + XmlText(error) + "\"/>\n    </testcase>\n";
+    }
     for (const Outcome& o : outcomes) {
         xml += "    <testcase classname=\"" + XmlText(o.c->component) + "\" name=\"" +
-               XmlText(casesPath + ":" + std::to_string(o.c->line) + ": " + o.c->values) + "\"";
+               XmlText(casesPath + ":" + std::to_string(o.c->line) + ": " + o.c->values) + "\" time=\"" +
+               JunitTime(o.seconds) + "\"";
         if (o.failure.empty()) {
             xml += "/>\n";
         } else {
@@ -175,16 +211,30 @@ int RunTest(const std::vector<std::string>& args)
     DefaultsFile defaults;
     std::vector<Case> cases;
     std::string casesPath;
-    if (!LoadDefaults(positional[0], defaults) || !ReadCases(positional[1], casesPath, cases)) {
+    std::string malformed;
+    if (!LoadDefaults(positional[0], defaults)) {
+        return kExitUsage;
+    }
+    if (!ReadCases(positional[1], casesPath, cases, malformed)) {
+        if (!junit.empty() && !malformed.empty()) {
+            WriteJunit(junit, casesPath, {}, 0, malformed);
+        }
         return kExitUsage;
     }
     std::map<const CKovraComponentItem*, bool> reached;
     std::vector<Outcome> outcomes;
     int failed = 0;
     for (const Case& c : cases) {
+        const Stopwatch stopwatch;
         CKovraComponent* component = defaults.registry->GetComponent(c.component.c_str());
         std::string picked;
         outcomes.push_back({&c, ""});
+        // Taken when the case is done, whichever way it ends.
+        const struct Timed {
+            const Stopwatch& watch;
+            double& seconds;
+            ~Timed() { seconds = watch.Seconds(); }
+        } timed{stopwatch, outcomes.back().seconds};
         if (!component) {
             picked = "nothing: the defaults file has no component " + c.component +
                      WhyNoComponent(defaults, c.component);
@@ -239,7 +289,7 @@ int RunTest(const std::vector<std::string>& args)
 
 const Command kTestCommand = {
     "test",
-    "kovra test [--junit FILE] DEFAULTS CASES",
+    "kovra test [--junit FILE] [--watch] DEFAULTS CASES",
     "Runs the cases in the file CASES against the defaults file DEFAULTS, reports every\n"
     "case that picks another drawing than expected, and lists the rules that no case\n"
     "reached. A cases file holds one case a line:\n\n"
@@ -253,7 +303,9 @@ const Command kTestCommand = {
     "    VALVE | Type=\"Gate\", Size=8 | valve-gate-large.dwg\n\n"
     "Either file may be - for standard input.\n\n"
     "  --junit FILE  also write the cases as a JUnit XML report to FILE, one test case\n"
-    "                a line, for CI servers.\n\n"
+    "                a line with its time, for CI servers; a malformed cases file\n"
+    "                gives a report with the error.\n"
+    "  --watch       run again whenever a file changes, until interrupted.\n\n"
     "Exit status: 0 all cases pass, 1 a case failed, 2 bad usage, an unreadable file or\n"
     "a malformed case line.\n",
     RunTest,

@@ -13,6 +13,7 @@ extern const Command kCheckCommand;
 extern const Command kTestCommand;
 extern const Command kTreeCommand;
 extern const Command kFmtCommand;
+extern const Command kDiffCommand;
 
 }  // namespace kovra_tool
 

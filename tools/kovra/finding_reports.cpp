@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "json_text.h"
+#include "uri_text.h"
 #include "kovra/version.h"
 #include "utf8_text.h"
 
@@ -19,33 +20,14 @@ std::size_t Column(const FileReport& report, const Finding& f)
     return ShownColumn(report.source.lines[index].text, f.column, report.source.utf8);
 }
 
-// A path as a URI reference: forward slashes, and the characters a URI reserves or
-// forbids percent-encoded. Bytes from 0x80 up are encoded too, as UTF-8 or not.
-std::string UriOf(const std::string& path)
-{
-    static const char* const kHex = "0123456789ABCDEF";
-    // A drive letter would read as a scheme: such a path is a file URI.
-    std::string uri = path.size() >= 2 && path[1] == ':' ? "file:///" : "";
-    for (const char ch : path) {
-        const unsigned char c = static_cast<unsigned char>(ch);
-        if (ch == '\\') {
-            uri += '/';
-        } else if (c <= 0x20 || c >= 0x7F || std::string("%#?\"<>[]^`{|}").find(ch) != std::string::npos) {
-            uri += '%';
-            uri += kHex[c >> 4];
-            uri += kHex[c & 15];
-        } else {
-            uri += ch;
-        }
-    }
-    return uri;
-}
-
 }  // namespace
 
 void PrintTextReport(const std::vector<FileReport>& reports)
 {
     for (const FileReport& report : reports) {
+        if (!report.unreadable.empty()) {
+            continue;  // said on stderr when it was met
+        }
         PrintFindings(report.shown, report.source, report.findings);
         const std::size_t count = report.findings.size();
         if (count == 0) {
@@ -64,6 +46,12 @@ void PrintJsonReport(const std::vector<FileReport>& reports)
     const char* fileSeparator = "\n";
     for (const FileReport& report : reports) {
         const bool utf8 = report.source.utf8;
+        if (!report.unreadable.empty()) {
+            std::printf("%s    {\n      \"path\": %s,\n      \"error\": %s\n    }", fileSeparator,
+                        JsonString(report.shown, IsUtf8(report.shown)).c_str(), JsonString(report.unreadable).c_str());
+            fileSeparator = ",\n";
+            continue;
+        }
         std::printf("%s    {\n      \"path\": %s,\n      \"kind\": %s,\n      \"tables\": %d,\n"
                     "      \"findings\": [", fileSeparator, JsonString(report.shown, IsUtf8(report.shown)).c_str(),
                     JsonString(report.kind).c_str(), report.tables);
@@ -82,7 +70,47 @@ void PrintJsonReport(const std::vector<FileReport>& reports)
     std::printf("%s]\n}\n", reports.empty() ? "" : "\n  ");
 }
 
-void PrintSarifReport(const std::vector<FileReport>& reports)
+namespace {
+
+// A place in a file as a SARIF region object: 1-based line and columns in code points;
+// the end column only for a stretch (or with withEnd, the empty stretch of an insertion).
+std::string SarifRegion(const FileReport& report, int line, std::size_t column, std::size_t length, bool withEnd)
+{
+    const Finding start{line, column, "", 0, 0, "", ""};
+    const Finding end{line, column + length, "", 0, 0, "", ""};
+    std::string region = "{\"startLine\": " + std::to_string(line) + ", \"startColumn\": " +
+                         std::to_string(Column(report, start));
+    if (length > 0 || withEnd) {
+        region += ", \"endColumn\": " + std::to_string(Column(report, end));
+    }
+    return region + "}";
+}
+
+std::string SarifFixes(const FileReport& report, const Finding& f, const std::string& uri)
+{
+    std::string out;
+    for (const Fix& fix : f.fixes) {
+        const bool crlf = report.bytes.find("\r\n") != std::string::npos;
+        std::string replacements;
+        for (const Edit& edit : fix.edits) {
+            std::string text;
+            for (char c : edit.text) {
+                text += c == '\n' && crlf ? std::string("\r\n") : std::string(1, c);
+            }
+            replacements += std::string(replacements.empty() ? "" : ", ") + "{\"deletedRegion\": " +
+                SarifRegion(report, edit.line, edit.column, edit.was.size(), true) +
+                ", \"insertedContent\": {\"text\": " + JsonString(text, report.source.utf8) + "}}";
+        }
+        out += std::string(out.empty() ? "" : ", ") + "{\"description\": {\"text\": " +
+               JsonString(fix.description, report.source.utf8) + "}, \"artifactChanges\": [{\"artifactLocation\": "
+               "{\"uri\": " + uri + "}, \"replacements\": [" + replacements + "]}]}";
+    }
+    return out.empty() ? "" : ", \"fixes\": [" + out + "]";
+}
+
+}  // namespace
+
+void PrintSarifReport(const std::vector<FileReport>& reports, const std::vector<std::string>& arguments)
 {
     std::printf("{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n"
                 "  \"version\": \"2.1.0\",\n  \"runs\": [\n    {\n"
@@ -91,24 +119,41 @@ void PrintSarifReport(const std::vector<FileReport>& reports)
     for (std::size_t i = 0; i < kCheckNameCount; ++i) {
         const CheckName& check = kCheckNames[i];
         std::printf("%s\n            {\"id\": \"%s\", \"shortDescription\": {\"text\": %s}, "
+                    "\"fullDescription\": {\"text\": %s}, \"helpUri\": %s, "
                     "\"defaultConfiguration\": {\"level\": \"%s\"}}",
-                    i == 0 ? "" : ",", check.name, JsonString(check.summary).c_str(), SeverityWord(check.severity));
+                    i == 0 ? "" : ",", check.name, JsonString(check.summary).c_str(),
+                    JsonString(check.meaning).c_str(), JsonString(CheckPageUri(check)).c_str(),
+                    SeverityWord(check.severity));
     }
-    std::printf("\n          ]\n        }\n      },\n      \"columnKind\": \"unicodeCodePoints\",\n"
-                "      \"results\": [");
+    std::string commandLine = "kovra check";
+    std::string notifications;
+    for (const std::string& argument : arguments) {
+        commandLine += " " + argument;
+    }
+    for (const FileReport& report : reports) {
+        if (!report.unreadable.empty()) {
+            notifications += std::string(notifications.empty() ? "" : ",") + "\n            {\"level\": \"error\", "
+                "\"message\": {\"text\": " + JsonString(report.shown + ": " + report.unreadable, IsUtf8(report.shown)) +
+                "}, \"locations\": [{\"physicalLocation\": {\"artifactLocation\": {\"uri\": " +
+                JsonString(UriOf(report.shown)) + "}}}]}";
+        }
+    }
+    std::printf("\n          ]\n        }\n      },\n      \"invocations\": [\n        {\"commandLine\": %s, "
+                "\"executionSuccessful\": %s, \"toolExecutionNotifications\": [%s%s]}\n      ],\n"
+                "      \"columnKind\": \"unicodeCodePoints\",\n      \"results\": [",
+                JsonString(commandLine, IsUtf8(commandLine)).c_str(), notifications.empty() ? "true" : "false",
+                notifications.c_str(), notifications.empty() ? "" : "\n          ");
     const char* separator = "\n";
     for (const FileReport& report : reports) {
+        const std::string uri = JsonString(UriOf(report.shown));
         for (const Finding& f : report.findings) {
-            std::string region;
-            if (f.line > 0) {
-                region = ", \"region\": {\"startLine\": " + std::to_string(f.line) + ", \"startColumn\": " +
-                         std::to_string(Column(report, f)) + "}";
-            }
+            const std::string region =
+                f.line > 0 ? ", \"region\": " + SarifRegion(report, f.line, f.column, 0, false) : std::string();
             std::printf("%s        {\"ruleId\": \"%s\", \"level\": \"%s\", \"message\": {\"text\": %s}, "
-                        "\"locations\": [{\"physicalLocation\": {\"artifactLocation\": {\"uri\": %s}%s}}]}",
+                        "\"locations\": [{\"physicalLocation\": {\"artifactLocation\": {\"uri\": %s}%s}}]%s}",
                         separator, f.check, SeverityWord(f.GetSeverity()),
-                        JsonString(f.Place() + f.message, report.source.utf8).c_str(),
-                        JsonString(UriOf(report.shown)).c_str(), region.c_str());
+                        JsonString(f.Place() + f.message, report.source.utf8).c_str(), uri.c_str(),
+                        region.c_str(), SarifFixes(report, f, uri).c_str());
             separator = ",\n";
         }
     }

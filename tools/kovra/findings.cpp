@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "terminal.h"
 #include "utf8_text.h"
 
 namespace kovra_tool {
@@ -26,7 +27,7 @@ std::string Shown(const std::string& text, std::size_t begin, std::size_t end)
     return out;
 }
 
-void PrintLineWithCaret(const std::string& text, std::size_t byteColumn, bool utf8, std::FILE* stream)
+void PrintLineWithCaret(const std::string& text, std::size_t byteColumn, bool utf8, std::FILE* stream, bool colour)
 {
     const std::vector<std::size_t> starts = CharacterStarts(text, utf8);
     const std::size_t count = starts.size() - 1;
@@ -50,10 +51,18 @@ void PrintLineWithCaret(const std::string& text, std::size_t byteColumn, bool ut
     for (std::size_t i = std::max(end, begin); i < column; ++i) {
         caret += ' ';
     }
-    std::fprintf(stream, "    %s\n    %s^\n", shown.c_str(), caret.c_str());
+    std::fprintf(stream, "    %s\n    %s%s\n", shown.c_str(), caret.c_str(), Coloured("^", "1;32", colour).c_str());
 }
 
 }  // namespace
+
+Fix ReplaceFix(int line, std::size_t column, const std::string& was, const std::string& text)
+{
+    const std::string description = was.empty() ? "insert \"" + text + "\""
+                                    : text.empty() ? "delete \"" + was + "\""
+                                                   : "replace \"" + was + "\" with \"" + text + "\"";
+    return {description, {{line, column, was, text}}};
+}
 
 Severity Finding::GetSeverity() const
 {
@@ -86,21 +95,24 @@ void SortFindings(std::vector<Finding>& findings)
 void PrintFindings(const std::string& path, const SourceFile& source,
                    const std::vector<Finding>& findings, std::FILE* stream)
 {
+    const bool colour = WantsColour(stream);
     for (const Finding& f : findings) {
-        const char* severity = SeverityWord(f.GetSeverity());
+        const bool error = f.GetSeverity() == Severity::Error;
+        const std::string severity = Coloured(SeverityWord(f.GetSeverity()), error ? "1;31" : "1;35", colour);
         if (f.line == 0) {
-            std::fprintf(stream, "%s: %s: %s%s [%s]\n", path.c_str(), severity, f.Place().c_str(),
-                        f.message.c_str(), f.check);
+            std::fprintf(stream, "%s %s: %s%s [%s]\n", Coloured(path + ":", "1", colour).c_str(), severity.c_str(),
+                         f.Place().c_str(), f.message.c_str(), f.check);
             continue;
         }
         static const std::string kNoLine;
         const std::size_t index = static_cast<std::size_t>(f.line - 1);
         const std::string& text = index < source.lines.size() ? source.lines[index].text : kNoLine;
-        std::fprintf(stream, "%s:%d:%zu: %s: %s%s [%s]\n", path.c_str(), f.line,
-                    ShownColumn(text, f.column, source.utf8), severity, f.Place().c_str(),
-                    f.message.c_str(), f.check);
+        const std::string place = path + ":" + std::to_string(f.line) + ":" +
+                                  std::to_string(ShownColumn(text, f.column, source.utf8)) + ":";
+        std::fprintf(stream, "%s %s: %s%s [%s]\n", Coloured(place, "1", colour).c_str(), severity.c_str(),
+                     f.Place().c_str(), f.message.c_str(), f.check);
         if (index < source.lines.size()) {
-            PrintLineWithCaret(text, f.column, source.utf8, stream);
+            PrintLineWithCaret(text, f.column, source.utf8, stream, colour);
         }
     }
 }

@@ -13,6 +13,21 @@
 
 namespace kovra_tool {
 
+// One change a fix makes to a file: the text was at a place replaced by text.
+struct Edit {
+    int line = 0;             // 1-based physical line
+    std::size_t column = 0;   // 0-based byte offset in that line
+    std::string was;          // what stands there now; the edit is dropped when it does not
+    std::string text;         // "\n" in it stands for the file's line end
+};
+
+// What `kovra check --fix` changes for a finding, as the finding's message spells it.
+// Only changes that give what the person plainly meant are fixes.
+struct Fix {
+    std::string description;  // e.g. replace "and" with "&&"
+    std::vector<Edit> edits;
+};
+
 struct Finding {
     int line = 0;             // 1-based physical line; 0 for the file as a whole
     std::size_t column = 0;   // 0-based byte offset in that line
@@ -21,11 +36,15 @@ struct Finding {
     int field = 0;            // 1-based field of the row; 0 when not in a field
     std::string message;
     const char* check = "";   // one of kCheckNames
+    std::vector<Fix> fixes{};  // at most one: the fix --fix applies
 
     Severity GetSeverity() const;
     // "table T, row R, column C: ", or "" outside every table.
     std::string Place() const;
 };
+
+// A fix that replaces the text was at a place of a line by text.
+Fix ReplaceFix(int line, std::size_t column, const std::string& was, const std::string& text);
 
 // Findings in the order of the file; earlier ones first on the same line.
 void SortFindings(std::vector<Finding>& findings);

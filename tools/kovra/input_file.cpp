@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <random>
 
 #include "cli.h"
+#include "native_path.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -33,19 +33,16 @@ bool ReadStandardInput(std::string& bytes)
 
 bool InputFile::UseCopy()
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path folder = fs::temp_directory_path(error);
-    if (error) {
+    copy = PrivateFolder::Create();
+    if (!copy) {
         return false;
     }
-    std::random_device random;
-    copy = std::make_unique<TemporaryFile>(FreeNameBeside(folder / ("kovra-" + std::to_string(random())), "input"));
-    libraryPath = copy->Path().string();
-    return WriteWholeFile(copy->Path(), bytes);
+    const std::filesystem::path file = copy->Path() / "input.tbl";
+    libraryPath = NameOfPath(file);
+    return WriteWholeFile(file, bytes);
 }
 
-bool LoadInput(const std::string& name, InputFile& out)
+bool ReadInput(const std::string& name, InputFile& out)
 {
     if (name != "-") {
         out.shown = name;
@@ -58,7 +55,15 @@ bool LoadInput(const std::string& name, InputFile& out)
         Fail(kExitUsage, "standard input cannot be read");
         return false;
     }
-    if (!out.UseCopy()) {
+    return true;
+}
+
+bool LoadInput(const std::string& name, InputFile& out)
+{
+    if (!ReadInput(name, out)) {
+        return false;
+    }
+    if (out.isStandardInput && !out.UseCopy()) {
         Fail(kExitUsage, "standard input: cannot write a temporary copy for the library to read");
         return false;
     }

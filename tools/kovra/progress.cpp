@@ -2,15 +2,7 @@
 
 #include <cstdio>
 
-#ifdef _WIN32
-#include <io.h>
-#define KOVRA_ISATTY _isatty
-#define KOVRA_FILENO _fileno
-#else
-#include <unistd.h>
-#define KOVRA_ISATTY isatty
-#define KOVRA_FILENO fileno
-#endif
+#include "terminal.h"
 
 namespace kovra_tool {
 
@@ -25,7 +17,7 @@ constexpr std::size_t kCallsPerLook = 1024;
 
 ProgressScope::ProgressScope(std::string shown)
     : m_shown(std::move(shown)), m_start(std::chrono::steady_clock::now()), m_lastShown(m_start),
-      m_terminal(KOVRA_ISATTY(KOVRA_FILENO(stderr)) != 0), m_outer(g_active)
+      m_terminal(IsTerminal(stderr)), m_outer(g_active)
 {
     g_active = this;
 }

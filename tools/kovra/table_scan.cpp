@@ -95,6 +95,8 @@ public:
                 m_inUnreadTable = true;
             }
             finding("", message + "; save the file without it (kovra fmt --drop-bom)", "encoding");
+            m_scan.findings.back().column = 0;
+            m_scan.findings.back().fixes.push_back({"drop the byte-order mark", {{1, 0, "\xEF\xBB\xBF", ""}}});
             return;
         }
         switch (line.kind) {
@@ -118,8 +120,14 @@ public:
             m_absorbing = false;
             m_scan.tables.back().endLine = line.number;
             if (!EqualFolded(trimmed, "END")) {
+                const std::string first = Trimmed(trimmed.substr(0, trimmed.find(',')));
                 finding(m_scan.tables.back().name, "this row begins with END, so the reader ends the table "
-                    "here; the lines after it up to the next END are not read", "end-in-row");
+                    "here; the lines after it up to the next END are not read; write the first field in "
+                    "double quotes: \"" + first + "\"", "end-in-row");
+                if (first.find('"') == std::string::npos) {
+                    m_scan.findings.back().fixes.push_back(
+                        ReplaceFix(line.number, column, first, "\"" + first + "\""));
+                }
                 m_inUnreadTable = true;
             }
             break;
@@ -138,6 +146,7 @@ public:
     // What the reader left when the lines ran out.
     void Finish(const kovra::detail::ReadEnd& end, std::string_view unread)
     {
+        ReportCutLines();
         if (end.step == kovra::detail::ReadEnd::Step::InBody && !m_absorbing) {
             const TablePlace& last = m_scan.tables.back();
             m_scan.findings.push_back({last.line, last.column, last.name, 0, 0,
@@ -145,6 +154,11 @@ public:
                 "unended-table"});
         }
         if (!unread.empty()) {
+            // A Ctrl-Z at the start of a line ends the file before that line is read;
+            // the line is still where the finding points.
+            if (m_source.lines.empty() || m_source.lines.back().number < end.number) {
+                m_source.lines.push_back({end.number, std::string(), false});
+            }
             m_source.ctrlZLine = end.number;
             m_source.ctrlZOffset = end.offset;
             for (char c : unread.substr(1)) {
@@ -171,13 +185,27 @@ private:
         if (line.offset != kovra::platform::kMaxLineLength) {
             return;
         }
-        if (line.raw.empty()) {
-            m_scan.findings.push_back({line.number, line.offset, "", 0, 0, "the line is exactly 999 characters "
-                "long: the reader takes its line end as a further, empty line", "long-line"});
-        } else {
-            m_scan.findings.push_back({line.number, line.offset, "", 0, 0, "the line is longer than 999 "
-                "characters: the reader cuts it here and takes the rest as a further line", "long-line"});
+        m_scan.cutLines.push_back(line.number);
+    }
+
+    // One finding a line the reader cut, with its length, once the whole line is known.
+    void ReportCutLines()
+    {
+        std::vector<int> longer;
+        for (int number : m_scan.cutLines) {
+            const std::size_t length = m_source.lines[static_cast<std::size_t>(number - 1)].text.size();
+            const std::size_t at = kovra::platform::kMaxLineLength;
+            if (length == at) {
+                m_scan.findings.push_back({number, at, "", 0, 0, "the line is exactly 999 characters long: the "
+                    "reader takes its line end as a further, empty line", "long-line"});
+            } else {
+                m_scan.findings.push_back({number, at, "", 0, 0, "a line of " + std::to_string(length) +
+                    " characters: the reader cuts it after 999 and takes the rest as further lines; split the "
+                    "row or shorten it", "long-line"});
+                longer.push_back(number);
+            }
         }
+        m_scan.cutLines.swap(longer);
     }
 
     template <typename Finding>
@@ -214,7 +242,9 @@ private:
         if (!m_absorbing && StartsWithKeyword(trimmed, "TABLE")) {
             const std::string name = TableName(trimmed);
             finding(table.name, "no END before this TABLE line: the reader takes it and the lines up to the "
-                "next END as rows of " + table.name + ", so there is no table " + name, "missing-end");
+                "next END as rows of " + table.name + ", so there is no table " + name + "; add END before this line",
+                "missing-end");
+            m_scan.findings.back().fixes.push_back({"add END before this line", {{line.number, 0, "", "END\n\n"}}});
             m_scan.lostTables.emplace_back(name, "table " + table.name + " has no END, so line " +
                 std::to_string(line.number) + " (TABLE " + name + ") is read as a rule of " + table.name);
             m_absorbing = true;
@@ -328,9 +358,12 @@ void ApplyIgnores(const TableScan& scan, std::vector<Finding>& findings)
     for (const TableScan::Ignore& ignore : scan.ignores) {
         ignores.emplace(ignore.line, &ignore);
     }
+    // What the reader makes of the pieces of a cut line follows from the cut alone.
+    const std::set<int> cut(scan.cutLines.begin(), scan.cutLines.end());
     std::vector<Finding> kept;
     for (const Finding& f : findings) {
         bool silenced = absorbed.count(f.line) != 0 && std::string(f.check) != "missing-end";
+        silenced = silenced || (cut.count(f.line) != 0 && std::string(f.check) != "long-line");
         const auto [first, last] = ignores.equal_range(f.line);
         for (auto it = first; it != last; ++it) {
             for (const std::string& check : it->second->checks) {

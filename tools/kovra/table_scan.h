@@ -52,6 +52,8 @@ struct TableScan {
         std::vector<std::string> checks;
     };
     std::vector<Ignore> ignores;
+    // Lines longer than the reader takes at once (999 characters), which it cuts.
+    std::vector<int> cutLines;
     // Tables the file means to have but the reader does not create, with the reason.
     std::vector<std::pair<std::string, std::string>> lostTables;
 
@@ -65,8 +67,8 @@ struct TableScan {
 void ScanFile(const std::string& bytes, SourceFile& source, TableScan& scan);
 
 // Drops the findings that an ignore comment silences, and those on rows read only
-// because an END is missing (the missing END explains them); adds a finding for each
-// ignore comment that names no known check.
+// because an END is missing or from the pieces of a cut line (the missing END or the
+// cut explains them).
 void ApplyIgnores(const TableScan& scan, std::vector<Finding>& findings);
 
 // Why a table of that name is not in the file as read, or "" when nothing tells.

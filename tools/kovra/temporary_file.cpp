@@ -1,30 +1,48 @@
 #include "temporary_file.h"
 
 #include <fstream>
+#include <random>
 #include <system_error>
+
+#ifndef _WIN32
+#include <cstdlib>
+#endif
 
 namespace kovra_tool {
 
 namespace fs = std::filesystem;
 
-TemporaryFile::~TemporaryFile()
+std::unique_ptr<PrivateFolder> PrivateFolder::Create()
 {
-    if (!m_kept) {
-        std::error_code ignored;
-        fs::remove(m_path, ignored);
+    std::error_code error;
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error) {
+        return nullptr;
     }
-}
-
-fs::path FreeNameBeside(const fs::path& target, const std::string& suffix)
-{
-    for (int n = 0;; ++n) {
-        fs::path candidate = target;
-        candidate += "." + suffix + "-" + std::to_string(n) + ".tmp";
-        std::error_code error;
-        if (!fs::exists(candidate, error) && !error) {
-            return candidate;
+#ifdef _WIN32
+    // The temporary directory is the user's own; a name that exists is never reused.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path folder = temporary / ("kovra-" + std::to_string(random()) + std::to_string(random()));
+        if (fs::create_directory(folder, error) && !error) {
+            return std::unique_ptr<PrivateFolder>(new PrivateFolder(std::move(folder)));
         }
     }
+    return nullptr;
+#else
+    // mkdtemp makes a new folder of mode 0700 under an unpredictable name.
+    std::string pattern = (temporary / "kovra-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        return nullptr;
+    }
+    return std::unique_ptr<PrivateFolder>(new PrivateFolder(pattern));
+#endif
+}
+
+PrivateFolder::~PrivateFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(m_path, ignored);
 }
 
 bool WriteWholeFile(const fs::path& path, const std::string& bytes)

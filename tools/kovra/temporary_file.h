@@ -1,29 +1,31 @@
 #ifndef KOVRA_TOOL_TEMPORARY_FILE_H
 #define KOVRA_TOOL_TEMPORARY_FILE_H
 
-// A file of the tool's own, removed again unless it was kept (renamed into place).
+// Files the tool writes itself: a copy of standard input for the library to read by
+// name, in a folder of its own that no other user can enter, and the reports a user
+// names (test --junit FILE). Table files are only ever written by the library.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace kovra_tool {
 
-class TemporaryFile {
+// A new folder in the temporary directory that only this user may enter, removed with
+// everything in it when the object goes.
+class PrivateFolder {
 public:
-    explicit TemporaryFile(std::filesystem::path path) : m_path(std::move(path)) {}
-    ~TemporaryFile();
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    // The new folder; null when none can be made.
+    static std::unique_ptr<PrivateFolder> Create();
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
     const std::filesystem::path& Path() const { return m_path; }
-    void Keep() { m_kept = true; }
 
 private:
+    explicit PrivateFolder(std::filesystem::path path) : m_path(std::move(path)) {}
     std::filesystem::path m_path;
-    bool m_kept = false;
 };
-
-// A name beside target that no file has yet.
-std::filesystem::path FreeNameBeside(const std::filesystem::path& target, const std::string& suffix);
 
 // Writes bytes to path, replacing what is there; false when it cannot.
 bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);

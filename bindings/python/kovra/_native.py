@@ -238,15 +238,18 @@ PathArgument = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 
 def encode_path(value: PathArgument) -> bytes:
-    """A path as the library takes it: bytes as they are, a str in the library's encoding."""
-    name = os.fspath(value)
-    if isinstance(name, bytes):
-        if b"\0" in name:
-            raise ValueError(f"{name!r}: a path cannot hold a NUL byte")
-        return name
-    encoded = encode(name)
-    assert encoded is not None
-    return encoded
+    """A path as the C interface takes it: the file system's own bytes, UTF-8 on Windows."""
+    name = os.fsencode(value)
+    if b"\0" in name:
+        raise ValueError(f"{value!r}: a path cannot hold a NUL byte")
+    return name
+
+
+def get_path(name: str, *arguments: Any) -> str | None:
+    """A path the C interface hands back, read as encode_path made it."""
+    out = ctypes.c_char_p()
+    call(name, *arguments, ctypes.byref(out))
+    return None if out.value is None else os.fsdecode(out.value)
 
 
 def decode(raw: bytes | None) -> str | None:

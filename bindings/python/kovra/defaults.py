@@ -228,7 +228,7 @@ class Defaults(HandleObject):
     @property
     def path(self) -> str | None:
         """The path last opened or saved."""
-        return self._text("kovra_registry_path")
+        return self._run(_native.get_path, "kovra_registry_path", ())
 
     def add(self, name: str) -> Component:
         """A new last component; KovraError when the name is taken."""

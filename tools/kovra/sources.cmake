@@ -1,0 +1,39 @@
+# The tool's sources but its entry point, for the tool and for the fuzzing harness that
+# runs its reading commands in-process.
+set(KOVRA_TOOL_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/cli.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/input_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/native_path.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/temporary_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/utf8_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/json_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/uri_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/suggest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/source_lines.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/check_names.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/check_help.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/findings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/finding_reports.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/table_scan.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/condition_outline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/values_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/defaults_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/check_condition.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/check_impossible.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/check_defaults.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/check_tree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_pick.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_params.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/check_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_check.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_tree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unified_diff.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/formatting.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fixes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_fmt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/content_diff.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cmd_diff.cpp
+)
