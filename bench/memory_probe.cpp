@@ -1,11 +1,16 @@
 // Peak memory of one reading path, in a process of its own: prints the case and the
 // peak resident set size in MB. "write" writes the files first, so that no case pays
-// for writing them. bench/memory.sh runs every case.
+// for writing them. bench/memory.sh runs every case. The two expansion cases read and
+// save a small library tree file whose categories name the same tables over and over
+// (ten to a level, seven levels: 1.6 KB; the same with display names of 200
+// characters: 18 KB) and print the size of the saved file too; expansion-read only
+// reads the first.
 
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "kovra/kovra.h"
@@ -14,6 +19,33 @@
 namespace {
 
 using namespace kovra_bench;
+
+// Ten categories per level naming the next level's table, seven levels, then a leaf.
+std::string ExpansionFile(const char* path, std::size_t nameLength)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const std::string display(nameLength, 'n');
+    for (int level = 0; level < 7; ++level) {
+        out << "TABLE " << (level == 0 ? std::string("MASTER") : "L" + std::to_string(level)) << "\r\nBEGIN\r\n";
+        for (int i = 0; i < 10; ++i) {
+            out << "\tCategory, L" << level + 1 << ", " << display << i << "\r\n";
+        }
+        out << "END\r\n\r\n";
+    }
+    out << "TABLE L7\r\nBEGIN\r\n\tFile, leaf.dwg, Leaf, E\r\nEND\r\n\r\n";
+    return path;
+}
+
+std::size_t ExpandAndSave(const std::string& path)
+{
+    CKovraTree tree;
+    tree.CreateTree(path.c_str());
+    tree.SaveTree("expansion-saved.tbl");
+    std::ifstream saved("expansion-saved.tbl", std::ios::binary | std::ios::ate);
+    std::printf("read %zu bytes, saved %lld bytes\n", static_cast<std::size_t>(std::ifstream(path, std::ios::ate).tellg()),
+                static_cast<long long>(saved.tellg()));
+    return static_cast<std::size_t>(saved.tellg());
+}
 
 bool Run(const char* name)
 {
@@ -53,6 +85,13 @@ bool Run(const char* name)
     } else if (std::strcmp(name, "create-tree") == 0) {
         CKovraTree tree;
         total = tree.CreateTree(library.c_str());
+    } else if (std::strcmp(name, "expansion-read") == 0) {
+        CKovraTree tree;
+        total = tree.CreateTree(ExpansionFile("expansion-small.tbl", 1).c_str());
+    } else if (std::strcmp(name, "expansion-small") == 0) {
+        total = ExpandAndSave(ExpansionFile("expansion-small.tbl", 1));
+    } else if (std::strcmp(name, "expansion-large") == 0) {
+        total = ExpandAndSave(ExpansionFile("expansion-large.tbl", 200));
     } else if (std::strcmp(name, "library-table-open") == 0) {
         CzoTableFile file;
         total = file.Open(library.c_str(), false, true);
@@ -70,7 +109,8 @@ int main(int argc, char** argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: kovra_memory_probe write|baseline|table-open|plain-reader|"
-                             "open-default|open-default-get-file|create-tree|library-table-open\n");
+                             "open-default|open-default-get-file|create-tree|library-table-open|expansion-read|"
+                             "expansion-small|expansion-large\n");
         return 2;
     }
     rusage usage{};

@@ -90,3 +90,17 @@ void BM_SaveTableFile(benchmark::State& state)
 BENCHMARK(BM_SaveTableFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// One row grown a column at a time, as a host that fills a wide row field by field.
+void BM_SetFieldColumnByColumn(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CzoTable table("Wide");
+        for (int col = 1; col <= state.range(0); ++col) {
+            table.SetField(1, col, "x");
+        }
+        benchmark::DoNotOptimize(table.GetColCount());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SetFieldColumnByColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,15 @@
 // The condition language: a condition text and two values texts, cut from the input
 // at 0x00 bytes. Parses, lists the parameters, evaluates, renders the test condition
-// and parses that; classifies every text as an operand.
+// and parses that; classifies every text as an operand. Every result and rendering is
+// checked against the recursive reference the condition tests use.
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "fuzz_input.h"
 #include "kovra/zo.h"
+#include "reference_evaluation.h"
+#include "reference_parser.h"
 
 namespace {
 
@@ -60,6 +63,36 @@ void CheckRendering(CzoCondition& condition, const std::string& values)
     reread.GetTestCondition();
 }
 
+// The reference recurses as deep as brackets nest; past this it is not asked.
+constexpr std::size_t kReferenceDepth = 2000;
+
+bool NestsShallowly(const std::string& text)
+{
+    std::size_t open = 0;
+    for (char c : text) {
+        open += c == '(' || c == '[' ? 1 : 0;
+    }
+    return open < kReferenceDepth && text.size() < 4 * kReferenceDepth;
+}
+
+// The result and the test condition equal those of the reference for the same text.
+void CheckAgainstReference(CzoCondition& condition, const std::string& text, const std::string& values)
+{
+    if (!NestsShallowly(text)) {
+        return;
+    }
+    kovra::test::ReferenceTree reference = kovra::test::ParseTreeByReference(text.c_str());
+    Check(SameResult(condition.Result(values.c_str()), kovra::test::ResultByReference(reference, values.c_str())),
+          "a result differs from the reference evaluation");
+    std::string expected;
+    const char* rendered = condition.GetTestCondition();
+    if (kovra::test::TestConditionByReference(reference, expected)) {
+        Check(rendered != nullptr && expected == rendered, "the test condition differs from the reference");
+    } else {
+        Check(rendered == nullptr, "a test condition where the reference has none");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -78,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(SameResult(condition.Result(texts[2].c_str()), second), "evaluating twice gives two results");
 
     CheckRendering(condition, texts[1]);
+    CheckAgainstReference(condition, text, texts[1]);
+    CheckAgainstReference(condition, text, texts[2]);
 
     condition.SetCondition(texts[1].c_str());
     CheckParameters(condition);

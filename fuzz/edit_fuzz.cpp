@@ -17,6 +17,7 @@ namespace {
 using kovra::fuzz::ByteReader;
 using kovra::fuzz::Check;
 using kovra::fuzz::Trimmed;
+using kovra::fuzz::TreeOutline;
 
 const char* const kOldContent = "TABLE OLD\r\nBEGIN\r\n\told.dwg, [A] == 1\r\nEND\r\n\r\n";
 
@@ -217,53 +218,6 @@ void EditDefaults(ByteReader& in, const std::string& path, const std::string& va
     CKovraDefault reread;
     Check(reread.OpenDefault(path.c_str()), "cannot open the saved defaults");
     Check(ReadDefaults(reread) == ExpectedDefaults(defaults), "a defaults save does not read back as saved");
-}
-
-// The tree below the root as its file must give it back, one line per item with its
-// depth: files with key, display name and equipment code, categories with their
-// display name; items without a type are not written, and any other type comes back
-// as a category without children.
-std::string TreeOutline(const CKovraTree& tree, bool asSaved)
-{
-    std::string outline;
-    const KovraNodeHandle root = tree.GetRoot();
-    if (root == 0 || tree.GetNodeItem(root).GetNodeType() != NODE_TYPE_CATEGORY) {
-        return outline;
-    }
-    struct Frame {
-        KovraNodeHandle next;
-        int depth;
-    };
-    std::vector<Frame> stack{{tree.GetFirstChild(root), 0}};
-    while (!stack.empty()) {
-        Frame& frame = stack.back();
-        if (frame.next == 0) {
-            stack.pop_back();
-            continue;
-        }
-        const KovraNodeHandle node = frame.next;
-        const int depth = frame.depth;
-        frame.next = tree.GetNextSibling(node);
-        const CKovraTreeNode item = tree.GetNodeItem(node);
-        const std::string indent = std::to_string(depth) + ' ';
-        switch (item.GetNodeType()) {
-        case NODE_TYPE_NONE:
-            break;
-        case NODE_TYPE_FILE:
-            outline += indent + "F|" + Trimmed(item.GetKey()) + '|' + Trimmed(item.GetDisplayName()) + '|' +
-                       Trimmed(item.GetEquipCode()) + '\n';
-            break;
-        case NODE_TYPE_CATEGORY:
-            outline += indent + "C|" + Trimmed(item.GetDisplayName()) + '\n';
-            stack.push_back(Frame{tree.GetFirstChild(node), depth + 1});
-            break;
-        default:
-            Check(asSaved, "an item of another type read from a file");
-            outline += indent + "C|" + Trimmed(item.GetDisplayName()) + '\n';
-            break;
-        }
-    }
-    return outline;
 }
 
 CKovraTreeNode ItemFrom(ByteReader& in)

@@ -1,11 +1,13 @@
 // The defaults file and the library tree file: the input up to its first 0x00 is the
 // file, the rest a values text. Reads the file as a defaults file and picks a drawing
 // of every component, then builds the library tree, walks it, saves it and reads the
-// save back.
+// save back: the same items in the same order, each with its type, file key, display
+// name and equipment code.
 #include <string>
 
 #include "fuzz_input.h"
 #include "kovra/kovra.h"
+#include "round_trip.h"
 
 namespace {
 
@@ -87,12 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
+    const std::string outline = kovra::fuzz::TreeOutline(tree, false);
     CKovraTree reread;
     reread.CreateTree(saved.c_str());
     Check(Walk(reread) == nodes, "the saved tree reads back with another number of nodes");
+    Check(kovra::fuzz::TreeOutline(reread, false) == outline, "the saved tree reads back with other items");
     Check(reread.SaveTree(resaved.c_str()), "saving what was read back failed");
     CKovraTree twice;
     twice.CreateTree(resaved.c_str());
-    Check(Walk(twice) == nodes, "the tree saved twice reads back with another number of nodes");
+    Check(kovra::fuzz::TreeOutline(twice, false) == outline, "the tree saved twice reads back with other items");
     return 0;
 }

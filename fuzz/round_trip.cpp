@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "fuzz_input.h"
+
 namespace kovra::fuzz {
 
 namespace {
@@ -87,6 +89,49 @@ std::string ByteReader::Text()
         }
     }
     return text;
+}
+
+std::string TreeOutline(const CKovraTree& tree, bool asSaved)
+{
+    std::string outline;
+    const KovraNodeHandle root = tree.GetRoot();
+    if (root == 0 || tree.GetNodeItem(root).GetNodeType() != NODE_TYPE_CATEGORY) {
+        return outline;
+    }
+    struct Frame {
+        KovraNodeHandle next;
+        int depth;
+    };
+    std::vector<Frame> stack{{tree.GetFirstChild(root), 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (frame.next == 0) {
+            stack.pop_back();
+            continue;
+        }
+        const KovraNodeHandle node = frame.next;
+        const int depth = frame.depth;
+        frame.next = tree.GetNextSibling(node);
+        const CKovraTreeNode item = tree.GetNodeItem(node);
+        const std::string indent = std::to_string(depth) + ' ';
+        switch (item.GetNodeType()) {
+        case NODE_TYPE_NONE:
+            break;
+        case NODE_TYPE_FILE:
+            outline += indent + "F|" + Trimmed(item.GetKey()) + '|' + Trimmed(item.GetDisplayName()) + '|' +
+                       Trimmed(item.GetEquipCode()) + '\n';
+            break;
+        case NODE_TYPE_CATEGORY:
+            outline += indent + "C|" + Trimmed(item.GetDisplayName()) + '\n';
+            stack.push_back(Frame{tree.GetFirstChild(node), depth + 1});
+            break;
+        default:
+            Check(asSaved, "an item of another type read from a file");
+            outline += indent + "C|" + Trimmed(item.GetDisplayName()) + '\n';
+            break;
+        }
+    }
+    return outline;
 }
 
 }  // namespace kovra::fuzz

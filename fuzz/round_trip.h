@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kovra/zo.h"
+#include "kovra/kovra.h"
 
 namespace kovra::fuzz {
 
@@ -29,6 +29,12 @@ TableContent ContentOf(const CzoTable& table);
 // Whether reread holds the tables of saved (those with a name, in order) as the
 // format gives them back.
 bool ReadsBackAs(const CzoTableFile& saved, const CzoTableFile& reread);
+
+// The tree below the root as its file must give it back, one line per item with its
+// depth: files with key, display name and equipment code, categories with their
+// display name; items without a type are not written, and any other type comes back
+// as a category without children (asSaved: the tree that was saved may hold them).
+std::string TreeOutline(const CKovraTree& tree, bool asSaved);
 
 // Takes operations and their arguments from the fuzzer's bytes; past the end every
 // value is 0 and every text empty.

@@ -256,11 +256,11 @@ public:
     CKovraTree(const CKovraTree&) = delete;
     CKovraTree& operator=(const CKovraTree&) = delete;
 
-    // Replaces the tree by one built from a library tree file; true even for a missing file (the root alone), false (tree unchanged) on a read error or when memory runs out.
+    // Replaces the tree by one built from a library tree file; true even for a file that is missing, cannot be opened or holds no MASTER table (the root alone), with the reason in GetLastErrorText(), as for a tree cut at the expansion bound; false (tree unchanged) on a read error or when memory runs out.
     bool CreateTree(const char* path);
     // Writes the first top-level node's tree as a library tree file, replacing the old one in one step; false (old file untouched) when it cannot be written whole or an item would not read back as it is.
     bool SaveTree(const char* path);
-    // Why the last CreateTree or SaveTree failed, naming the category, the item (counted from 1) and the reason; "" after a success.
+    // Why the last CreateTree or SaveTree failed, naming the category, the item (counted from 1) and the reason, or what CreateTree could not read whole; "" after a full success.
     const char* GetLastErrorText() const;
     // Inserts a copy of item under parent at position; 0 when the parent or the sibling is not valid.
     KovraNodeHandle Insert(const CKovraTreeNode& item, KovraNodeHandle parent, KovraNodeHandle position);

@@ -329,7 +329,7 @@ KOVRA_API kovra_result KOVRA_CALL kovra_tree_item_set_data(kovra_tree_item* item
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_new(kovra_tree** tree);
 /* Destroys the tree; KOVRA_ERROR_HANDLE for a bad handle. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_destroy(kovra_tree* tree);
-/* Replaces the tree by one built from a library tree file (a missing file gives the root alone); KOVRA_ERROR_FILE (tree unchanged) when it cannot be read. */
+/* Replaces the tree by one built from a library tree file; KOVRA_ERROR_FILE for a file that is missing, cannot be opened (a folder, no rights, not a plain file) or holds no MASTER table, the tree then holding the root alone as CreateTree leaves it, and KOVRA_ERROR_FILE (tree unchanged) when reading fails part-way. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_open(kovra_tree* tree, const char* path);
 /* Writes the first top-level node's tree as a library tree file; KOVRA_ERROR_FILE when refused. */
 KOVRA_API kovra_result KOVRA_CALL kovra_tree_save(kovra_tree* tree, const char* path);

@@ -152,9 +152,9 @@ public:
     bool Open(const char* name, bool exclusive, bool readOnly);
     // Creates or empties a file and holds it open, denying other writers; false for null or a file that cannot be created.
     bool Create(const char* name);
-    // Replaces the file's content with the whole list in one step; false (file untouched) when none is open, the new content cannot be written or it would not read back as it is.
+    // Replaces the file's content with the whole list in one step; false (file untouched) when none is open, it is open read-only, the new content cannot be written or it would not read back as it is.
     bool Save();
-    // Saves first when asked and a file is open, closes it, then always destroys the list.
+    // Saves first when asked and a file is open, closes it, then destroys the list; when that save fails nothing is closed or destroyed (IsOpen() stays true, GetLastErrorText() says why).
     void Close(bool save);
     // Why the last Open, Create or Save failed, naming the table, row and field; "" after a success.
     const char* GetLastErrorText() const;

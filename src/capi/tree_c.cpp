@@ -73,7 +73,11 @@ kovra_result KOVRA_CALL kovra_tree_open(kovra_tree* tree, const char* path)
         if (!path) {
             return NullArgument("path");
         }
-        if (!t.CreateTree(path)) {
+        // A file CreateTree could not read at all leaves the root alone with a reason; a
+        // tree cut at the expansion bound has children and is a success.
+        const bool read = t.CreateTree(path);
+        const bool rootAlone = t.GetFirstChild(t.GetRoot()) == 0;
+        if (!read || (rootAlone && *t.GetLastErrorText() != '\0')) {
             return FileFailure("read the library tree file", path, t.GetLastErrorText());
         }
         return Succeed();

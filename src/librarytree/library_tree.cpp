@@ -19,18 +19,15 @@ namespace {
 
 // Where an item cannot be saved, in the tree's own terms: the category by its display
 // name and table, the item by its position.
-std::string DescribeRefusal(const kovra::detail::LibraryTree& tree, const std::vector<KovraNodeHandle>& tableNodes,
-                            std::size_t tableIndex, const kovra::detail::ContentRefusal& refusal)
+std::string DescribeRefusal(const kovra::detail::LibraryTree& tree, KovraNodeHandle category, bool isRoot,
+                            const kovra::detail::ContentRefusal& refusal)
 {
     std::string text;
-    std::optional<kovra::detail::TreeItemView> category;
-    if (tableIndex < tableNodes.size()) {
-        category = tree.FindItem(tableNodes[tableIndex]);
-    }
-    if (tableIndex == 0 || !category || !category->GetDisplayName()) {
-        text = tableIndex == 0 ? "the root" : "a category";
+    const std::optional<kovra::detail::TreeItemView> item = tree.FindItem(category);
+    if (isRoot || !item || !item->GetDisplayName()) {
+        text = isRoot ? "the root" : "a category";
     } else {
-        text = std::string("category \"") + category->GetDisplayName() + '"';
+        text = std::string("category \"") + item->GetDisplayName() + '"';
     }
     text += " (table " + refusal.table + "), item " + std::to_string(refusal.row) + ": ";
     switch (refusal.field) {
@@ -45,15 +42,19 @@ std::string DescribeRefusal(const kovra::detail::LibraryTree& tree, const std::v
     }
 }
 
-std::size_t TableIndex(const CzoTableFile& file, const std::string& name)
-{
-    for (int i = 0; i < file.GetTableCount(); ++i) {
-        if (name == file.GetTable(i)->GetName()) {
-            return static_cast<std::size_t>(i);
-        }
+// The tables of a tree's file, made afresh for each pass over them.
+class TreeTableSource final : public kovra::detail::TableSource {
+public:
+    TreeTableSource(const kovra::detail::LibraryTree& tree, KovraNodeHandle root) : m_tables(tree, root) {}
+    std::unique_ptr<CzoTable> Next() override
+    {
+        KovraNodeHandle category = 0;
+        return m_tables.Next(category);
     }
-    return 0;
-}
+
+private:
+    kovra::detail::TreeTables m_tables;
+};
 
 }  // namespace
 
@@ -69,13 +70,23 @@ try {
     auto fresh = std::make_unique<Impl>();
     const KovraNodeHandle root =
         fresh->tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, path, "MASTER", nullptr), 0, TREE_LAST);
-    // A file that cannot be opened simply holds no tables: the root stays alone.
+    // A file that cannot be opened simply holds no tables: the root stays alone, and
+    // the reason is kept for the host.
     CzoTableFile file;
-    if (!file.Open(path, false, true) && kovra::detail::TableFileAccess::ReadFailed(file)) {
-        m_impl->lastError.Set(file.GetLastErrorText());
-        return false;
+    if (!file.Open(path, false, true)) {
+        if (kovra::detail::TableFileAccess::ReadFailed(file)) {
+            m_impl->lastError.Set(file.GetLastErrorText());
+            return false;
+        }
+        fresh->lastError.Set(file.GetLastErrorText());
+    } else if (!file.GetTable("MASTER")) {
+        fresh->lastError.Set("not a library tree file: it holds no MASTER table");
+    } else if (kovra::detail::ReadLibraryTree(file, kovra::detail::TableFileAccess::BytesRead(file), fresh->tree,
+                                              root)) {
+        fresh->lastError.Set(
+            "the tree was cut at the expansion bound: categories naming a table already read elsewhere got no "
+            "children once the tree came to 100 times the file's size (past 8 MiB), 256 MiB or 1,000,000 items");
     }
-    kovra::detail::ReadLibraryTree(file, fresh->tree, root);
     file.Close(false);
     m_impl.swap(fresh);
     return true;
@@ -90,22 +101,28 @@ try {
         m_impl->lastError.Set("no file name");
         return false;
     }
-    // The whole content is built and checked before the file is touched, so a refusal
-    // leaves the old file as it was.
-    CzoTableFile file;
-    std::vector<KovraNodeHandle> tableNodes;
-    kovra::detail::WriteLibraryTree(m_impl->tree, GetRoot(), file, &tableNodes);
-    kovra::detail::TableTextPlan plan;
-    kovra::detail::ContentRefusal refusal;
-    if (!plan.Check(file, refusal)) {
-        m_impl->lastError.Set(DescribeRefusal(m_impl->tree, tableNodes, TableIndex(file, refusal.table), refusal));
-        return false;
+    // Every table is made and checked before the file is touched, so a refusal leaves
+    // the old file as it was; then made again and written. One table is held at a time.
+    const KovraNodeHandle root = GetRoot();
+    {
+        kovra::detail::TreeTables tables(m_impl->tree, root);
+        KovraNodeHandle category = 0;
+        for (bool first = true; std::unique_ptr<CzoTable> table = tables.Next(category); first = false) {
+            kovra::detail::TableTextPlan plan;
+            kovra::detail::ContentRefusal refusal;
+            if (!plan.CheckTable(*table, refusal)) {
+                m_impl->lastError.Set(DescribeRefusal(m_impl->tree, category, first, refusal));
+                return false;
+            }
+        }
     }
+    CzoTableFile file;
     if (!kovra::detail::TableFileAccess::HoldForReplace(file, path)) {
         m_impl->lastError.Set(file.GetLastErrorText());
         return false;
     }
-    const bool saved = file.Save();
+    TreeTableSource source(m_impl->tree, root);
+    const bool saved = kovra::detail::TableFileAccess::SaveTables(file, source);
     m_impl->lastError.Set(file.GetLastErrorText());
     file.Close(false);
     return saved;

@@ -80,12 +80,15 @@ std::size_t RowsInFile(const CzoTableFile& file)
 
 }  // namespace
 
-void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle root)
+bool ReadLibraryTree(const CzoTableFile& file, std::size_t inputBytes, LibraryTree& tree, NodeHandle root)
 {
     const CzoTable* master = file.GetTable("MASTER");
     if (!master) {
-        return;
+        return false;
     }
+    const std::size_t savedBytesBound =
+        std::min(kExpansionSavedBytes, std::max(kExpansionFreeBytes, kExpansionRatio * inputBytes));
+    bool cut = false;
     // What the items read so far bring to a saved file: their texts, and twice the table
     // name of every category (its row and its TABLE line).
     std::size_t savedBytes = 0;
@@ -130,12 +133,14 @@ void ReadLibraryTree(const CzoTableFile& file, LibraryTree& tree, NodeHandle roo
         if (!children || onPath.count(children) != 0) {
             continue;  // missing table, or a cycle back to a table being read
         }
-        const bool pastBound = tree.Size() >= kExpansionItems || savedBytes >= kExpansionSavedBytes;
+        const bool pastBound = tree.Size() >= kExpansionItems || savedBytes >= savedBytesBound;
         if (pastBound && expanded.count(children) != 0) {
+            cut = true;
             continue;  // shared tables are not copied without end
         }
         enter(children, node, nameLength);
     }
+    return cut;
 }
 
 }  // namespace kovra::detail

@@ -10,58 +10,11 @@
 namespace kovra::detail {
 namespace {
 
-// A generated table name, and whether it is a short one.
-struct TableName {
-    std::string text;
-    bool isShort;
-};
-
-// A category whose table has been written: its next child to look at and the names of
-// its category children still to be entered, in order.
-struct WriteFrame {
-    NodeHandle next;
-    std::vector<TableName> childNames;
-    std::size_t nextName;
-};
-
 bool IsCategory(const LibraryTree& tree, NodeHandle node)
 {
     const auto item = tree.FindItem(node);
     return item && item->GetNodeType() == NODE_TYPE_CATEGORY;
 }
-
-// Names the tables. A category keeps the position-based name "<parent table>-<position>"
-// as long as that name fits its TABLE line and the category's row; one whose name
-// would not fit, and every category below it, gets a short name "MASTER-0-<n>" instead,
-// which no position-based name can be (positions start at 1). So names never outgrow
-// the line limit, and a deep tree's file grows with its items, not with items x depth.
-class TableNamer {
-public:
-    TableName Child(const TableName& parent, int position, const TreeItemView& item)
-    {
-        if (!parent.isShort) {
-            std::string name = parent.text + '-' + std::to_string(position);
-            if (Fits(name, item.GetDisplayName())) {
-                return TableName{std::move(name), false};
-            }
-        }
-        return TableName{"MASTER-0-" + std::to_string(++m_shortNames), true};
-    }
-
-private:
-    // The category row "\tCategory, <name>, <display name>" and "TABLE <name>" both fit.
-    static bool Fits(const std::string& name, const char* displayName)
-    {
-        std::size_t display = 0;
-        if (displayName) {
-            display = std::strlen(displayName) + (std::strchr(displayName, ',') ? 2 : 0);
-        }
-        const std::size_t rowLine = std::strlen("\tCategory, ") + name.size() + std::strlen(", ") + display;
-        return rowLine <= kMaxRowLineLength && std::strlen("TABLE ") + name.size() <= kMaxTableLineLength;
-    }
-
-    unsigned long long m_shortNames = 0;
-};
 
 // The table of one category: one row per child at the child's position, none for an
 // item without a type; any type but a file is written as a category. The names given
@@ -99,41 +52,60 @@ std::unique_ptr<CzoTable> CategoryTable(const LibraryTree& tree, NodeHandle node
 
 }  // namespace
 
-void WriteLibraryTree(const LibraryTree& tree, NodeHandle root, CzoTableFile& file,
-                      std::vector<NodeHandle>* tableNodes)
+TableName TableNamer::Child(const TableName& parent, int position, const TreeItemView& item)
 {
-    if (!IsCategory(tree, root)) {
-        return;
+    if (!parent.isShort) {
+        std::string name = parent.text + '-' + std::to_string(position);
+        if (Fits(name, item.GetDisplayName())) {
+            return TableName{std::move(name), false};
+        }
     }
-    TableNamer namer;
-    // An explicit stack: the host decides how deep categories nest.
-    std::vector<WriteFrame> stack;
-    const auto enter = [&](NodeHandle node, const TableName& name) {
-        WriteFrame frame{tree.GetFirstChild(node), {}, 0};
-        std::unique_ptr<CzoTable> table = CategoryTable(tree, node, name, namer, frame.childNames);
-        if (tableNodes) {
-            tableNodes->push_back(node);
-        }
-        if (file.AddTableTail(table.get())) {
-            table.release();  // the file owns it now
-        }
-        stack.push_back(std::move(frame));
-    };
+    return TableName{"MASTER-0-" + std::to_string(++m_shortNames), true};
+}
 
-    enter(root, TableName{"MASTER", false});
-    while (!stack.empty()) {
-        WriteFrame& frame = stack.back();
+bool TableNamer::Fits(const std::string& name, const char* displayName)
+{
+    std::size_t display = 0;
+    if (displayName) {
+        display = std::strlen(displayName) + (std::strchr(displayName, ',') ? 2 : 0);
+    }
+    const std::size_t rowLine = std::strlen("\tCategory, ") + name.size() + std::strlen(", ") + display;
+    return rowLine <= kMaxRowLineLength && std::strlen("TABLE ") + name.size() <= kMaxTableLineLength;
+}
+
+TreeTables::TreeTables(const LibraryTree& tree, NodeHandle root) : m_tree(tree), m_root(root) {}
+
+TreeTables::~TreeTables() = default;
+
+std::unique_ptr<CzoTable> TreeTables::Enter(NodeHandle node, const TableName& name, NodeHandle& category)
+{
+    Frame frame{m_tree.GetFirstChild(node), {}, 0};
+    std::unique_ptr<CzoTable> table = CategoryTable(m_tree, node, name, m_namer, frame.childNames);
+    m_stack.push_back(std::move(frame));
+    category = node;
+    return table;
+}
+
+std::unique_ptr<CzoTable> TreeTables::Next(NodeHandle& category)
+{
+    if (!m_started) {
+        m_started = true;
+        return IsCategory(m_tree, m_root) ? Enter(m_root, TableName{"MASTER", false}, category) : nullptr;
+    }
+    while (!m_stack.empty()) {
+        Frame& frame = m_stack.back();
         if (frame.next == 0) {
-            stack.pop_back();
+            m_stack.pop_back();
             continue;
         }
         const NodeHandle child = frame.next;
-        frame.next = tree.GetNextSibling(child);
-        if (IsCategory(tree, child)) {
+        frame.next = m_tree.GetNextSibling(child);
+        if (IsCategory(m_tree, child)) {
             const TableName name = std::move(frame.childNames[frame.nextName++]);
-            enter(child, name);  // may move the frames; frame is not used after this
+            return Enter(child, name, category);  // may move the frames; frame is not used after this
         }
     }
+    return nullptr;
 }
 
 }  // namespace kovra::detail

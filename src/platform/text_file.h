@@ -5,14 +5,16 @@
 // with share flags. On Windows it is the C runtime's own stream; elsewhere the same
 // behaviour is built here, so a file reads and writes byte for byte alike everywhere.
 //
-// A file is never rewritten in place. A new content goes into a temporary file beside
+// A file is not rewritten in place. A new content goes into a temporary file beside
 // it, named "<file name>.kovra-save.<six characters>", is flushed to the disk and then
 // takes the file's place in one step, so that a kill, a crash or a full disk leaves
 // either the whole old or the whole new content. A temporary left by a killed save is
 // removed by the next save of the same file. Where the system refuses that step (on
 // Windows, while another program holds the file without delete sharing) the save keeps
 // a whole copy of the old content beside the file, "<temporary>.old", while it
-// rewrites the file in place, and an open after a kill puts that copy back.
+// rewrites the file in place, and an open after a kill puts that copy back. On POSIX
+// the same is done where the step would break the file (more hard links, an owner the
+// caller cannot give), with the copy "<file name>.kovra-save.backup".
 
 #include <memory>
 #include <string>

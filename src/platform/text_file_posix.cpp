@@ -1,36 +1,23 @@
-// Windows text-mode streams with share flags, built on POSIX descriptors.
-//
-// Share flags are emulated with open-file-description locks, which conflict between
-// two opens inside one process as well as between processes. They sit on the folder
-// that holds the file, not on the file itself, because a save puts a new file in the
-// old one's place and locks on the old file would be left behind with it. Every file
-// name has two bytes there, far past any real size: every open that can write holds a
-// shared lock on the first, every open that denies writing one on the second. An open
-// is refused when another open holds the opposite byte. Testing and taking happen
-// under an exclusive flock of the folder, so two racing opens that exclude each other
-// grant exactly one.
+// Windows text-mode streams with share flags, built on POSIX descriptors: the share
+// locks are in share_locks_posix.h, where a path leads in file_place_posix.h, the files
+// a save makes beside the file in save_files_posix.h.
 
 #include "platform/text_file.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <climits>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <random>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/byte_hash.h"
+#include "platform/file_place_posix.h"
 #include "platform/io_faults.h"
+#include "platform/save_files_posix.h"
+#include "platform/share_locks_posix.h"
 #include "platform/text_line.h"
 
 namespace kovra::platform {
@@ -38,141 +25,6 @@ namespace {
 
 constexpr std::size_t kReadBlockSize = 64 * 1024;
 constexpr std::size_t kWriteBlockSize = 16 * 1024;
-// Held on a temporary while it is written, so that a cleaner leaves it alone.
-constexpr off_t kSavingByte = std::numeric_limits<off_t>::max() - 1;
-
-std::string Reason(const char* what, int error)
-{
-    return std::string(what) + ": " + std::strerror(error);
-}
-
-struct flock ByteLock(short type, off_t byte)
-{
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = byte;
-    lock.l_len = 1;
-    return lock;
-}
-
-bool LockByte(int fd, short type, off_t byte)
-{
-    struct flock lock = ByteLock(type, byte);
-    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
-// Whether another open description holds the byte; false when that cannot be told.
-bool HeldByOthers(int fd, off_t byte, bool& held)
-{
-    struct flock lock = ByteLock(F_WRLCK, byte);
-    if (fcntl(fd, F_OFD_GETLK, &lock) != 0) {
-        return false;
-    }
-    held = lock.l_type != F_UNLCK;
-    return true;
-}
-
-// The folder's flock, held for the moments in which share locks are tested and taken
-// and temporaries are made and cleaned. It is only ever held that briefly, so a gate
-// still closed after seconds means that something else holds it: Open() is false then
-// rather than waiting forever. Where the file system has no flock the gate stays open.
-class FolderGate {
-public:
-    explicit FolderGate(int dirFd) : m_fd(dirFd)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR) {
-                m_fd = -1;
-                return;
-            }
-            if (std::chrono::steady_clock::now() > deadline) {
-                m_fd = -1;
-                m_open = false;
-                return;
-            }
-            usleep(100);
-        }
-    }
-    ~FolderGate()
-    {
-        if (m_fd >= 0) {
-            flock(m_fd, LOCK_UN);
-        }
-    }
-    FolderGate(const FolderGate&) = delete;
-    FolderGate& operator=(const FolderGate&) = delete;
-
-    // False when the gate could not be passed.
-    bool Passed() const { return m_open; }
-
-private:
-    int m_fd;
-    bool m_open = true;
-};
-
-// The two lock bytes of a file name in its folder: an FNV-1a hash of the name picks
-// a pair in the upper quarter of the offsets, clear of kSavingByte.
-off_t ShareBytesOf(const std::string& name)
-{
-    constexpr std::uint64_t kSlots = std::uint64_t{1} << 59;
-    return static_cast<off_t>((std::uint64_t{1} << 62) + (HashBytes(name) % kSlots) * 2);
-}
-
-int OpenFolder(const std::string& folder)
-{
-    return open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
-
-// The folder and the name in it that a path ends at; a link is followed, so that a
-// save replaces the file it points to and not the link. False for a path that names
-// no file in a folder.
-bool Locate(const char* path, int& dirFd, std::string& name, std::string& failure)
-{
-    std::string target = path;
-    struct stat info {};
-    if (lstat(path, &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* real = realpath(path, nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    const std::size_t slash = target.rfind('/');
-    name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    if (name.empty() || name == "." || name == "..") {
-        failure = "not a file name";
-        return false;
-    }
-    dirFd = OpenFolder(folder);
-    if (dirFd < 0) {
-        failure = Reason("cannot open the folder", errno);
-        return false;
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
-    while (size > 0) {
-        const std::size_t allowed = WriteAllowance(size);
-        if (allowed == 0) {
-            errno = EIO;
-            return false;
-        }
-        const ssize_t written = write(fd, data, allowed);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 bool IsSaveTempOf(const std::string& entry, const std::string& name)
 {
@@ -182,10 +34,12 @@ bool IsSaveTempOf(const std::string& entry, const std::string& name)
 
 class PosixTextFile final : public TextFile {
 public:
-    PosixTextFile(int dirFd, std::string name, int fd, bool writable, bool deniesWrite)
-        : m_dirFd(dirFd), m_name(std::move(name)), m_fd(fd), m_writable(writable),
-          m_deniesWrite(deniesWrite)
+    PosixTextFile(UniqueFd folder, std::string name, UniqueFd fd, bool writable, bool deniesWrite)
+        : m_name(std::move(name)), m_writable(writable), m_deniesWrite(deniesWrite)
     {
+        // Taken only once nothing can throw any more.
+        m_dirFd = folder.Release();
+        m_fd = fd.Release();
     }
 
     ~PosixTextFile() override
@@ -244,41 +98,30 @@ public:
             return false;
         }
         DropTemp();
+        m_rewriteInPlace = false;
         const FolderGate gate(m_dirFd);
         if (!gate.Passed()) {
             m_failure = "cannot write beside the file: the folder stays locked";
             return false;
         }
-        RemoveLeftovers();
-        // The new file gets the old one's permissions, or what a new file would get.
-        struct stat old {};
-        const bool hasOld = fstatat(m_dirFd, m_name.c_str(), &old, 0) == 0;
-        std::mt19937_64 random(std::random_device{}() ^
-                               static_cast<std::uint64_t>(
-                                   std::chrono::steady_clock::now().time_since_epoch().count()));
-        static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-        for (int attempt = 0; attempt < 100 && m_tempFd < 0; ++attempt) {
-            std::string temp = m_name + kSaveTempMarker;
-            for (int i = 0; i < 6; ++i) {
-                temp += kLetters[random() % (sizeof kLetters - 1)];
-            }
-            const int fd = openat(m_dirFd, temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno == EEXIST) {
-                    continue;
-                }
-                m_failure = Reason("cannot write beside the file", errno);
-                return false;
-            }
-            m_tempFd = fd;
-            m_tempName.swap(temp);  // cannot run out of memory with the file made
-        }
-        if (m_tempFd < 0) {
-            m_failure = "cannot write beside the file: no free temporary name";
+        if (HasSaveBackup(m_dirFd, m_name) && !RestoreInterruptedSave(m_dirFd, m_name, m_failure)) {
             return false;
         }
-        if (!LockByte(m_tempFd, F_WRLCK, kSavingByte) ||
-            (hasOld && fchmod(m_tempFd, old.st_mode & 0777) != 0)) {
+        RemoveLeftovers();
+        // The file as it is now; a link planted in its place since the open is replaced.
+        struct stat old {};
+        const bool hasOld = m_fd >= 0 ? fstat(m_fd, &old) == 0
+                                      : fstatat(m_dirFd, m_name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                            S_ISREG(old.st_mode);
+        // Private until it has the old file's mode, so nobody reads the new content
+        // through wider rights meanwhile; a new file gets what the umask gives.
+        UniqueFd temp = CreateTemp(m_dirFd, m_name, hasOld ? 0600 : 0666, m_tempName, m_failure);
+        if (!temp) {
+            return false;
+        }
+        m_tempFd = temp.Release();
+        m_tempSize = 0;
+        if (!LockByte(m_tempFd, F_WRLCK, kSavingByte) || (hasOld && !TakeOver(old))) {
             m_failure = Reason("cannot write beside the file", errno);
             DropTemp();
             return false;
@@ -303,11 +146,12 @@ public:
                 }
                 out[used++] = c;
             }
-            if (!WriteAll(m_tempFd, out, used)) {
+            if (!WriteAllAt(m_tempFd, out, used, m_tempSize)) {
                 m_failure = Reason("cannot write beside the file", errno);
                 DropTemp();
                 return false;
             }
+            m_tempSize += static_cast<off_t>(used);
             text.remove_prefix(take);
         }
         return true;
@@ -323,6 +167,13 @@ public:
             m_failure = Reason("cannot flush the new content to the disk", errno);
             DropTemp();
             return false;
+        }
+        if (m_rewriteInPlace) {
+            const bool rewritten = RewriteInPlace(m_dirFd, m_name, m_fd, m_tempFd, m_failure);
+            DropTemp();
+            m_begin = m_end = 0;
+            m_atEnd = true;
+            return rewritten;
         }
         if (renameat(m_dirFd, m_tempName.c_str(), m_dirFd, m_name.c_str()) != 0) {
             m_failure = Reason("cannot replace the file", errno);
@@ -348,6 +199,21 @@ public:
     }
 
 private:
+    // Gives the temporary the old file's owner, group and permissions. Where a new file
+    // cannot be the old one (more hard links, an owner the caller may not give), the
+    // save rewrites the file in place instead. False with errno when a step fails.
+    bool TakeOver(const struct stat& old)
+    {
+        struct stat temp {};
+        if (fstat(m_tempFd, &temp) != 0) {
+            return false;
+        }
+        const bool sameOwner = (temp.st_uid == old.st_uid && temp.st_gid == old.st_gid) ||
+                               fchown(m_tempFd, old.st_uid, old.st_gid) == 0;
+        m_rewriteInPlace = m_fd >= 0 && (!sameOwner || old.st_nlink > 1);
+        return fchmod(m_tempFd, old.st_mode & 0777) == 0;
+    }
+
     void DropTemp()
     {
         if (m_tempFd < 0) {
@@ -427,13 +293,15 @@ private:
         return true;
     }
 
-    int m_dirFd;  // -1 for a plain reader whose folder could not be opened
+    int m_dirFd = -1;  // open for reading, or only as a path for a plain reader
     std::string m_name;
-    int m_fd;  // the file as it was opened or last saved; -1 for a Replace of no file
+    int m_fd = -1;  // the file as it was opened or last saved; -1 for a Replace of no file
     bool m_writable;
     bool m_deniesWrite;
     int m_tempFd = -1;
     std::string m_tempName;
+    off_t m_tempSize = 0;  // bytes written to the temporary
+    bool m_rewriteInPlace = false;  // the save in progress rewrites the file itself
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
@@ -444,7 +312,9 @@ private:
 
 bool FileExists(const char* path)
 {
-    return path && access(path, F_OK) == 0;
+    // Something that is there but cannot be looked at (a link loop, a folder that may
+    // not be searched) exists too: opening it then says why it cannot be read.
+    return path && (access(path, F_OK) == 0 || (errno != ENOENT && errno != ENOTDIR));
 }
 
 std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share share, std::string* failure)
@@ -460,54 +330,61 @@ std::unique_ptr<TextFile> TextFile::Open(const char* path, OpenMode mode, Share 
         return refuse("no file name");
     }
     const bool canWrite = mode != OpenMode::Read;
-    // Only opens that take share locks need the folder; a plain reader does without,
-    // as in a folder it may search but not list.
-    int dirFd = -1;
-    std::string name;
-    if (!Locate(path, dirFd, name, why) && (canWrite || share == Share::DenyWrite)) {
+    FilePlace place;
+    if (!LocateFile(path, place, why)) {
         return refuse(why);
     }
-    int flags = (canWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    // Following the link would create a file wherever it points, even where another
+    // user aimed it.
+    if (place.danglingLink && (mode == OpenMode::Create || mode == OpenMode::Replace)) {
+        return refuse("the file is a symbolic link to a file that does not exist");
+    }
+    // What Create or a save of a whole new content writes would go to that other user.
+    if (place.othersFileInSharedFolder && (mode == OpenMode::Create || mode == OpenMode::Replace)) {
+        return refuse("the file belongs to another user in a shared folder");
+    }
+    // Locks and temporaries need a folder that can be read; a plain reader does without,
+    // as in a folder it may search but not list.
+    if (!place.readable && (canWrite || share == Share::DenyWrite)) {
+        return refuse(Reason("cannot open the folder", EACCES));
+    }
+    if (HasSaveBackup(place.folder.Get(), place.name)) {
+        const FolderGate gate(place.folder.Get());
+        if (!gate.Passed()) {
+            return refuse("cannot open the file: the folder stays locked");
+        }
+        if (!RestoreInterruptedSave(place.folder.Get(), place.name, why)) {
+            return refuse(why);
+        }
+    }
+    int flags = (canWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
     if (mode == OpenMode::Create) {
         flags |= O_CREAT;
     }
     // Not truncated here: the share check comes first, so a refused Create keeps the file.
-    int fd = dirFd >= 0 ? openat(dirFd, name.c_str(), flags, 0666) : open(path, flags, 0666);
-    if (fd < 0 && !(mode == OpenMode::Replace && errno == ENOENT)) {
-        const int error = errno;
-        if (dirFd >= 0) {
-            close(dirFd);
-        }
-        return refuse(Reason("cannot open the file", error));
+    UniqueFd fd(openat(place.folder.Get(), place.name.c_str(), flags, 0666));
+    if (!fd && !(mode == OpenMode::Replace && errno == ENOENT)) {
+        // A link that appeared since the place was found is not followed.
+        return refuse(Reason("cannot open the file", errno));
     }
     // Only regular files: a directory cannot be opened on Windows, and a pipe or a
     // device could block or never end.
     struct stat info {};
-    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-                    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
-        close(fd);
-        if (dirFd >= 0) {
-            close(dirFd);
-        }
-        return refuse("not a regular file");
+    if (fd && (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        return refuse(S_ISDIR(info.st_mode) ? "cannot open the file: it is a folder"
+                                            : "cannot open the file: not a regular file");
     }
-    // Closed again when memory runs out, so no descriptor and no share lock is left behind.
-    std::unique_ptr<PosixTextFile> file;
-    try {
-        file = std::make_unique<PosixTextFile>(dirFd, name, fd, canWrite, share == Share::DenyWrite);
-    } catch (...) {
-        if (fd >= 0) {
-            close(fd);
-        }
-        if (dirFd >= 0) {
-            close(dirFd);
-        }
-        throw;
+    if (fd && fcntl(fd.Get(), F_SETFL, fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK) != 0) {
+        return refuse(Reason("cannot open the file", errno));
     }
+    // Closed with the object, also when memory runs out here.
+    const int descriptor = fd.Get();
+    auto file = std::make_unique<PosixTextFile>(std::move(place.folder), place.name, std::move(fd), canWrite,
+                                                share == Share::DenyWrite);
     if (!file->ClaimShare()) {
         return refuse("the file is in use by another open");
     }
-    if (mode == OpenMode::Create && ftruncate(fd, 0) != 0) {
+    if (mode == OpenMode::Create && ftruncate(descriptor, 0) != 0) {
         return refuse(Reason("cannot empty the file", errno));
     }
     return file;

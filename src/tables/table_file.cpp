@@ -25,6 +25,8 @@ struct CzoTableFile::Impl {
     kovra::detail::LastError lastError;
     // Whether the last open failed because the file could not be read to its end.
     bool readFailed = false;
+    // Bytes of the lines the last open read, line ends counted as one each.
+    std::size_t bytesRead = 0;
 
     CzoTable* Find(const char* name) const { return index.Find(name, tables); }
 
@@ -84,6 +86,13 @@ struct CzoTableFile::Impl {
     // refuses the content or write fails.
     template <typename Write>
     bool WriteTables(const CzoTableFile& owner, Write&& write);
+    // Appends one named table as the plan writes it to text, handing text to writePiece
+    // (which empties it) whenever it has grown past a piece; false when that fails.
+    template <typename WritePiece>
+    static bool WriteTable(kovra::detail::TableTextPlan& plan, const CzoTable& table, std::string& text,
+                           WritePiece& writePiece);
+    // Written in pieces of about this size, so a large list is never held twice as text.
+    static constexpr std::size_t kPieceSize = 1 << 20;
 };
 
 // Opens the file for this list; false with the reason, after what failed, when it cannot.
@@ -103,6 +112,7 @@ bool CzoTableFile::Impl::Hold(const char* name, kovra::platform::OpenMode mode, 
 // end (the caller then takes the tables it added away again).
 bool CzoTableFile::Impl::Read()
 {
+    bytesRead = 0;
     kovra::detail::FileLines lines(*file);
     if (!ReadLines(lines)) {
         readFailed = true;
@@ -124,6 +134,7 @@ bool CzoTableFile::Impl::ReadLines(kovra::detail::LineSource& source)
         }
         void Line(const kovra::detail::ReaderLine& line) override
         {
+            file.bytesRead += line.raw.size() + (line.lineEnd ? 1 : 0);
             if (line.kind == kovra::detail::LineKind::Row) {
                 table->m_impl->AppendRow(line.trimmed, line.fields, line.fieldCount);
             }
@@ -144,8 +155,6 @@ bool CzoTableFile::Impl::WriteTables(const CzoTableFile& owner, Write&& write)
         lastError.Set(refusal.Describe());
         return false;
     }
-    // Written in pieces of about this size, so a large list is never held twice as text.
-    constexpr std::size_t kPieceSize = 1 << 20;
     std::string text;
     const auto writePiece = [&](std::size_t atLeast) {
         if (text.size() < atLeast) {
@@ -156,27 +165,33 @@ bool CzoTableFile::Impl::WriteTables(const CzoTableFile& owner, Write&& write)
         return written;
     };
     for (const auto& table : tables) {
-        const char* name = table->GetName();
-        if (!name) {
-            continue;
+        if (table->GetName() && !WriteTable(plan, *table, text, writePiece)) {
+            return false;
         }
-        plan.AppendTableLine(name, text);
-        text += "BEGIN\n";
-        const CzoTable::Impl& rows = *table->m_impl;
-        for (std::size_t r = 0; r < rows.RowCount(); ++r) {
-            const kovra::detail::TableRow row = rows.Row(r);
-            text += '\t';
-            const std::size_t rowStart = text.size();
-            kovra::detail::AppendRowText(row, text);
-            kovra::detail::QuoteFirstFieldWhereNeeded(text, rowStart, row.empty() ? 0 : row[0].Length());
-            text += '\n';
-            if (!writePiece(kPieceSize)) {
-                return false;
-            }
-        }
-        text += "END\n\n";
     }
     return writePiece(0);
+}
+
+template <typename WritePiece>
+bool CzoTableFile::Impl::WriteTable(kovra::detail::TableTextPlan& plan, const CzoTable& table, std::string& text,
+                                    WritePiece& writePiece)
+{
+    plan.AppendTableLine(table.GetName(), text);
+    text += "BEGIN\n";
+    const CzoTable::Impl& rows = *table.m_impl;
+    for (std::size_t r = 0; r < rows.RowCount(); ++r) {
+        const kovra::detail::TableRow row = rows.Row(r);
+        text += '\t';
+        const std::size_t rowStart = text.size();
+        kovra::detail::AppendRowText(row, text);
+        kovra::detail::QuoteFirstFieldWhereNeeded(text, rowStart, row.empty() ? 0 : row[0].Length());
+        text += '\n';
+        if (!writePiece(kPieceSize)) {
+            return false;
+        }
+    }
+    text += "END\n\n";
+    return true;
 }
 
 bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
@@ -187,8 +202,8 @@ bool CzoTableFile::Impl::Save(const CzoTableFile& owner)
     }
     // Nothing can be written through a read-only open; the file keeps its content.
     if (readOnly) {
-        lastError.Clear();
-        return true;
+        lastError.Set("the file is open for reading only");
+        return false;
     }
     // The list goes into a new file beside the old one, which it replaces when whole.
     bool begun = false;
@@ -291,8 +306,9 @@ try {
 void CzoTableFile::Close(bool save)
 {
     if (m_impl->file) {
-        if (save) {
-            Save();  // gives false rather than throwing when called from here
+        // A refused save keeps everything, so the host can tell (IsOpen) and still act.
+        if (save && !Save()) {
+            return;
         }
         m_impl->file.reset();
     }
@@ -400,7 +416,49 @@ bool TableFileAccess::HoldForReplace(CzoTableFile& file, const char* name)
     return true;
 }
 
+bool TableFileAccess::SaveTables(CzoTableFile& file, TableSource& source)
+{
+    CzoTableFile::Impl& impl = *file.m_impl;
+    if (!impl.file || !impl.file->Begin()) {
+        impl.lastError.Set(impl.file ? impl.file->Failure() : "no file is open");
+        return false;
+    }
+    kovra::platform::TextFile& out = *impl.file;
+    std::string text;
+    const auto writePiece = [&](std::size_t atLeast) {
+        if (text.size() < atLeast) {
+            return true;
+        }
+        const bool written = out.Append(text);
+        text.clear();
+        return written;
+    };
+    while (std::unique_ptr<CzoTable> table = source.Next()) {
+        if (!table->GetName()) {
+            continue;  // never written
+        }
+        kovra::detail::TableTextPlan plan;
+        kovra::detail::ContentRefusal refusal;
+        if (!plan.CheckTable(*table, refusal)) {
+            impl.lastError.Set(refusal.Describe());
+            return false;  // what was written is dropped with the open
+        }
+        if (!CzoTableFile::Impl::WriteTable(plan, *table, text, writePiece)) {
+            impl.lastError.Set(out.Failure());
+            return false;
+        }
+    }
+    if (!writePiece(0) || !out.Commit()) {
+        impl.lastError.Set(out.Failure());
+        return false;
+    }
+    impl.lastError.Clear();
+    return true;
+}
+
 bool TableFileAccess::ReadFailed(const CzoTableFile& file) { return file.m_impl->readFailed; }
+
+std::size_t TableFileAccess::BytesRead(const CzoTableFile& file) { return file.m_impl->bytesRead; }
 
 void TableFileAccess::ReadText(CzoTableFile& file, std::string_view bytes)
 {

@@ -4,12 +4,21 @@
 // What the library's own readers and savers of whole files need from a table file
 // beyond its exported members.
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "kovra/zo.h"
 
 namespace kovra::detail {
+
+// Hands out the tables of a save one at a time; null after the last.
+class TableSource {
+public:
+    virtual ~TableSource() = default;
+    virtual std::unique_ptr<CzoTable> Next() = 0;
+};
 
 struct TableFileAccess {
     // Holds the file for a save of a whole new list, denying other writers as Create
@@ -18,8 +27,18 @@ struct TableFileAccess {
     // GetLastErrorText. The tables of a list without an open file stay.
     static bool HoldForReplace(CzoTableFile& file, const char* name);
 
+    // Replaces the content of the file held by HoldForReplace with the tables source
+    // gives, each written as Save writes a list and dropped before the next, so a save
+    // of many tables holds one at a time. The file keeps its old content, and the result
+    // is false with the reason in GetLastErrorText, when a table cannot be written so
+    // that it reads back (callers check that first) or the file cannot be written.
+    static bool SaveTables(CzoTableFile& file, TableSource& source);
+
     // Whether the last Open failed because the file could not be read to its end.
     static bool ReadFailed(const CzoTableFile& file);
+
+    // The size of what the last Open read, about the file's size; 0 before any.
+    static std::size_t BytesRead(const CzoTableFile& file);
 
     // Appends the tables of a file's bytes held in memory, read exactly as Open reads
     // the file; nothing else of the object changes.

@@ -125,9 +125,12 @@ void CzoTable::Impl::Widen(std::size_t row, std::size_t count)
         unusedFields += span.count;
         span.first = first;
     }
-    CountWidth(span.count, false);
+    // The new width counted first, so the column count never drops on its way up: one
+    // row grown a column at a time stays linear.
+    const std::uint32_t oldCount = span.count;
     span.count = static_cast<std::uint32_t>(count);
     CountWidth(span.count, true);
+    CountWidth(oldCount, false);
     rows[row] = span;
     ReclaimUnusedFields();
 }

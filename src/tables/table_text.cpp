@@ -198,23 +198,40 @@ bool TableTextPlan::Check(const CzoTableFile& file, ContentRefusal& refusal)
     }
     std::unordered_set<std::string> namesRead;
     for (int i = 0; i < count; ++i) {
-        const CzoTable& table = *file.GetTable(i);
-        const char* name = table.GetName();
-        if (!name) {
-            continue;  // never written
-        }
-        refusal = ContentRefusal{name, 0, 0, {}};
-        bool quoted = false;
-        if (const char* fault = PlanName(name, plainReads, namesRead, quoted)) {
-            refusal.what = fault;
-            return false;
-        }
-        m_quotedNames.push_back(quoted);
-        if (!CheckRows(table, refusal)) {
+        if (!CheckNamed(*file.GetTable(i), plainReads, namesRead, refusal)) {
             return false;
         }
     }
     return true;
+}
+
+bool TableTextPlan::CheckTable(const CzoTable& table, ContentRefusal& refusal)
+{
+    m_quotedNames.clear();
+    m_nextName = 0;
+    std::unordered_map<std::string, int> plainReads;
+    if (const char* name = table.GetName()) {
+        plainReads.emplace(FoldedKey(NameReadFrom(name)), 1);
+    }
+    std::unordered_set<std::string> namesRead;
+    return CheckNamed(table, plainReads, namesRead, refusal);
+}
+
+bool TableTextPlan::CheckNamed(const CzoTable& table, const std::unordered_map<std::string, int>& plainReads,
+                               std::unordered_set<std::string>& namesRead, ContentRefusal& refusal)
+{
+    const char* name = table.GetName();
+    if (!name) {
+        return true;  // never written
+    }
+    refusal = ContentRefusal{name, 0, 0, {}};
+    bool quoted = false;
+    if (const char* fault = PlanName(name, plainReads, namesRead, quoted)) {
+        refusal.what = fault;
+        return false;
+    }
+    m_quotedNames.push_back(quoted);
+    return CheckRows(table, refusal);
 }
 
 void TableTextPlan::AppendTableLine(const char* name, std::string& out)

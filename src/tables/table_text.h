@@ -15,6 +15,8 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "kovra/zo.h"
@@ -43,10 +45,16 @@ public:
     // the first content the format cannot carry.
     bool Check(const CzoTableFile& file, ContentRefusal& refusal);
 
+    // Checks one table as a list of its own would be written.
+    bool CheckTable(const CzoTable& table, ContentRefusal& refusal);
+
     // Appends "TABLE <name>" and its line end for the next named table checked.
     void AppendTableLine(const char* name, std::string& out);
 
 private:
+    bool CheckNamed(const CzoTable& table, const std::unordered_map<std::string, int>& plainReads,
+                    std::unordered_set<std::string>& namesRead, ContentRefusal& refusal);
+
     // Per named table in list order: whether its name goes in double quotes.
     std::vector<bool> m_quotedNames;
     std::size_t m_nextName = 0;

@@ -163,7 +163,7 @@ void RunSession(Session& s, Handles& h, const std::string& defaults)
         CALL(s, kovra_registry_save(h.registry, "memory-defaults.tbl"));
     }
     if (CALL(s, kovra_table_file_new(&h.file)) && CALL(s, kovra_table_file_create(h.file, "memory-table.tbl")) &&
-        CALL(s, kovra_table_file_add_table(h.file, "PARTS", 0, &table))) {
+        CALL(s, kovra_table_file_add_table(h.file, "MASTER", 0, &table))) {
         CALL(s, kovra_table_add_row(table, "a.dwg, 1, \"quoted, field\""));
         CALL(s, kovra_table_set_field(table, 2, 3, "x"));
         // Adding a row reports nothing, so the row may be missing.

@@ -427,6 +427,15 @@ static void TestTree(void)
     CHECK_OK(kovra_tree_item_destroy(item));
 
     CHECK_OK(kovra_tree_save(tree, "saved-library.tbl"));
+    /* What could not be read is reported, with the root alone left; a folder and a
+     * file that is not a library tree alike. */
+    CHECK(kovra_tree_open(tree, "no-such-library.tbl") == KOVRA_ERROR_FILE);
+    CHECK(strstr(kovra_last_error(), "no such file") != NULL);
+    CHECK(kovra_tree_open(tree, ".") == KOVRA_ERROR_FILE);
+    CHECK_OK(kovra_tree_root(tree, &root));
+    CHECK(Walk(tree, root, kovra_tree_first_child) == 0);
+    CHECK(kovra_tree_open(tree, Example("defaults.tbl")) == KOVRA_ERROR_FILE);
+    CHECK(strstr(kovra_last_error(), "no MASTER table") != NULL);
     CHECK_OK(kovra_tree_open(tree, "saved-library.tbl"));
     CHECK_OK(kovra_tree_root(tree, &root));
     CHECK_TEXT("new.dwg", ItemKey(tree, Walk(tree, root, kovra_tree_last_child)));

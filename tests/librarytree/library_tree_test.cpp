@@ -2,6 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 CKovraTreeNode File(const char* key)
@@ -140,3 +151,41 @@ TEST(LibraryTree, DeleteRemovesTheSubtreeAndDeleteTreeEverything)
 }
 
 }  // namespace
+
+// CreateTree keeps its contract, true with the root alone, and says what it could not read.
+TEST(LibraryTree, CreateTreeNamesWhatItCouldNotRead)
+{
+    std::filesystem::create_directories("a-folder.tbl");
+    std::ofstream("defaults-only.tbl", std::ios::trunc) << "TABLE PUMP\nBEGIN\n\tp.dwg,\nEND\n";
+    struct Case {
+        const char* path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"missing.tbl", "no such file"},
+        {"defaults-only.tbl", "no MASTER table"},
+    };
+#if defined(_WIN32)
+    cases.push_back({"a-folder.tbl", "cannot open the file"});  // Windows says "Access denied"
+#else
+    cases.push_back({"a-folder.tbl", "folder"});
+    std::remove("loop.tbl");
+    std::remove("pipe.tbl");
+    symlink("loop.tbl", "loop.tbl");
+    mkfifo("pipe.tbl", 0666);
+    cases.push_back({"loop.tbl", "symbolic links"});
+    cases.push_back({"pipe.tbl", "not a regular file"});
+    cases.push_back({"/dev/null", "not a regular file"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        CKovraTree tree;
+        tree.Insert(CKovraTreeNode(NODE_TYPE_FILE, "old", "old.dwg", nullptr), 0, TREE_LAST);
+        EXPECT_TRUE(tree.CreateTree(c.path));
+        EXPECT_NE(std::string(tree.GetLastErrorText()).find(c.reason), std::string::npos) << tree.GetLastErrorText();
+        ASSERT_NE(tree.GetRoot(), 0u);
+        EXPECT_STREQ(tree.GetNodeItem(tree.GetRoot()).GetKey(), "MASTER");
+        EXPECT_EQ(tree.GetFirstChild(tree.GetRoot()), 0u);
+        EXPECT_EQ(tree.GetNextSibling(tree.GetRoot()), 0u);
+    }
+}

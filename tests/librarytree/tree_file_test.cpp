@@ -164,18 +164,32 @@ TEST(LibraryTreeFile, ACategoryNamingATableOnItsOwnPathHasNoChildren)
                                  "  C a|A again|~\n" + a);
 }
 
-TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheItemBound)
+// A file of the given bytes followed by a table that nothing names, of padBytes, so
+// that the same tree comes from files of different sizes.
+std::string Padded(const std::string& bytes, std::size_t padBytes)
+{
+    std::string file = bytes + "TABLE PAD\r\nBEGIN\r\n";
+    const std::string row = "\t" + std::string(97, 'p') + "\r\n";
+    for (std::size_t added = 0; added < padBytes; added += row.size()) {
+        file += row;
+    }
+    return file + "END\r\n\r\n";
+}
+
+const char* const kCutNotice = "the tree was cut at the expansion bound";
+
+TEST(LibraryTreeFile, SharedTablesOfASmallFileStopBeingCopiedPastEightMebibytes)
 {
     // Ten categories per level naming the next level's table, seven levels deep: fully
-    // expanded this small file would give more than twenty million items.
+    // expanded this 1.5 KB file would give more than twenty million items.
     const std::string path = DataPath("expansion.tbl");
-    const std::size_t rowsInFile = 73;
-    const std::size_t bound = 1000000;
     CKovraTree tree;
     ASSERT_TRUE(tree.CreateTree(path.c_str()));
+    EXPECT_EQ(std::string(tree.GetLastErrorText()).rfind(kCutNotice, 0), 0u) << tree.GetLastErrorText();
+    // About 29 bytes counted per item (its texts and twice a generated name of about 12).
     const std::size_t items = CountItems(tree);
-    EXPECT_GE(items, bound);
-    EXPECT_LE(items, bound + rowsInFile + 1);
+    EXPECT_GT(items, (std::size_t{8} << 20) / 40);
+    EXPECT_LT(items, (std::size_t{8} << 20) / 20);
 
     // The first path was read before the bound was reached, down to the leaf.
     KovraNodeHandle node = tree.GetRoot();
@@ -187,14 +201,38 @@ TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheItemBound)
     const KovraNodeHandle late = tree.GetLastChild(tree.GetRoot());
     EXPECT_STREQ(tree.GetNodeItem(late).GetKey(), "Late");
     EXPECT_STREQ(tree.GetNodeItem(tree.GetFirstChild(late)).GetKey(), "late.dwg");
+
+    // What is not cut says nothing.
+    ASSERT_TRUE(tree.CreateTree(DataPath("library.tbl").c_str()));
+    EXPECT_STREQ(tree.GetLastErrorText(), "");
+}
+
+TEST(LibraryTreeFile, ALargerFileMayExpandToAHundredTimesItsSizeUpToTheItemBound)
+{
+    // The same tables in a file of 200 KB: 100 times that, about 20 MB, is the bound.
+    const std::string small = ReadBytes(DataPath("expansion.tbl"));
+    WriteBytes("padded.tbl", Padded(small, 200000));
+    CKovraTree tree;
+    ASSERT_TRUE(tree.CreateTree("padded.tbl"));
+    const std::size_t items = CountItems(tree);
+    EXPECT_GT(items, std::size_t{20000000} / 40);
+    EXPECT_LT(items, std::size_t{20000000} / 20);
+    // At 600 KB a million items come first.
+    WriteBytes("padded.tbl", Padded(small, 600000));
+    ASSERT_TRUE(tree.CreateTree("padded.tbl"));
+    EXPECT_EQ(std::string(tree.GetLastErrorText()).rfind(kCutNotice, 0), 0u) << tree.GetLastErrorText();
+    const std::size_t rowsInFile = 73;
+    EXPECT_GE(CountItems(tree), std::size_t{1000000});
+    EXPECT_LE(CountItems(tree), std::size_t{1000000} + rowsInFile + 1);
 }
 
 TEST(LibraryTreeFile, SharedTablesStopBeingCopiedPastTheSavedBytesBound)
 {
-    // Items of about 900 characters of texts: the 256 MiB come long before the
-    // 1,000,000 items.
+    // Items of about 900 characters of texts, in a file of 3 MB: the 256 MiB come
+    // before 100 times the file's size and long before the 1,000,000 items.
+    WriteBytes("texts.tbl", Padded(ReadBytes(DataPath("expansion_texts.tbl")), 3000000));
     CKovraTree tree;
-    ASSERT_TRUE(tree.CreateTree(DataPath("expansion_texts.tbl").c_str()));
+    ASSERT_TRUE(tree.CreateTree("texts.tbl"));
     std::size_t items = 0;
     std::size_t textBytes = 0;
     for (KovraNodeHandle node = tree.GetFirstChild(tree.GetRoot()); node != 0;) {
@@ -226,8 +264,8 @@ TEST(LibraryTreeFile, SharedTablesOfADeepTreeStopAtTheBytesTheirNamesWouldTake)
 {
     // 400 tables, each naming the next one twice: a tree 400 levels deep whose
     // categories would be saved with table names of up to 800 characters. The bound
-    // counts those names, so copying stops at a few hundred thousand items, not at a
-    // million (whose save would take over 1.5 GB).
+    // counts those names, so copying stops at a few thousand items, where counting
+    // the texts alone would let a million through (whose save would take over 1.5 GB).
     std::string file = "TABLE MASTER\r\nBEGIN\r\n\tCategory, T0, Start\r\nEND\r\n\r\n";
     for (int t = 0; t < 400; ++t) {
         const std::string next = "\tCategory, T" + std::to_string(t + 1) + ", C\r\n";
@@ -237,8 +275,8 @@ TEST(LibraryTreeFile, SharedTablesOfADeepTreeStopAtTheBytesTheirNamesWouldTake)
     CKovraTree tree;
     ASSERT_TRUE(tree.CreateTree("binary.tbl"));
     const std::size_t items = CountItems(tree);
-    EXPECT_GT(items, std::size_t{100000});
-    EXPECT_LT(items, std::size_t{400000});
+    EXPECT_GT(items, std::size_t{2000});
+    EXPECT_LT(items, std::size_t{20000});
 }
 
 TEST(LibraryTreeFile, SavesTablesDepthFirstWithGeneratedNames)

@@ -24,6 +24,7 @@
 #include <windows.h>
 #else
 #include <sys/mount.h>
+#include <unistd.h>
 #endif
 
 namespace kovra::test {
@@ -181,12 +182,26 @@ TEST(KilledSaves, LeaveTheWholeOldOrTheWholeNewContent)
 #else
     constexpr int kKills = 30;
 #endif
+#if defined(_WIN32)
+    const bool kLinkings[] = {false};
+#else
+    // A second hard link makes every save rewrite the file in place.
+    const bool kLinkings[] = {false, true};
+#endif
+    for (const bool linked : kLinkings)
     for (Saver saver : {Saver::Default, Saver::Tree, Saver::Held}) {
-        SCOPED_TRACE(SaverName(saver));
+        SCOPED_TRACE(std::string(SaverName(saver)) + (linked ? ", hard-linked" : ""));
         const SavedContents saved = SaveBoth(saver);
         ASSERT_NE(saved.bytes[0], saved.bytes[1]);
-        const std::string target = std::string("killed-") + SaverName(saver) + ".tbl";
+        const std::string target = std::string("killed-") + SaverName(saver) + (linked ? "-linked" : "") + ".tbl";
+        const std::string secondName = target + ".second";
         WriteBytes(target, saved.bytes[0]);
+#if !defined(_WIN32)
+        std::remove(secondName.c_str());
+        if (linked) {
+            ASSERT_EQ(link(target.c_str(), secondName.c_str()), 0);
+        }
+#endif
         std::mt19937 random(20261222u + static_cast<unsigned>(saver));
         // Up to two saves long (building included), so kills fall all over a save and between.
         std::uniform_int_distribution<long long> delay(0, 2 * saved.saveTime.count());
@@ -199,21 +214,23 @@ TEST(KilledSaves, LeaveTheWholeOldOrTheWholeNewContent)
             ASSERT_TRUE(WaitForFile("ready"));
             std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
             helper.Kill();
-            const std::string found = ReadBytes(target);
+            midSave += SaveTemps(".", target).empty() ? 0 : 1;
+            // An open first puts back what an interrupted rewrite in place kept aside.
+            EXPECT_TRUE(CzoTableFile().Open(target.c_str(), false, true));
+            const std::string found = ReadBytes(linked ? secondName : target);
             const bool old = found == saved.bytes[0];
             const bool whole = old || found == saved.bytes[1];
             ASSERT_TRUE(whole) << "kill " << kill << " left " << found.size() << " bytes of "
                                << saved.bytes[0].size();
             ++outcomes[old ? 0 : 1];
-            midSave += SaveTemps(".", target).empty() ? 0 : 1;
         }
-        std::printf("%s: %d kills, %d left the first content, %d the second, %d during a write (%zu bytes, "
+        std::printf("%s%s: %d kills, %d left the first content, %d the second, %d during a write (%zu bytes, "
                     "one save %lld us)\n",
-                    SaverName(saver), kKills, outcomes[0], outcomes[1], midSave, saved.bytes[0].size(),
-                    static_cast<long long>(saved.saveTime.count()));
+                    SaverName(saver), linked ? " (hard-linked)" : "", kKills, outcomes[0], outcomes[1], midSave,
+                    saved.bytes[0].size(), static_cast<long long>(saved.saveTime.count()));
         // The next save cleans what the killed ones left.
         ASSERT_TRUE(SaveContent(saver, 1, target.c_str()));
-        EXPECT_EQ(ReadBytes(target), saved.bytes[1]);
+        EXPECT_EQ(ReadBytes(linked ? secondName : target), saved.bytes[1]);
         EXPECT_TRUE(SaveTemps(".", target).empty());
     }
 }

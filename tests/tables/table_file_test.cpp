@@ -239,8 +239,16 @@ TEST(TableFileSave, ReadOnlyOpenKeepsTheFile)
     CzoTableFile file;
     ASSERT_TRUE(file.Open("ro.tbl", true, true));
     file.AddTableTail("Added");
-    EXPECT_TRUE(file.Save());
+    EXPECT_FALSE(file.Save());
+    EXPECT_STREQ(file.GetLastErrorText(), "the file is open for reading only");
+    // A close whose save is refused keeps the object as it was, for the host to see.
     file.Close(true);
+    EXPECT_TRUE(file.IsOpen());
+    EXPECT_EQ(file.GetTableCount(), 2);
+    EXPECT_STREQ(file.GetLastErrorText(), "the file is open for reading only");
+    file.Close(false);
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.GetTableCount(), 0);
     EXPECT_EQ(ReadBytes("ro.tbl"), "TABLE R\nBEGIN\n\tr\nEND\n");
 
     CzoTableFile closed;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -217,3 +219,23 @@ TEST(TableSort, KeepsFieldsWithTheirRows)
 
 }  // namespace
 }  // namespace kovra::test
+
+TEST(TableSetField, RowsGrownAColumnAtATimeKeepTheColumnCount)
+{
+    // A wide row grown field by field (the way that once took quadratic time), with a
+    // narrower row before it and one that outgrows it after.
+    CzoTable table("Wide");
+    table.AddRow("a, b, c");
+    for (int col = 1; col <= 100000; ++col) {
+        table.SetField(2, col, "x");
+        ASSERT_EQ(table.GetColCount(), std::max(3, col));
+    }
+    table.SetField(3, 100001, "last");
+    EXPECT_EQ(table.GetColCount(), 100001);
+    EXPECT_STREQ(table.GetField(2, 100000), "x");
+    EXPECT_STREQ(table.GetField(3, 1), "");
+    table.DeleteRow(3);
+    EXPECT_EQ(table.GetColCount(), 100000);
+    table.DeleteRow(2);
+    EXPECT_EQ(table.GetColCount(), 3);
+}

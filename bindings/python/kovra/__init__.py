@@ -27,7 +27,7 @@ __all__ = [
     "ValueState", "ValueTrace", "Values", "check", "format_value", "library_version", "values_text",
 ]
 
-__version__ = "0.2.0"
+__version__ = "0.3.0"
 
 # Shown as kovra.KovraError and so on in tracebacks, where users catch them.
 for _public in (KovraError, KovraWarning, LibraryNotFoundError, ToolNotFoundError, Finding):

@@ -4,11 +4,14 @@ from __future__ import annotations
 
 import ctypes
 import enum
+import errno
+import os
 from collections.abc import Iterator
 from typing import Any, NamedTuple
 
 from . import _native
 from ._object import HandleObject
+from .errors import KovraError
 
 FIRST = 1  # insert position: before every sibling
 LAST = 0   # insert position: after every sibling
@@ -146,10 +149,19 @@ class Tree(HandleObject):
 
     @classmethod
     def open(cls, path: _native.PathArgument) -> Tree:
-        """The tree read from a library tree file (a missing file gives the root alone)."""
+        """The tree read from a library tree file; FileNotFoundError for a missing file,
+        IsADirectoryError for a folder, KovraError for any other file it cannot read."""
         tree = cls()
         try:
             tree._call("kovra_tree_open", _native.encode_path(path))
+        except KovraError as error:
+            tree.close()
+            # The library says why; the kind of exception follows what stands at the path.
+            if error.code == KovraError.FILE and not os.path.lexists(path):
+                raise FileNotFoundError(errno.ENOENT, error.message, os.fsdecode(path)) from error
+            if error.code == KovraError.FILE and os.path.isdir(path):
+                raise IsADirectoryError(errno.EISDIR, error.message, os.fsdecode(path)) from error
+            raise
         except BaseException:
             tree.close()
             raise

@@ -33,6 +33,10 @@ def test_write_and_read_back(tmp_path: Path) -> None:
             parts[3]
         with pytest.raises(KeyError):
             file["NONE"]
+        # Opened for reading only (the default), a save is refused, not silently dropped.
+        file.add_table("ADDED")
+        with pytest.raises(kovra.KovraError, match="reading only"):
+            file.save()
 
 
 def test_tables_change_hands(tmp_path: Path) -> None:

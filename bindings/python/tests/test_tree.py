@@ -58,3 +58,15 @@ def test_an_unknown_type_is_kept(samples: Path) -> None:
     node = tree.insert(None, 7, "odd")
     assert node.type == 7 and not isinstance(node.type, NodeType)
     assert tree.root == node
+
+
+def test_open_names_what_it_could_not_read(samples: Path) -> None:
+    with pytest.raises(FileNotFoundError, match="no such file"):
+        kovra.Tree.open("missing.tbl")
+    (samples / "folder.tbl").mkdir()
+    with pytest.raises(IsADirectoryError, match="folder"):
+        kovra.Tree.open("folder.tbl")
+    (samples / "defaults-only.tbl").write_text("TABLE PUMP\nBEGIN\n\tp.dwg,\nEND\n")
+    with pytest.raises(kovra.KovraError, match="no MASTER table") as raised:
+        kovra.Tree.open("defaults-only.tbl")
+    assert raised.value.code == kovra.KovraError.FILE
