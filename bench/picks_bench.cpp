@@ -13,11 +13,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "kovra/kovra.h"
+
+// compare_picks.sh builds this file on revisions from before values read once too.
+#if __has_include("kovra/values.h")
+#include "kovra/values.h"
+#define KOVRA_BENCH_VALUES
+#endif
 
 #ifdef KOVRA_BENCH_MUPARSER
 #include <muParser.h>
@@ -29,7 +37,11 @@ std::atomic<long long> g_heapCalls{0};
 
 }  // namespace
 
-void* operator new(std::size_t size)
+namespace {
+
+// Every replacement below goes through these two, so that no form of delete calls
+// another form the compiler could pair with a mismatched new.
+void* CountedAllocate(std::size_t size)
 {
     g_heapCalls.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) {
@@ -38,7 +50,7 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept
+void CountedFree(void* p) noexcept
 {
     if (p) {
         g_heapCalls.fetch_add(1, std::memory_order_relaxed);
@@ -46,10 +58,14 @@ void operator delete(void* p) noexcept
     std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+}  // namespace
+
+void* operator new(std::size_t size) { return CountedAllocate(size); }
+void operator delete(void* p) noexcept { CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { CountedFree(p); }
+void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void operator delete[](void* p) noexcept { CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { CountedFree(p); }
 
 namespace {
 
@@ -94,6 +110,80 @@ void BM_GetFile_20Rules(benchmark::State& state)
     ReportHeapCalls(state, before);
 }
 BENCHMARK(BM_GetFile_20Rules);
+
+#ifdef KOVRA_BENCH_VALUES
+// The same pick with the values read once and handed to every pick.
+void BM_GetFile_20Rules_ValuesReadOnce(benchmark::State& state)
+{
+    CKovraComponent component("VALVE");
+    FillPump(component);
+    CKovraValues item(kPickValues);
+    int status = -1;
+    const char* file = item.GetFile(component, &status);
+    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
+        state.SkipWithError("not the last rule");
+        return;
+    }
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(item.GetFile(component, &status));
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_GetFile_20Rules_ValuesReadOnce);
+
+constexpr int kBatch = 64;
+
+// One batch call: one component, 64 items of values (each read once before); time per pick.
+void BM_GetFiles_20Rules_OneComponentManyValues(benchmark::State& state)
+{
+    CKovraComponent component("VALVE");
+    FillPump(component);
+    std::vector<std::unique_ptr<CKovraValues>> items;
+    std::vector<CKovraValues*> pointers;
+    for (int i = 0; i < kBatch; ++i) {
+        items.push_back(std::make_unique<CKovraValues>(kPickValues));
+        pointers.push_back(items.back().get());
+    }
+    const char* files[kBatch];
+    int statuses[kBatch];
+    CKovraValues::GetFiles(component, pointers.data(), kBatch, files, statuses);
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        CKovraValues::GetFiles(component, pointers.data(), kBatch, files, statuses);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    ReportHeapCalls(state, before);
+    state.counters["heap_calls"] = state.counters["heap_calls"] / kBatch;
+}
+BENCHMARK(BM_GetFiles_20Rules_OneComponentManyValues);
+
+// One batch call: one item of values, 64 components of 20 rules; time per pick.
+void BM_GetFiles_20Rules_OneValuesManyComponents(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<CKovraComponent>> components;
+    std::vector<CKovraComponent*> pointers;
+    for (int i = 0; i < kBatch; ++i) {
+        components.push_back(std::make_unique<CKovraComponent>("VALVE"));
+        FillPump(*components.back());
+        pointers.push_back(components.back().get());
+    }
+    CKovraValues item(kPickValues);
+    const char* files[kBatch];
+    int statuses[kBatch];
+    item.GetFiles(pointers.data(), kBatch, files, statuses);
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        item.GetFiles(pointers.data(), kBatch, files, statuses);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    ReportHeapCalls(state, before);
+    state.counters["heap_calls"] = state.counters["heap_calls"] / kBatch;
+}
+BENCHMARK(BM_GetFiles_20Rules_OneValuesManyComponents);
+#endif
 
 void BM_SetCondition(benchmark::State& state)
 {

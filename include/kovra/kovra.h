@@ -141,6 +141,7 @@ public:
 
 private:
     friend class CKovraDefault;
+    friend class CKovraValues;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

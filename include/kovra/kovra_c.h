@@ -105,6 +105,7 @@ typedef struct kovra_tree kovra_tree;
 typedef struct kovra_tree_item kovra_tree_item;
 typedef struct kovra_values kovra_values;
 typedef struct kovra_pick_trace kovra_pick_trace;
+typedef struct kovra_parsed_values kovra_parsed_values;
 
 /* A node of a library tree; 0 names none. */
 typedef uint64_t kovra_node;
@@ -457,6 +458,32 @@ KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_value_place(const kovra_pick_
 KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_assignment_count(const kovra_pick_trace* trace, int* count);
 /* A piece's KOVRA_ASSIGNMENT_* state, its name ("" without "="), the value a rule's name gives (-1 for none) and its place, trimmed; KOVRA_ERROR_ARGUMENT when out of range. */
 KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_assignment(const kovra_pick_trace* trace, int assignment, int* state, const char** name, int* value, int* at, int* length);
+
+/* ---- Parsed values ----
+ * One equipment item's values text, read once for any number of picks, as
+ * kovra/values.h describes: a pick through it chooses exactly the rule that
+ * kovra_component_get_file chooses for the same text, and each parameter name is
+ * looked for in the text only the first time a pick asks for it. The batch functions
+ * make many picks in one call; their arrays hold count entries, every handle in them
+ * live, and statuses may be null. A pick uses the parsed values and the component, so
+ * neither is used from another thread while it runs. */
+
+/* Parsed values holding a copy of text (null allowed: every pick gives KOVRA_STATUS_NO_VALUES); KOVRA_ERROR_ARGUMENT for a null out. */
+KOVRA_API kovra_result KOVRA_CALL kovra_parsed_values_new(const char* text, kovra_parsed_values** values);
+/* Destroys parsed values; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_parsed_values_destroy(kovra_parsed_values* values);
+/* Replaces the values by a copy of text (null allowed); KOVRA_ERROR_MEMORY, leaving null values, when it cannot. */
+KOVRA_API kovra_result KOVRA_CALL kovra_parsed_values_set_text(kovra_parsed_values* values, const char* text);
+/* The text as set, null for null values; KOVRA_ERROR_HANDLE for a bad handle. */
+KOVRA_API kovra_result KOVRA_CALL kovra_parsed_values_text(const kovra_parsed_values* values, const char** text);
+/* As kovra_component_get_file for the values' text (status may be null); KOVRA_ERROR_HANDLE for a bad handle of either. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_pick_file(kovra_component* component, kovra_parsed_values* values, const char** file, int* status);
+/* As kovra_component_get_condition for the values' text; KOVRA_ERROR_HANDLE for a bad handle of either. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_pick_condition(kovra_component* component, kovra_parsed_values* values, const char** condition, int* status);
+/* files[i] and statuses[i] as kovra_component_pick_file gives them for values[i]; KOVRA_ERROR_HANDLE naming the first bad entry and KOVRA_ERROR_ARGUMENT for null arrays or a negative count, both before any pick. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_pick_files(kovra_component* component, kovra_parsed_values* const* values, int count, const char** files, int* statuses);
+/* files[i] and statuses[i] as kovra_component_pick_file gives them for components[i]; failures as kovra_component_pick_files. */
+KOVRA_API kovra_result KOVRA_CALL kovra_parsed_values_pick_files(kovra_parsed_values* values, kovra_component* const* components, int count, const char** files, int* statuses);
 
 #ifdef __cplusplus
 }

@@ -15,7 +15,7 @@
 
 namespace kovra::capi {
 
-enum class Kind : std::uint8_t { TableFile, Table, Condition, Registry, Component, Rule, Tree, TreeItem, Values, PickTrace };
+enum class Kind : std::uint8_t { TableFile, Table, Condition, Registry, Component, Rule, Tree, TreeItem, Values, PickTrace, ParsedValues };
 
 using Handle = std::uintptr_t;
 constexpr Handle kNoHandle = 0;

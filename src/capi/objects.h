@@ -11,6 +11,7 @@
 #include "kovra/kovra.h"
 #include "kovra/kovra_c.h"
 #include "kovra/pick_trace.h"
+#include "kovra/values.h"
 
 namespace kovra::capi {
 
@@ -35,6 +36,7 @@ KOVRA_CAPI_HANDLE(kovra_tree, CKovraTree, Tree, "tree")
 KOVRA_CAPI_HANDLE(kovra_tree_item, CKovraTreeNode, TreeItem, "item")
 KOVRA_CAPI_HANDLE(kovra_values, ValuesBuilder, Values, "values")
 KOVRA_CAPI_HANDLE(kovra_pick_trace, CKovraPickTrace, PickTrace, "trace")
+KOVRA_CAPI_HANDLE(kovra_parsed_values, CKovraValues, ParsedValues, "parsed values")
 
 #undef KOVRA_CAPI_HANDLE
 

@@ -8,13 +8,16 @@
 namespace kovra::detail {
 
 // One rule's parameters, looked up among the spellings of the pick as evaluation
-// asks for them.
+// asks for them; lookup(name, spelling) finds a spelling's value where the pick reads
+// its values from.
+template <class Lookup>
 class RulePicker::RuleValues {
 public:
-    RuleValues(RulePicker& picker, const PlannedRule& rule)
+    RuleValues(RulePicker& picker, const PlannedRule& rule, Lookup& lookup)
         : m_picker(picker),
           m_rule(rule),
-          m_spellings(picker.m_spellingOf.data() + rule.firstSpelling)
+          m_spellings(picker.m_spellingOf.data() + rule.firstSpelling),
+          m_lookup(lookup)
     {
     }
 
@@ -23,8 +26,7 @@ public:
         Spelling& spelling = *m_spellings[parameter];
         if (spelling.pick != m_picker.m_pick) {
             spelling.pick = m_picker.m_pick;
-            spelling.found = m_picker.m_search.Find(m_rule.parsed->GetParameterSpelling(parameter),
-                                                    spelling.value);
+            spelling.found = m_lookup(m_rule.parsed->GetParameterSpelling(parameter), spelling);
         }
         return spelling.found ? &spelling.value : nullptr;
     }
@@ -46,6 +48,7 @@ private:
     RulePicker& m_picker;
     const PlannedRule& m_rule;
     Spelling* const* m_spellings;  // the rule's, by parameter index
+    Lookup& m_lookup;
 };
 
 bool RulePicker::IsPlanCurrent(const Rules& rules) const
@@ -80,6 +83,9 @@ void RulePicker::MakePlan(const Rules& rules)
     }
     // Stamps of picks before this plan must not match: fresh entries start at 0.
     std::vector<Spelling> spellings(numbers.size());
+    for (const auto& number : numbers) {
+        spellings[number.second].hash = ValuesCache::HashName(number.first);
+    }
     std::vector<Spelling*> spellingOf;
     spellingOf.reserve(numberOf.size());
     for (std::size_t number : numberOf) {
@@ -95,16 +101,16 @@ void RulePicker::MakePlan(const Rules& rules)
 // parameter without a usable value makes Result NO_RESULT. HoldsCondition reads values
 // only as far as its evaluation reaches them, which decides every rule whose values
 // are all there; a rule it finds holding holds only once its other values are found.
-CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* values)
+template <class Lookup>
+CKovraComponentItem* RulePicker::Pick(const Rules& rules, Lookup lookup)
 {
     if (!IsPlanCurrent(rules)) {
         MakePlan(rules);
     }
     ++m_pick;
-    m_search.Reset(values);
     for (std::size_t i = 0; i < m_plan.size(); ++i) {
         const PlannedRule& rule = m_plan[i];
-        RuleValues ruleValues(*this, rule);
+        RuleValues<Lookup> ruleValues(*this, rule, lookup);
         if (rule.parsed->IsIncomplete()) {
             continue;  // its Result is NO_RESULT
         }
@@ -114,6 +120,25 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* valu
         }
     }
     return nullptr;
+}
+
+CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* values)
+{
+    m_search.Reset(values);
+    return Pick(rules, [this](std::string_view name, Spelling& spelling) {
+        return m_search.Find(name, spelling.value);
+    });
+}
+
+CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, ValuesCache& values)
+{
+    return Pick(rules, [&values](std::string_view name, Spelling& spelling) {
+        const ParameterValue* found = values.Find(name, spelling.hash);
+        if (found) {
+            spelling.value = *found;
+        }
+        return found != nullptr;
+    });
 }
 
 }  // namespace kovra::detail

@@ -19,6 +19,7 @@
 
 #include "conditions/condition_evaluation.h"
 #include "conditions/parsed_condition.h"
+#include "conditions/values_cache.h"
 #include "conditions/values_text.h"
 #include "kovra/kovra.h"
 
@@ -31,6 +32,8 @@ public:
     // The first rule whose condition evaluates to anything but 0.0 or NO_RESULT for
     // the values text (not null); null when none does.
     CKovraComponentItem* FirstMatch(const Rules& rules, const char* values);
+    // The same pick for values read once (not null values), whose cache it fills.
+    CKovraComponentItem* FirstMatch(const Rules& rules, ValuesCache& values);
     // To be called whenever a rule is inserted or deleted.
     void RulesChanged() { m_plan.clear(); }
 
@@ -45,9 +48,13 @@ private:
         std::uint64_t pick = 0;  // the pick it was looked for in
         bool found = false;
         ParameterValue value;
+        std::uint64_t hash = 0;  // ValuesCache::HashName of the spelling
     };
 
+    template <class Lookup>
     class RuleValues;
+    template <class Lookup>
+    CKovraComponentItem* Pick(const Rules& rules, Lookup lookup);
 
     bool IsPlanCurrent(const Rules& rules) const;
     void MakePlan(const Rules& rules);

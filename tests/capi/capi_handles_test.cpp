@@ -18,7 +18,7 @@
 
 namespace {
 
-enum Kind { kFile, kTable, kCondition, kRegistry, kComponent, kRule, kTree, kItem, kValues, kTrace, kKinds };
+enum Kind { kFile, kTable, kCondition, kRegistry, kComponent, kRule, kTree, kItem, kValues, kTrace, kParsed, kKinds };
 
 // One live object of each kind, for the other arguments and as wrong-kind handles.
 struct Live {
@@ -32,11 +32,12 @@ struct Live {
     kovra_tree_item* item = nullptr;
     kovra_values* values = nullptr;
     kovra_pick_trace* trace = nullptr;
+    kovra_parsed_values* parsed = nullptr;
     kovra_node root = 0;
 
     void* Of(Kind kind) const
     {
-        void* const all[kKinds] = {file, table, condition, registry, component, rule, tree, item, values, trace};
+        void* const all[kKinds] = {file, table, condition, registry, component, rule, tree, item, values, trace, parsed};
         return all[kind];
     }
 };
@@ -56,6 +57,7 @@ Live MakeLive()
     EXPECT_EQ(kovra_values_new(&live.values), KOVRA_OK);
     EXPECT_EQ(kovra_pick_trace_new(&live.trace), KOVRA_OK);
     EXPECT_EQ(kovra_component_trace_pick(live.component, "A=2", 0, live.trace), KOVRA_OK);
+    EXPECT_EQ(kovra_parsed_values_new("A=3", &live.parsed), KOVRA_OK);
     return live;
 }
 
@@ -69,6 +71,7 @@ void DestroyLive(const Live& live)
     EXPECT_EQ(kovra_tree_item_destroy(live.item), KOVRA_OK);
     EXPECT_EQ(kovra_values_destroy(live.values), KOVRA_OK);
     EXPECT_EQ(kovra_pick_trace_destroy(live.trace), KOVRA_OK);
+    EXPECT_EQ(kovra_parsed_values_destroy(live.parsed), KOVRA_OK);
 }
 
 // Handles that named an object of each kind once, now ended.
@@ -100,6 +103,7 @@ struct HandleCall {
 #define IT(h) static_cast<kovra_tree_item*>(h)
 #define VL(h) static_cast<kovra_values*>(h)
 #define PT(h) static_cast<kovra_pick_trace*>(h)
+#define PV(h) static_cast<kovra_parsed_values*>(h)
 
 int i_;
 const char* t_;
@@ -246,6 +250,40 @@ const std::vector<HandleCall>& Calls()
          [](const Live&, void* h) { return kovra_pick_trace_assignment_count(PT(h), &i_); }},
         {"kovra_pick_trace_assignment", kTrace,
          [](const Live&, void* h) { return kovra_pick_trace_assignment(PT(h), 0, &i_, &t_, &i_, &i_, &i_); }},
+        {"kovra_parsed_values_destroy", kParsed, [](const Live&, void* h) { return kovra_parsed_values_destroy(PV(h)); }},
+        {"kovra_parsed_values_set_text", kParsed,
+         [](const Live&, void* h) { return kovra_parsed_values_set_text(PV(h), "A=4"); }},
+        {"kovra_parsed_values_text", kParsed, [](const Live&, void* h) { return kovra_parsed_values_text(PV(h), &t_); }},
+        {"kovra_component_pick_file", kComponent,
+         [](const Live& l, void* h) { return kovra_component_pick_file(CP(h), l.parsed, &t_, &i_); }},
+        {"kovra_component_pick_file", kParsed,
+         [](const Live& l, void* h) { return kovra_component_pick_file(l.component, PV(h), &t_, &i_); }},
+        {"kovra_component_pick_condition", kComponent,
+         [](const Live& l, void* h) { return kovra_component_pick_condition(CP(h), l.parsed, &t_, &i_); }},
+        {"kovra_component_pick_condition", kParsed,
+         [](const Live& l, void* h) { return kovra_component_pick_condition(l.component, PV(h), &t_, &i_); }},
+        {"kovra_component_pick_files", kComponent,
+         [](const Live& l, void* h) {
+             kovra_parsed_values* const values[] = {l.parsed};
+             return kovra_component_pick_files(CP(h), values, 1, &t_, &i_);
+         }},
+        {"kovra_component_pick_files", kParsed,
+         [](const Live& l, void* h) {
+             kovra_parsed_values* const values[] = {l.parsed, PV(h)};
+             const char* files[2];
+             return kovra_component_pick_files(l.component, values, 2, files, nullptr);
+         }},
+        {"kovra_parsed_values_pick_files", kParsed,
+         [](const Live& l, void* h) {
+             kovra_component* const components[] = {l.component};
+             return kovra_parsed_values_pick_files(PV(h), components, 1, &t_, &i_);
+         }},
+        {"kovra_parsed_values_pick_files", kComponent,
+         [](const Live& l, void* h) {
+             kovra_component* const components[] = {l.component, CP(h)};
+             const char* files[2];
+             return kovra_parsed_values_pick_files(l.parsed, components, 2, files, nullptr);
+         }},
     };
     return calls;
 }
@@ -332,6 +370,8 @@ TEST(CapiHandles, EveryFunctionRefusesBadHandles)
     int picked = -1;
     EXPECT_EQ(kovra_pick_trace_pick(live.trace, nullptr, &picked, nullptr, nullptr), KOVRA_OK);
     EXPECT_EQ(picked, 0);  // the trace made with A=2
+    EXPECT_EQ(kovra_parsed_values_text(live.parsed, &text), KOVRA_OK);
+    EXPECT_STREQ(text, "A=3");
     DestroyLive(live);
 }
 

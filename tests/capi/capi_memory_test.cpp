@@ -124,6 +124,7 @@ struct Handles {
     kovra_tree* tree = nullptr;
     kovra_tree_item* item = nullptr;
     kovra_pick_trace* trace = nullptr;
+    kovra_parsed_values* values = nullptr;
 };
 
 void RunSession(Session& s, Handles& h, const std::string& defaults)
@@ -151,6 +152,12 @@ void RunSession(Session& s, Handles& h, const std::string& defaults)
             CALL(s, kovra_component_get_file(component, "Blades=5, Type=\"Axial\"", &text, &status));
             if (CALL(s, kovra_pick_trace_new(&h.trace))) {
                 CALL(s, kovra_component_trace_pick(component, "Blades=5, Tpye=\"Axial\"", KOVRA_TRACE_ALL_RULES, h.trace));
+            }
+            if (CALL(s, kovra_parsed_values_new("Blades=5, Type=\"Axial\"", &h.values))) {
+                kovra_component* const components[] = {component, component};
+                const char* files[2] = {};
+                CALL(s, kovra_parsed_values_pick_files(h.values, components, 2, files, nullptr));
+                CALL(s, kovra_component_pick_file(component, h.values, &text, &status));
             }
         }
         CALL(s, kovra_registry_save(h.registry, "memory-defaults.tbl"));
@@ -202,6 +209,11 @@ TEST(CapiMemory, EveryCallFailsCleanlyWhenMemoryRunsOut)
         if (handles.trace) {
             EXPECT_EQ(kovra_pick_trace_rule_count(handles.trace, &count), KOVRA_OK);
             EXPECT_EQ(kovra_pick_trace_destroy(handles.trace), KOVRA_OK);
+        }
+        if (handles.values) {
+            const char* text = nullptr;
+            EXPECT_EQ(kovra_parsed_values_text(handles.values, &text), KOVRA_OK);
+            EXPECT_EQ(kovra_parsed_values_destroy(handles.values), KOVRA_OK);
         }
         if (handles.item) {
             EXPECT_EQ(kovra_tree_item_destroy(handles.item), KOVRA_OK);

@@ -778,6 +778,63 @@ static void TestPickTrace(void)
     CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_pick_trace_pick(trace, &status, NULL, NULL, NULL));
 }
 
+/* Picks through parsed values and the batches give what kovra_component_get_file gives. */
+static void TestParsedValues(void)
+{
+    kovra_registry* registry = NULL;
+    kovra_component* valve = NULL;
+    kovra_component* pump = NULL;
+    kovra_rule* rule = NULL;
+    kovra_parsed_values* gate = NULL;
+    kovra_parsed_values* none = NULL;
+    const char* text = NULL;
+    const char* files[3] = {NULL, NULL, NULL};
+    int statuses[3] = {-1, -1, -1};
+    int status = -1;
+    CHECK_OK(kovra_registry_new(&registry));
+    CHECK_OK(kovra_registry_add_component(registry, "VALVE", &valve));
+    CHECK_OK(kovra_component_insert_rule(valve, "gate.dwg", "[Type] == \"Gate\" && [Size] > 2", NULL, &rule));
+    CHECK_OK(kovra_registry_add_component(registry, "PUMP", &pump));
+    CHECK_OK(kovra_component_insert_rule(pump, "small.dwg", "[Size] < 3", NULL, &rule));
+    CHECK_OK(kovra_parsed_values_new("Type=\"Gate\", Size=4", &gate));
+    CHECK_OK(kovra_parsed_values_new(NULL, &none));
+
+    CHECK_OK(kovra_component_pick_file(valve, gate, &text, &status));
+    CHECK_TEXT("gate.dwg", text);
+    CHECK(status == KOVRA_STATUS_MATCHED);
+    CHECK_OK(kovra_component_pick_condition(valve, gate, &text, NULL));
+    CHECK_TEXT("[Type] == \"Gate\" && [Size] > 2", text);
+    CHECK_OK(kovra_component_pick_file(pump, none, &text, &status));
+    CHECK(text == NULL && status == KOVRA_STATUS_NO_VALUES);
+    {
+        kovra_component* const components[3] = {valve, pump, valve};
+        kovra_parsed_values* const values[3] = {gate, none, gate};
+        CHECK_OK(kovra_parsed_values_pick_files(gate, components, 3, files, statuses));
+        CHECK_TEXT("gate.dwg", files[0]);
+        CHECK(files[1] == NULL && statuses[0] == 0 && statuses[1] == KOVRA_STATUS_NO_MATCH && statuses[2] == 0);
+        CHECK_OK(kovra_component_pick_files(valve, values, 3, files, NULL));
+        CHECK(files[1] == NULL);
+        CHECK_TEXT("gate.dwg", files[2]);
+        CHECK_OK(kovra_component_pick_files(valve, values, 0, NULL, NULL));
+        CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_pick_files(valve, values, -1, files, NULL));
+        CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_pick_files(valve, NULL, 1, files, NULL));
+        CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_parsed_values_pick_files(gate, components, 1, NULL, NULL));
+    }
+    /* New text: what the values kept of the old one is gone. */
+    CHECK_OK(kovra_parsed_values_set_text(gate, "Type=\"Globe\", Size=1"));
+    CHECK_OK(kovra_parsed_values_text(gate, &text));
+    CHECK_TEXT("Type=\"Globe\", Size=1", text);
+    CHECK_OK(kovra_component_pick_file(valve, gate, &text, &status));
+    CHECK(text == NULL && status == KOVRA_STATUS_NO_MATCH);
+    CHECK_OK(kovra_component_pick_file(pump, gate, &text, &status));
+    CHECK_TEXT("small.dwg", text);
+    CHECK_OK(kovra_parsed_values_text(none, &text));
+    CHECK(text == NULL);
+    CHECK_OK(kovra_parsed_values_destroy(gate));
+    CHECK_OK(kovra_parsed_values_destroy(none));
+    CHECK_OK(kovra_registry_destroy(registry));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -797,6 +854,7 @@ int main(int argc, char** argv)
     TestValues();
     TestResultStrings();
     TestPickTrace();
+    TestParsedValues();
     TestThreads();
     if (failures) {
         fprintf(stderr, "%d checks failed\n", failures);

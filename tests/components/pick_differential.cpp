@@ -6,6 +6,7 @@
 
 #include "kovra/kovra.h"
 #include "kovra/pick_trace.h"
+#include "kovra/values.h"
 
 namespace kovra::test {
 namespace {
@@ -137,8 +138,8 @@ std::string Describe(CKovraComponent& component, const std::string& values, cons
 // Every picking member against the first rule whose own Result holds (or, when
 // `fresh`, that of a condition parsed anew from the rule's text, which a parse kept
 // from before an edit would not match); false at the first that differs.
-bool SamePicks(CKovraComponent& component, const std::string& values, bool fresh, bool deleting,
-               std::string& mismatch)
+bool SamePicks(CKovraComponent& component, const std::string& values, CKovraValues& item, bool fresh,
+               bool deleting, std::string& mismatch)
 {
     std::vector<double> results;
     int expected = -1;
@@ -169,6 +170,31 @@ bool SamePicks(CKovraComponent& component, const std::string& values, bool fresh
     CKovraComponentItem* const byResult = component.GetItemByResult(values.c_str());
     if (byResult != rule) {
         mismatch = Describe(component, values, "GetItemByResult", expected, IndexOf(component, byResult));
+        return false;
+    }
+    // Through values read once (item holds the same text, perhaps from picks before the
+    // last edit): the second round reads only what the first kept.
+    for (int round = 0; round < 2; ++round) {
+        status = -1;
+        int conditionStatus = -1;
+        if (item.GetFile(component, &status) != file || status != (rule ? 0 : 2) ||
+            item.GetCondition(component, &conditionStatus) != condition || conditionStatus != status ||
+            item.GetItemByResult(component) != rule) {
+            mismatch = Describe(component, values, "CKovraValues", expected, IndexOf(component, item.GetItemByResult(component)));
+            return false;
+        }
+    }
+    // The batches, with a null entry after the real one.
+    CKovraComponent* components[] = {&component, nullptr};
+    CKovraValues* items[] = {&item, nullptr};
+    const char* files[2] = {"", ""};
+    int statuses[2] = {-1, -1};
+    item.GetFiles(components, 2, files, statuses);
+    bool same = files[0] == file && statuses[0] == status && !files[1] && statuses[1] == 2;
+    CKovraValues::GetFiles(component, items, 2, files, statuses);
+    same = same && files[0] == file && statuses[0] == status && !files[1] && statuses[1] == 1;
+    if (!same) {
+        mismatch = Describe(component, values, "CKovraValues::GetFiles", expected, -2);
         return false;
     }
     // The trace: the same pick, and each rule tried with its own Result.
@@ -232,6 +258,8 @@ void Edit(Choices& choices, CKovraComponent& component, int& files)
 void ComparePicksOnOneComponent(Choices& choices, int picks, PickComparison& comparison)
 {
     CKovraComponent component("VALVE");
+    CKovraValues item;  // kept over edits, and now and then over picks of the same text
+    std::string values;
     int files = 0;
     const unsigned rules = 1 + choices.Next(12);
     for (unsigned r = 0; r < rules; ++r) {
@@ -242,8 +270,11 @@ void ComparePicksOnOneComponent(Choices& choices, int picks, PickComparison& com
         if (component.GetItemCount() == 0) {
             component.InsertItem("last.dwg", Condition(choices).c_str(), nullptr);
         }
-        const std::string values = Values(choices);
-        if (!SamePicks(component, values, choices.Next(8) == 0, choices.Next(16) == 0, comparison.mismatch)) {
+        if (pick == 0 || choices.Next(4) != 0) {
+            values = Values(choices);
+            item.SetText(values.c_str());
+        }
+        if (!SamePicks(component, values, item, choices.Next(8) == 0, choices.Next(16) == 0, comparison.mismatch)) {
             return;
         }
         ++comparison.picks;

@@ -10,7 +10,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(classes
   CzoTable CzoTableFile CzoConditionTreeNode CzoCondition
-  CKovraComponentItem CKovraComponent CKovraDefault CKovraTreeNode CKovraTree CKovraPickTrace)
+  CKovraComponentItem CKovraComponent CKovraDefault CKovraTreeNode CKovraTree CKovraPickTrace CKovraValues)
 set(functions IsOperator IsOperatorOfClass)
 # The C interface: plain names, exported as they are.
 set(c_functions
@@ -54,7 +54,10 @@ set(c_functions
   kovra_pick_trace_rule_count kovra_pick_trace_rule kovra_pick_trace_rule_cause
   kovra_pick_trace_rule_parameter_count kovra_pick_trace_rule_parameter
   kovra_pick_trace_value_count kovra_pick_trace_value kovra_pick_trace_value_content
-  kovra_pick_trace_value_place kovra_pick_trace_assignment_count kovra_pick_trace_assignment)
+  kovra_pick_trace_value_place kovra_pick_trace_assignment_count kovra_pick_trace_assignment
+  kovra_parsed_values_new kovra_parsed_values_destroy kovra_parsed_values_set_text kovra_parsed_values_text
+  kovra_component_pick_file kovra_component_pick_condition kovra_component_pick_files
+  kovra_parsed_values_pick_files)
 
 if(WINDOWS)
   execute_process(COMMAND ${LISTER} -p ${LIBRARY}

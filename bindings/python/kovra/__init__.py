@@ -18,13 +18,13 @@ from .tables import Row, Table, TableFile
 from .trace import (AssignmentState, AssignmentTrace, PickTrace, PickWarning, RuleOutcome, RuleTrace, ValueState,
                     ValueTrace)
 from .tree import Item, Node, NodeType, Tree
-from .values import Value, format_value, values_text
+from .values import Value, Values, format_value, values_text
 
 __all__ = [
     "NO_RESULT", "FIRST", "AssignmentState", "AssignmentTrace", "Component", "Condition", "Defaults", "Finding",
     "Item", "KovraError", "KovraWarning", "LibraryNotFoundError", "Node", "NodeType", "PickTrace", "PickWarning",
     "Row", "Rule", "RuleOutcome", "RuleTrace", "Table", "TableFile", "ToolNotFoundError", "Tree", "Value",
-    "ValueState", "ValueTrace", "check", "format_value", "library_version", "values_text",
+    "ValueState", "ValueTrace", "Values", "check", "format_value", "library_version", "values_text",
 ]
 
 __version__ = "0.3.0"

@@ -136,6 +136,14 @@ _PROTOTYPES: dict[str, list[Any]] = {
     "kovra_values_set_number": [_handle, _text, ctypes.c_double],
     "kovra_values_set_string": [_handle, _text, _text],
     "kovra_values_text": [_handle, _out_text],
+    "kovra_parsed_values_new": [_text, _out_handle],
+    "kovra_parsed_values_destroy": [_handle],
+    "kovra_parsed_values_set_text": [_handle, _text],
+    "kovra_parsed_values_text": [_handle, _out_text],
+    "kovra_component_pick_file": [_handle, _handle, _out_text, _out_int],
+    "kovra_component_pick_condition": [_handle, _handle, _out_text, _out_int],
+    "kovra_component_pick_files": [_handle, _out_handle, _int, _out_text, _out_int],
+    "kovra_parsed_values_pick_files": [_handle, _out_handle, _int, _out_text, _out_int],
 }
 
 # The range of each C integer type the functions take: a Python int outside it is

@@ -8,13 +8,15 @@ from typing import Any
 
 from . import _native
 from ._object import HandleObject
-from .values import Value, values_text
+from .values import Value, Values, values_text
 
 NO_RESULT = -9999999999.0
 
 
-def compose(values: Mapping[str, Value] | str | None, named: Mapping[str, Value]) -> str | None:
+def compose(values: Mapping[str, Value] | Values | str | None, named: Mapping[str, Value]) -> str | None:
     """A values text from a mapping and keywords, or a text given as it is."""
+    if isinstance(values, Values):
+        values = values.text
     if isinstance(values, str):
         if named:
             raise TypeError("give either a values text or parameter values, not both")
@@ -51,14 +53,14 @@ class Condition(HandleObject):
             count = self._int("kovra_condition_parameter_count")
             return [self._text("kovra_condition_parameter", i) or "" for i in range(count)]
 
-    def result(self, values: Mapping[str, Value] | str | None = None, /, **named: Value) -> float | None:
+    def result(self, values: Mapping[str, Value] | Values | str | None = None, /, **named: Value) -> float | None:
         """1.0 or 0.0, a number, or None when the condition cannot be evaluated."""
         out = ctypes.c_double()
         text = compose(values, named)
         self._call("kovra_condition_result", _native.encode(text), ctypes.byref(out))
         return None if out.value == NO_RESULT else out.value
 
-    def holds(self, values: Mapping[str, Value] | str | None = None, /, **named: Value) -> bool:
+    def holds(self, values: Mapping[str, Value] | Values | str | None = None, /, **named: Value) -> bool:
         """Whether the condition holds: a result neither 0.0 nor None."""
         result = self.result(values, **named)
         return result is not None and result != 0.0

@@ -6,16 +6,16 @@ import ctypes
 import os
 import tempfile
 import warnings
-from collections.abc import Iterator, Mapping
+from collections.abc import Iterable, Iterator, Mapping
 from . import _native, _tool
 from ._object import HandleObject
 from .conditions import Condition, compose
 from .errors import KovraError, KovraWarning
 from .tables import _position
 from .trace import PickTrace, pick_with_warnings, trace_pick
-from .values import Value
+from .values import Value, Values, locked
 
-ValuesArgument = Mapping[str, Value] | str | None
+ValuesArgument = Mapping[str, Value] | Values | str | None
 
 
 class Rule(HandleObject):
@@ -99,12 +99,27 @@ class Component(HandleObject):
         return pick_with_warnings(self, compose(values, named))
 
     def get_file(self, values: ValuesArgument = None, /, **named: Value) -> tuple[str | None, int]:
-        """pick() with the library's status: 0 a rule holds, 2 none does."""
+        """pick() with the library's status: 0 a rule holds, 2 none does; no warnings."""
+        if isinstance(values, Values) and not named:
+            return self._select_read("kovra_component_pick_file", values)
         return self._select("kovra_component_get_file", compose(values, named))
 
     def pick_condition(self, values: ValuesArgument = None, /, **named: Value) -> str | None:
         """The condition text of the rule pick() chooses; None when none holds."""
+        if isinstance(values, Values) and not named:
+            return self._select_read("kovra_component_pick_condition", values)[0]
         return self._select("kovra_component_get_condition", compose(values, named))[0]
+
+    def pick_many(self, items: Iterable[Values | Mapping[str, Value] | str]) -> list[str | None]:
+        """The file picked for each item of values (None where no rule holds), in one
+        call of the library; no warnings, as pick() gives them. Items that are no
+        kovra.Values are read into one first."""
+        listed = [item if isinstance(item, Values) else Values(item) for item in items]
+        handles = (ctypes.c_void_p * len(listed))(*(item.handle for item in listed))
+        files = (ctypes.c_char_p * len(listed))()
+        with locked(self):
+            self._call("kovra_component_pick_files", handles, len(listed), files, None)
+        return [_native.decode(file) for file in files]
 
     def explain(self, values: ValuesArgument = None, /, *, all_rules: bool = False, **named: Value) -> PickTrace:
         """The library's trace of the pick: the rules tried in order, up to the one
@@ -169,6 +184,13 @@ class Component(HandleObject):
         status = ctypes.c_int()
         with self._lock:
             self._call(function, _native.encode(text), ctypes.byref(out), ctypes.byref(status))
+            return _native.decode(out.value), status.value
+
+    def _select_read(self, function: str, values: Values) -> tuple[str | None, int]:
+        out = ctypes.c_char_p()
+        status = ctypes.c_int()
+        with self._lock, values._lock:  # as locked() takes them, without its cost per pick
+            self._call(function, values.handle, ctypes.byref(out), ctypes.byref(status))
             return _native.decode(out.value), status.value
 
     def __repr__(self) -> str:

@@ -5,9 +5,12 @@ text can carry."""
 
 from __future__ import annotations
 
+import contextlib
+import ctypes
 import numbers
-from collections.abc import Mapping
-from typing import Union
+import threading
+from collections.abc import Iterator, Mapping, Sequence
+from typing import Any, Union
 
 from . import _native
 from ._object import HandleObject
@@ -59,3 +62,61 @@ def values_text(values: Mapping[str, Value]) -> str:
     values_text({"Size": 4.5, "Type": "Gate", "Lined": None}) ==
     'Size=4.5, Type="Gate", Lined=BLANK'."""
     return _compose(values)
+
+
+class Values(HandleObject):
+    """One equipment item's values, read once by the library for any number of picks:
+    kovra.Values(Size=4.5, Type="Gate"), from a mapping, or from a values text. Every
+    method that takes values takes one; Component.get_file and the batches
+    (Component.pick_many, Values.pick_from) then pass it to the library as it is."""
+
+    _destroy = "kovra_parsed_values_destroy"
+
+    def __init__(self, values: Mapping[str, Value] | str | None = None, /, **named: Value) -> None:
+        if isinstance(values, str):
+            if named:
+                raise TypeError("give either a values text or parameter values, not both")
+            text: str = values
+        else:
+            merged: dict[str, Value] = dict(values or {})
+            merged.update(named)
+            text = _compose(merged)
+        self.text = text
+        self._raw = _native.encode(text)
+        super().__init__(_native.new_handle("kovra_parsed_values_new", self._raw))
+        self._lock = _VALUES_LOCK
+
+    def pick_from(self, components: Sequence[Any]) -> list[str | None]:
+        """The file each component picks for these values (None where none holds), in
+        one call of the library; no warnings, as Component.pick gives them."""
+        listed = list(components)
+        handles = (ctypes.c_void_p * len(listed))(*(component.handle for component in listed))
+        files = (ctypes.c_char_p * len(listed))()
+        with locked(*listed):
+            _native.call("kovra_parsed_values_pick_files", self.handle, handles, len(listed), files, None)
+        return [_native.decode(file) for file in files]
+
+    def __repr__(self) -> str:
+        return f"Values({self.text!r})"
+
+
+# Every kovra.Values shares one lock, so that a batch over many of them takes one lock,
+# not one each. It is taken after the locks of the components' owners and never held
+# while one of those is waited for, so no two calls wait for one another.
+_VALUES_LOCK = threading.RLock()
+
+
+@contextlib.contextmanager
+def locked(*components: HandleObject) -> Iterator[None]:
+    """The locks of the components' owners (each once, in one order), then the lock of
+    every kovra.Values."""
+    owners = sorted({id(item._lock): item._lock for item in components}.items())
+    if len(owners) == 1:
+        with owners[0][1], _VALUES_LOCK:
+            yield
+        return
+    with contextlib.ExitStack() as stack:
+        for _, lock in owners:
+            stack.enter_context(lock)
+        with _VALUES_LOCK:
+            yield

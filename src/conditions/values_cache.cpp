@@ -1,0 +1,83 @@
+#include "conditions/values_cache.h"
+
+#include <limits>
+#include <new>
+
+#include "platform/byte_hash.h"
+
+namespace kovra::detail {
+
+std::uint64_t ValuesCache::HashName(std::string_view name)
+{
+    return platform::SlotHash(platform::HashBytes(name));
+}
+
+void ValuesCache::Reset(const char* values)
+{
+    m_null = true;
+    m_entries.clear();
+    m_slots.assign(m_slots.size(), 0);
+    m_names.clear();
+    m_text.assign(values ? values : "");
+    m_null = values == nullptr;
+    m_search.Reset(Text());
+}
+
+std::size_t ValuesCache::SlotOf(std::string_view name, std::uint64_t hash) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t index = m_slots[slot];
+        if (index == 0) {
+            return slot;
+        }
+        const Entry& entry = m_entries[index - 1];
+        if (entry.hash == hash && std::string_view(m_names).substr(entry.nameAt, entry.nameLength) == name) {
+            return slot;
+        }
+    }
+}
+
+// Keeps the table at most half full.
+void ValuesCache::Grow()
+{
+    std::vector<std::uint32_t> slots(m_slots.empty() ? 16 : m_slots.size() * 2, 0);
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        std::size_t slot = static_cast<std::size_t>(m_entries[i].hash) & mask;
+        while (slots[slot] != 0) {
+            slot = (slot + 1) & mask;
+        }
+        slots[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+    m_slots = std::move(slots);
+}
+
+const ParameterValue* ValuesCache::Find(std::string_view name, std::uint64_t hash)
+{
+    if (m_null) {
+        return nullptr;
+    }
+    if ((m_entries.size() + 1) * 2 > m_slots.size()) {
+        Grow();
+    }
+    const std::size_t slot = SlotOf(name, hash);
+    if (m_slots[slot] != 0) {
+        const Entry& entry = m_entries[m_slots[slot] - 1];
+        return entry.found ? &entry.value : nullptr;
+    }
+    if (m_names.size() + name.size() > std::numeric_limits<std::uint32_t>::max() ||
+        m_entries.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
+        throw std::bad_alloc();
+    }
+    Entry entry{hash, static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint32_t>(name.size()), false, {}};
+    entry.found = m_search.Find(name, entry.value);
+    // Both grown before either is changed, so a failure leaves the cache as it was.
+    m_entries.reserve(m_entries.size() + 1);
+    m_names.append(name);
+    m_entries.push_back(entry);
+    m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
+    return entry.found ? &m_entries.back().value : nullptr;
+}
+
+}  // namespace kovra::detail
