@@ -1,9 +1,10 @@
 # Installs the wheel into a fresh virtual environment without an index, as a user
 # offline would, and runs the whole Python suite against it from a folder outside the
 # source tree that holds only the files the tests read (the tests, the docs, the
-# examples and the C header): the package, its library and its tool come from the
-# wheel alone. Then pytest checks the example's cases through the wheel's plugin, and
-# `python -m kovra` and the `kovra` command run the wheel's tool.
+# examples, the C header and the tables of cases shared with other tests): the
+# package, its library and its tool come from the wheel alone. Then pytest checks the
+# example's cases through the wheel's plugin, and `python -m kovra` and the `kovra`
+# command run the wheel's tool.
 #
 # -DPYTHON=Debian's python3 (with pytest) -DWHEEL_DIR=<build>/bindings/python/wheel/dist
 # -DSOURCE_DIR= -DWORK_DIR=
@@ -30,6 +31,9 @@ file(COPY ${SOURCE_DIR}/bindings/python/tests ${SOURCE_DIR}/bindings/python/READ
   DESTINATION ${tree}/bindings/python PATTERN __pycache__ EXCLUDE)
 file(COPY ${SOURCE_DIR}/docs ${SOURCE_DIR}/examples DESTINATION ${tree})
 file(COPY ${SOURCE_DIR}/include/kovra DESTINATION ${tree}/include)
+# The tables of cases the Python tests share with the tool's and the platform's tests.
+file(COPY ${SOURCE_DIR}/tests/support/path-names.txt DESTINATION ${tree}/tests/support)
+file(COPY ${SOURCE_DIR}/tests/tool/data/explain_samples.txt DESTINATION ${tree}/tests/tool/data)
 
 set(clean_env ${CMAKE_COMMAND} -E env --unset=KOVRA_LIBRARY --unset=KOVRA_TOOL --unset=PYTHONPATH
   PYTHONDONTWRITEBYTECODE=1)
