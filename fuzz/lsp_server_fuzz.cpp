@@ -1,6 +1,6 @@
-// The language server on one document: the input's first part is the document's text,
+// The language server on one document: the input's first piece is the document's text,
 // the second the text of an edit; every request the server answers is asked at places
-// the input's bytes choose, before and after the edit, and the later parts are sent as
+// the input's bytes choose, before and after the edit, and the later pieces are sent as
 // raw message bodies. Every request gets exactly one reply, and nothing escapes Handle.
 #include <cstdint>
 #include <string>
@@ -36,7 +36,7 @@ Json Place(const std::uint8_t* data, std::size_t size, std::size_t at)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::vector<std::string> parts = kovra::fuzz::SplitInput(data, size, 6);
+    const std::vector<std::string> pieces = kovra::fuzz::SplitInput(data, size, 6);
     int replies = 0;
     kovra_tool::lsp::Server server([&](const Json& message) {
         if (message.contains("id")) {
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Json document = {{"uri", uri}};
     send({{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
           {"params", {{"textDocument", {{"uri", uri}, {"languageId", "kovra-table"}, {"version", 1},
-                                        {"text", Json::parse(Text(parts.empty() ? "" : parts[0]))}}}}}});
+                                        {"text", Json::parse(Text(pieces.empty() ? "" : pieces[0]))}}}}}});
     for (int round = 0; round < 2; ++round) {
         server.Idle();
         std::size_t at = static_cast<std::size_t>(round) * 17;
@@ -70,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         send({{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},
               {"params", {{"textDocument", {{"uri", uri}, {"version", 2 + round}}},
                           {"contentChanges", {{{"range", range},
-                                               {"text", Json::parse(Text(parts.size() > 1 ? parts[1] : ""))}}}}}}});
+                                               {"text", Json::parse(Text(pieces.size() > 1 ? pieces[1] : ""))}}}}}}});
     }
-    for (std::size_t i = 2; i < parts.size(); ++i) {
-        server.Handle(parts[i]);
+    for (std::size_t i = 2; i < pieces.size(); ++i) {
+        server.Handle(pieces[i]);
     }
     server.Idle();
     Check(replies >= requests, "a request without a reply");

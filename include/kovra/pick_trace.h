@@ -116,7 +116,7 @@ public:
     double GetRuleResult(int rule) const;
     // Whether the rule holds (RULE_HOLDS); false out of range.
     bool GetRuleHolds(int rule) const;
-    // For RULE_NO_VALUE: false when a part joined by "&&" at the top that has its values does not hold, so that no value of the missing ones could make the rule hold; true otherwise and out of range.
+    // For RULE_NO_VALUE: false when a term joined by "&&" at the top that has its values does not hold, so that no value of the missing ones could make the rule hold; true otherwise and out of range.
     bool GetRuleCouldHold(int rule) const;
     // The 0-based position, among the rule's parameters, of the one that caused the outcome (the parameter without a value, or one holding BLANK or NO_RESULT); -1 when none did or out of range.
     int GetRuleCauseParameter(int rule) const;

@@ -149,7 +149,7 @@ struct CKovraPickTrace::Impl {
 
 namespace {
 
-int Offset(std::string_view part, const char* text) { return static_cast<int>(part.data() - text); }
+int Offset(std::string_view piece, const char* text) { return static_cast<int>(piece.data() - text); }
 
 // What the values text gives the spelling, with the places in it.
 TracedValue LookUp(const char* text, std::string_view spelling)

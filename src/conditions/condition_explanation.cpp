@@ -13,7 +13,7 @@ struct GivenValues {
 
 bool Holds(double result) { return result != 0.0 && result != NO_RESULT; }
 
-// With a parameter missing: whether a part joined by "&&" at the top that has all its
+// With a parameter missing: whether a term joined by "&&" at the top that has all its
 // values fails, which the missing values cannot change (see HoldsCondition).
 bool CouldHold(const ParsedCondition& parsed, GivenValues& values, std::vector<double>& results)
 {

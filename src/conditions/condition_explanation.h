@@ -31,7 +31,7 @@ struct ConditionExplanation {
     double result = 0.0;
     std::size_t parameter = kNoNode;  // the parameter concerned, when there is one
     std::size_t node = kNoNode;       // the node that made the result NO_RESULT
-    // NoValue only: false when a part joined by "&&" at the top that has its values
+    // NoValue only: false when a term joined by "&&" at the top that has its values
     // does not hold, so that no value of the missing ones could make the rule hold.
     bool couldHold = true;
 };

@@ -13,7 +13,7 @@
 namespace kovra::detail {
 
 // One piece between "," and ";" outside double quotes, trimmed of white space; name
-// is the part before its first "=", trimmed, and empty (at the piece's start) when it
+// is the text before its first "=", trimmed, and empty (at the piece's start) when it
 // has none.
 struct WrittenAssignment {
     std::string_view piece;

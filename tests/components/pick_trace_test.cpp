@@ -1,6 +1,6 @@
 // The pick trace on small components: the reason and the place it gives for each way
 // a rule can fail, and what it says of each value and each assignment. That it picks
-// as the members do is the differential test's part.
+// as the members do is the differential test's job.
 
 #include <gtest/gtest.h>
 

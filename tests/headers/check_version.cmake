@@ -2,10 +2,10 @@
 # the include path; this holds it to the project version.
 #   cmake -DHEADER=<kovra/version.h> -DVERSION=<major.minor.patch> -P check_version.cmake
 file(READ ${HEADER} text)
-string(REPLACE "." ";" parts ${VERSION})
-list(GET parts 0 major)
-list(GET parts 1 minor)
-list(GET parts 2 patch)
+string(REPLACE "." ";" numbers ${VERSION})
+list(GET numbers 0 major)
+list(GET numbers 1 minor)
+list(GET numbers 2 patch)
 foreach(line
     "#define KOVRA_VERSION_MAJOR ${major}\n"
     "#define KOVRA_VERSION_MINOR ${minor}\n"

@@ -183,10 +183,10 @@ fs::path Copy(const char* name)
     return folder / name;
 }
 
-std::size_t CountOf(const std::string& text, const std::string& part)
+std::size_t CountOf(const std::string& text, const std::string& needle)
 {
     std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
         ++count;
     }
     return count;
@@ -871,22 +871,22 @@ TEST(Check, WritesJsonAndSarif)
 
     Outcome sarif = Kovra({"check", "--format=sarif", Data("mistakes.tbl")});
     EXPECT_EQ(sarif.status, 1);
-    for (const char* part : {"\"version\": \"2.1.0\"", "\"name\": \"kovra\"",
+    for (const char* piece : {"\"version\": \"2.1.0\"", "\"name\": \"kovra\"",
                              "{\"id\": \"bare-word\", \"shortDescription\": {\"text\": ",
                              "\"columnKind\": \"unicodeCodePoints\"",
                              "{\"ruleId\": \"split-operator\", \"level\": \"error\", \"message\": {\"text\": "
                              "\"table PUMP, row 15, column 2: \\\"> =\\\" is not the operator",
                              "\"region\": {\"startLine\": 24, \"startColumn\": 39}"}) {
-        EXPECT_NE(sarif.out.find(part), std::string::npos) << part << "\n" << sarif.out;
+        EXPECT_NE(sarif.out.find(piece), std::string::npos) << piece << "\n" << sarif.out;
     }
     // The invocation, a page and a full description per check, and each result's fix.
-    for (const char* part : {"\"invocations\": [\n        {\"commandLine\": \"kovra check --format=sarif ",
+    for (const char* piece : {"\"invocations\": [\n        {\"commandLine\": \"kovra check --format=sarif ",
                              "\"executionSuccessful\": true", "checks/bare-word.md\"",
                              "\"fullDescription\": {\"text\": \"A word that is no parameter",
                              "\"fixes\": [{\"description\": {\"text\": \"replace \\\"and\\\" with \\\"&&\\\"\"}",
                              "\"deletedRegion\": {\"startLine\": 16, \"startColumn\": 24, \"endColumn\": 27}, "
                              "\"insertedContent\": {\"text\": \"&&\"}"}) {
-        EXPECT_NE(sarif.out.find(part), std::string::npos) << part << "\n" << sarif.out;
+        EXPECT_NE(sarif.out.find(piece), std::string::npos) << piece << "\n" << sarif.out;
     }
     // A file that cannot be read is in the output too, and fails the run.
     const std::string missing = "no-such.tbl";
@@ -896,9 +896,9 @@ TEST(Check, WritesJsonAndSarif)
               std::string::npos) << jsonMissing.out;
     Outcome sarifMissing = Kovra({"check", "--format=sarif", missing});
     EXPECT_EQ(sarifMissing.status, 2);
-    for (const std::string& part : {std::string("\"executionSuccessful\": false"),
+    for (const std::string& piece : {std::string("\"executionSuccessful\": false"),
                                     "{\"level\": \"error\", \"message\": {\"text\": \"" + missing + ": no such file\"}"}) {
-        EXPECT_NE(sarifMissing.out.find(part), std::string::npos) << part << "\n" << sarifMissing.out;
+        EXPECT_NE(sarifMissing.out.find(piece), std::string::npos) << piece << "\n" << sarifMissing.out;
     }
 
     Outcome bad = Kovra({"check", "--format=xml", Data("formatted.tbl")});
@@ -982,8 +982,8 @@ TEST(Help, DescribesEveryCheckAndMatchesItsPageOfTheDocs)
     Outcome help = Kovra({"help", "end-in-row"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("end-in-row (error): a row that begins with END", 0), 0u) << help.out;
-    for (const char* part : {"\nExample:\n    \tendcap.dwg", "\nFix: Write the first field in double quotes"}) {
-        EXPECT_NE(help.out.find(part), std::string::npos) << part << help.out;
+    for (const char* piece : {"\nExample:\n    \tendcap.dwg", "\nFix: Write the first field in double quotes"}) {
+        EXPECT_NE(help.out.find(piece), std::string::npos) << piece << help.out;
     }
     Outcome unknown = Kovra({"help", "bare-wrd"});
     EXPECT_EQ(unknown.status, 2);

@@ -8,7 +8,7 @@ namespace kovra_tool {
 
 namespace {
 
-std::string Part(const std::string& text, int at, int length)
+std::string Slice(const std::string& text, int at, int length)
 {
     return at < 0 ? std::string() : text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length));
 }
@@ -28,7 +28,7 @@ bool TracePick(const CKovraComponent& component, const std::string& values, int 
 
 std::string WrittenValue(const TracedPick& pick, int value)
 {
-    return Part(pick.values, pick.trace.GetValueAt(value), pick.trace.GetValueLength(value));
+    return Slice(pick.values, pick.trace.GetValueAt(value), pick.trace.GetValueLength(value));
 }
 
 std::string DescribeValue(const TracedPick& pick, int value)
@@ -48,7 +48,7 @@ std::string DescribeValue(const TracedPick& pick, int value)
         return name + " is not in the values text (names are matched with their letter case)";
     case VALUE_OTHER_CASE:
         return name + " is not in the values text, only " +
-               Part(pick.values, pick.trace.GetValueNameAt(value), pick.trace.GetValueNameLength(value)) +
+               Slice(pick.values, pick.trace.GetValueNameAt(value), pick.trace.GetValueNameLength(value)) +
                " (names are matched with their letter case)";
     case VALUE_NO_ASSIGNMENT:
         return name + " is in the values text but never followed by \"=\"";
@@ -65,7 +65,7 @@ std::string WhyNoResult(const TracedPick& pick, int rule)
 {
     const CzoCondition& condition = pick.component->GetItem(rule)->GetCondition();
     const std::string text = condition.GetCondition() ? condition.GetCondition() : "";
-    const std::string cause = Part(text, pick.trace.GetRuleCauseAt(rule), pick.trace.GetRuleCauseLength(rule));
+    const std::string cause = Slice(text, pick.trace.GetRuleCauseAt(rule), pick.trace.GetRuleCauseLength(rule));
     const std::string column = " (column " + std::to_string(pick.trace.GetRuleCauseAt(rule) + 1) + ")";
     switch (pick.trace.GetRuleOutcome(rule)) {
     case RULE_NO_VALUE:
@@ -103,7 +103,7 @@ std::vector<std::string> ValuesWarnings(const TracedPick& pick)
         const std::string name = trace.GetAssignmentName(a);
         switch (trace.GetAssignmentState(a)) {
         case ASSIGNMENT_NO_EQUALS:
-            warnings.push_back("\"" + Part(pick.values, trace.GetAssignmentAt(a), trace.GetAssignmentLength(a)) +
+            warnings.push_back("\"" + Slice(pick.values, trace.GetAssignmentAt(a), trace.GetAssignmentLength(a)) +
                                "\" assigns nothing: a value is given as NAME=VALUE");
             break;
         case ASSIGNMENT_UNKNOWN:

@@ -25,19 +25,19 @@ Case = Callable[[kovra.Defaults, kovra.TableFile], Any]
     (lambda d, f: f[1], IndexError),
     (lambda d, f: f["NONE"], KeyError),
     (lambda d, f: f.remove_table("NONE"), KeyError),
-    (lambda d, f: f["PARTS"][1], IndexError),
-    (lambda d, f: f["PARTS"]["a"], TypeError),
-    (lambda d, f: f["PARTS"].set(-1, 0, "x"), IndexError),
-    (lambda d, f: f["PARTS"].sort(-1), IndexError),
-    (lambda d, f: f["PARTS"].append([b"bytes"]), TypeError),
-    (lambda d, f: f["PARTS"].append(["a\0b"]), ValueError),
+    (lambda d, f: f["PUMPS"][1], IndexError),
+    (lambda d, f: f["PUMPS"]["a"], TypeError),
+    (lambda d, f: f["PUMPS"].set(-1, 0, "x"), IndexError),
+    (lambda d, f: f["PUMPS"].sort(-1), IndexError),
+    (lambda d, f: f["PUMPS"].append([b"bytes"]), TypeError),
+    (lambda d, f: f["PUMPS"].append(["a\0b"]), ValueError),
     (lambda d, f: kovra.Defaults.open(3), TypeError),  # type: ignore[arg-type]
     (lambda d, f: kovra.Defaults.open("a\0b"), ValueError),
 ])
 def test_python_exceptions(samples: Path, case: Case, error: type[Exception]) -> None:
     defaults = kovra.Defaults.open("defaults.tbl")
-    with kovra.TableFile.create("parts.tbl") as file:
-        file.add_table("PARTS").append("a.dwg, 1")
+    with kovra.TableFile.create("pumps.tbl") as file:
+        file.add_table("PUMPS").append("a.dwg, 1")
         with pytest.raises(error):
             case(defaults, file)
 

@@ -34,7 +34,7 @@ def version_needs(path: str) -> dict[str, set[str]]:
 
 def glibc_version(name: str) -> tuple[int, ...] | None:
     match = re.fullmatch(r"GLIBC_([0-9.]+)", name)
-    return tuple(int(part) for part in match.group(1).split(".")) if match else None
+    return tuple(int(number) for number in match.group(1).split(".")) if match else None
 
 
 def check(path: str, limit: tuple[int, int]) -> list[str]:
