@@ -1,23 +1,23 @@
 #ifndef KOVRA_COMPONENTS_RULE_PICKER_H
 #define KOVRA_COMPONENTS_RULE_PICKER_H
 
-// Choosing the first rule that holds for a values text, with each exactly spelled
-// parameter's value found once for all the rules tried, though every rule gets what
-// its own Result would give it.
+// Choosing the first rule that holds for a values text, through the component's rules
+// compiled for picking (compiled_rules.h), with each exactly spelled parameter's value
+// found once per pick for all the rules.
 //
-// The picker keeps a plan: each rule's parse (which stays where it is while the rule
-// lives, whatever text it is given) and, for each of the rule's parameters, the number
-// of its spelling among all the rules' distinct spellings. The plan is made again when
-// a rule is inserted or deleted or any rule's condition has been parsed anew (a text
-// set anew is parsed when the plan is checked). Its
-// buffers are kept from one pick to the next, so a pick allocates nothing once they
-// have grown to the component's size.
+// The compiled form is made when the component is first picked from and kept with the
+// parse of each rule it was made from (which stays where it is while the rule lives)
+// and that parse's generation. It is made again when a rule is inserted or deleted or
+// any rule's condition has been parsed anew (a text set anew, through the rule or its
+// condition, is parsed when the form is checked). Its buffers are kept from one pick
+// to the next, so a pick allocates nothing once they have grown to the component's
+// size.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "conditions/condition_evaluation.h"
+#include "components/compiled_rules.h"
 #include "conditions/parsed_condition.h"
 #include "conditions/values_cache.h"
 #include "conditions/values_text.h"
@@ -34,37 +34,23 @@ public:
     CKovraComponentItem* FirstMatch(const Rules& rules, const char* values);
     // The same pick for values read once (not null values), whose cache it fills.
     CKovraComponentItem* FirstMatch(const Rules& rules, ValuesCache& values);
-    // To be called whenever a rule is inserted or deleted.
-    void RulesChanged() { m_plan.clear(); }
+    // To be called whenever a rule is inserted or deleted: drops the compiled form.
+    void RulesChanged() noexcept;
 
 private:
-    struct PlannedRule {
+    struct CompiledRule {
         const ParsedCondition* parsed;
-        std::uint64_t generation;  // of the parse the spellings were numbered for
-        std::size_t firstSpelling;  // of its parameters in m_spellingOf
-    };
-    // The value of one spelling in the current pick, found when first asked for.
-    struct Spelling {
-        std::uint64_t pick = 0;  // the pick it was looked for in
-        bool found = false;
-        ParameterValue value;
-        std::uint64_t hash = 0;  // ValuesCache::HashName of the spelling
+        std::uint64_t generation;  // of the parse the form was compiled from
     };
 
-    template <class Lookup>
-    class RuleValues;
-    template <class Lookup>
-    CKovraComponentItem* Pick(const Rules& rules, Lookup lookup);
+    bool IsCurrent(const Rules& rules) const;
+    void Compile(const Rules& rules);
+    CKovraComponentItem* Picked(const Rules& rules);
 
-    bool IsPlanCurrent(const Rules& rules) const;
-    void MakePlan(const Rules& rules);
-
-    std::vector<PlannedRule> m_plan;
-    std::vector<Spelling> m_spellings;
-    std::vector<Spelling*> m_spellingOf;  // per rule parameter, its spelling's entry
-    std::uint64_t m_pick = 0;
+    std::vector<CompiledRule> m_compiledFrom;
+    std::unique_ptr<CompiledRules> m_compiled;  // null until the first pick
     ValuesSearch m_search;
-    std::vector<double> m_results;  // by node of the rule being evaluated
+    std::vector<SlotValue> m_values;  // by slot of the compiled form
 };
 
 }  // namespace kovra::detail
