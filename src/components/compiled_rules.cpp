@@ -17,10 +17,18 @@ using Words = std::vector<std::uint64_t>;
 void SetBit(Words& words, std::size_t bit) { words[bit / 64] |= std::uint64_t{1} << (bit % 64); }
 void ClearBit(Words& words, std::size_t bit) { words[bit / 64] &= ~(std::uint64_t{1} << (bit % 64)); }
 
+// Both the same size; written out, as most components fit in one word.
 void OrInto(Words& into, const Words& from)
 {
     for (std::size_t i = 0; i < into.size(); ++i) {
         into[i] |= from[i];
+    }
+}
+
+void CopyInto(Words& into, const Words& from)
+{
+    for (std::size_t i = 0; i < into.size(); ++i) {
+        into[i] = from[i];
     }
 }
 
@@ -155,6 +163,7 @@ public:
             for (SortedTests& sorted : group.sorted) {
                 std::sort(sorted.bounds.begin(), sorted.bounds.end(),
                           [](const Bound& a, const Bound& b) { return a.literal < b.literal; });
+                MakeIntervals(sorted, words);
             }
         }
         m_form.m_uses.assign(m_form.m_slots.size(), Words(words, 0));
@@ -295,7 +304,7 @@ void CompiledRules::Place(Group& group, const Test& test, std::uint32_t index, s
     auto sorted = std::find_if(group.sorted.begin(), group.sorted.end(),
                                [op](const SortedTests& tests) { return tests.op == op; });
     if (sorted == group.sorted.end()) {
-        group.sorted.push_back({op, {}, Words(words, 0)});
+        group.sorted.push_back({op, {}, Words(words, 0), {}, {}});
         sorted = group.sorted.end() - 1;
     }
     sorted->bounds.push_back({literal, test.rule});
@@ -322,30 +331,80 @@ void CompiledRules::PassRange(const SortedTests& sorted, std::size_t begin, std:
     }
 }
 
+// The rules passing for a value x with bounds [0, lower) below it and [lower, upper)
+// equal to it.
+void CompiledRules::PassOfBounds(const SortedTests& sorted, std::size_t lower, std::size_t upper, Words& pass)
+{
+    const std::size_t count = sorted.bounds.size();
+    switch (sorted.op) {
+    case ConditionOperator::Equal: PassRange(sorted, lower, upper, pass); break;
+    case ConditionOperator::NotEqual:
+        PassRange(sorted, 0, lower, pass);
+        PassRange(sorted, upper, count, pass);
+        break;
+    case ConditionOperator::Greater: PassRange(sorted, 0, lower, pass); break;  // literal < x
+    case ConditionOperator::GreaterOrEqual: PassRange(sorted, 0, upper, pass); break;
+    case ConditionOperator::Less: PassRange(sorted, upper, count, pass); break;  // literal > x
+    case ConditionOperator::LessOrEqual: PassRange(sorted, lower, count, pass); break;
+    default: break;  // the logical operators are tried one by one
+    }
+}
+
+// Bounds sorted first. The masks cost two per distinct literal, so components with
+// many distinct literals in one kind of test search the bounds instead.
+void CompiledRules::MakeIntervals(SortedTests& sorted, std::size_t words)
+{
+    constexpr std::size_t kMaskWordsAtMost = 4096;
+    std::vector<std::size_t> starts;  // of each distinct literal's bounds
+    for (std::size_t i = 0; i < sorted.bounds.size(); ++i) {
+        if (i == 0 || sorted.bounds[i].literal != sorted.bounds[i - 1].literal) {
+            starts.push_back(i);
+        }
+    }
+    if ((2 * starts.size() + 1) * words > kMaskWordsAtMost) {
+        return;
+    }
+    starts.push_back(sorted.bounds.size());
+    const std::size_t distinct = starts.size() - 1;
+    Words intervals((2 * distinct + 1) * words, 0);
+    Words pass(words);
+    for (std::size_t interval = 0; interval < 2 * distinct + 1; ++interval) {
+        const std::size_t cut = interval / 2;
+        const bool equal = interval % 2 == 1;
+        std::fill(pass.begin(), pass.end(), 0);
+        PassOfBounds(sorted, starts[cut], equal ? starts[cut + 1] : starts[cut], pass);
+        std::copy(pass.begin(), pass.end(), intervals.begin() + static_cast<std::ptrdiff_t>(interval * words));
+    }
+    std::vector<double> cuts;
+    for (std::size_t cut = 0; cut < distinct; ++cut) {
+        cuts.push_back(sorted.bounds[starts[cut]].literal);
+    }
+    sorted.intervals = std::move(intervals);
+    sorted.cuts = std::move(cuts);
+}
+
 void CompiledRules::PassOfNumber(const Group& group, double x, Words& pass) const
 {
-    pass = group.numericPass;
+    CopyInto(pass, group.numericPass);
     if (x != NO_RESULT) {
         for (const SortedTests& sorted : group.sorted) {
+            if (!sorted.cuts.empty()) {
+                const auto cut = static_cast<std::size_t>(
+                    std::lower_bound(sorted.cuts.begin(), sorted.cuts.end(), x) - sorted.cuts.begin());
+                const std::size_t interval = 2 * cut + (cut < sorted.cuts.size() && sorted.cuts[cut] == x);
+                const std::uint64_t* mask = sorted.intervals.data() + interval * pass.size();
+                for (std::size_t w = 0; w < pass.size(); ++w) {
+                    pass[w] |= mask[w];
+                }
+                continue;
+            }
             const auto begin = sorted.bounds.begin();
             const auto end = sorted.bounds.end();
             const auto lower = static_cast<std::size_t>(
                 std::lower_bound(begin, end, x, [](const Bound& b, double v) { return b.literal < v; }) - begin);
             const auto upper = static_cast<std::size_t>(
                 std::upper_bound(begin, end, x, [](double v, const Bound& b) { return v < b.literal; }) - begin);
-            const std::size_t count = sorted.bounds.size();
-            switch (sorted.op) {
-            case ConditionOperator::Equal: PassRange(sorted, lower, upper, pass); break;
-            case ConditionOperator::NotEqual:
-                PassRange(sorted, 0, lower, pass);
-                PassRange(sorted, upper, count, pass);
-                break;
-            case ConditionOperator::Greater: PassRange(sorted, 0, lower, pass); break;  // literal < x
-            case ConditionOperator::GreaterOrEqual: PassRange(sorted, 0, upper, pass); break;
-            case ConditionOperator::Less: PassRange(sorted, upper, count, pass); break;  // literal > x
-            case ConditionOperator::LessOrEqual: PassRange(sorted, lower, count, pass); break;
-            default: break;  // the logical operators are tried one by one
-            }
+            PassOfBounds(sorted, lower, upper, pass);
         }
     }
     for (std::uint32_t index : group.numericEach) {
@@ -361,7 +420,7 @@ void CompiledRules::PassOfNumber(const Group& group, double x, Words& pass) cons
 void CompiledRules::PassOf(const Group& group, const ParameterValue& value, Words& pass) const
 {
     if (value.kind == NODE_BLANK) {
-        pass = group.blankPass;
+        CopyInto(pass, group.blankPass);
         return;
     }
     if (value.kind == NODE_NUMERIC && !std::isnan(value.number)) {
@@ -378,8 +437,9 @@ void CompiledRules::PassOf(const Group& group, const ParameterValue& value, Word
         }
         return;
     }
-    pass = group.stringPass;
-    OrInto(pass, group.stringNotEqual);
+    for (std::size_t w = 0; w < pass.size(); ++w) {
+        pass[w] = group.stringPass[w] | group.stringNotEqual[w];
+    }
     if (!group.strings.empty()) {
         const std::uint64_t hash = FoldedHash(value.text);
         const auto first = std::lower_bound(group.strings.begin(), group.strings.end(), hash,
@@ -419,7 +479,7 @@ bool CompiledRules::ResidualsHold(const Rule& rule, const std::vector<SlotValue>
 std::size_t CompiledRules::FirstHolding(const std::vector<SlotValue>& values)
 {
     Words& candidates = m_candidates;
-    candidates = m_base;
+    CopyInto(candidates, m_base);
     for (std::size_t s = 0; s < m_slots.size(); ++s) {
         if (!values[s].found) {
             const Words& uses = m_uses[s];

@@ -10,10 +10,14 @@ void RulePicker::RulesChanged() noexcept
     m_compiledFrom.clear();
 }
 
-bool RulePicker::IsCurrent(const Rules& rules) const
+bool RulePicker::IsCurrent(const Rules& rules)
 {
     if (!m_compiled || m_compiledFrom.size() != rules.size()) {
         return false;
+    }
+    const std::uint64_t textsSet = ConditionInternals::TextsSet();
+    if (textsSet == m_textsSet) {
+        return true;
     }
     // Through the accessor, which parses a condition whose text was set anew.
     for (std::size_t i = 0; i < rules.size(); ++i) {
@@ -22,6 +26,7 @@ bool RulePicker::IsCurrent(const Rules& rules) const
             return false;
         }
     }
+    m_textsSet = textsSet;
     return true;
 }
 
@@ -30,6 +35,7 @@ void RulePicker::Compile(const Rules& rules)
     // Made aside and then taken over, so that running out of memory part-way leaves no
     // form that looks current.
     RulesChanged();
+    const std::uint64_t textsSet = ConditionInternals::TextsSet();
     std::vector<CompiledRule> from;
     std::vector<const ParsedCondition*> parses;
     from.reserve(rules.size());
@@ -44,6 +50,7 @@ void RulePicker::Compile(const Rules& rules)
     m_values.resize(compiled->SlotCount());
     m_compiledFrom = std::move(from);
     m_compiled = std::move(compiled);
+    m_textsSet = textsSet;
 }
 
 CKovraComponentItem* RulePicker::Picked(const Rules& rules)

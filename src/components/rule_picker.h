@@ -9,7 +9,8 @@
 // parse of each rule it was made from (which stays where it is while the rule lives)
 // and that parse's generation. It is made again when a rule is inserted or deleted or
 // any rule's condition has been parsed anew (a text set anew, through the rule or its
-// condition, is parsed when the form is checked). Its buffers are kept from one pick
+// condition, is parsed when the form is checked); the rules are checked only when some
+// condition of the process has had its text set since they last were. Its buffers are kept from one pick
 // to the next, so a pick allocates nothing once they have grown to the component's
 // size.
 
@@ -43,11 +44,12 @@ private:
         std::uint64_t generation;  // of the parse the form was compiled from
     };
 
-    bool IsCurrent(const Rules& rules) const;
+    bool IsCurrent(const Rules& rules);
     void Compile(const Rules& rules);
     CKovraComponentItem* Picked(const Rules& rules);
 
     std::vector<CompiledRule> m_compiledFrom;
+    std::uint64_t m_textsSet = 0;  // ConditionInternals::TextsSet when last found current
     std::unique_ptr<CompiledRules> m_compiled;  // null until the first pick
     ValuesSearch m_search;
     std::vector<SlotValue> m_values;  // by slot of the compiled form
