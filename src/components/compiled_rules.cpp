@@ -163,8 +163,8 @@ public:
             for (SortedTests& sorted : group.sorted) {
                 std::sort(sorted.bounds.begin(), sorted.bounds.end(),
                           [](const Bound& a, const Bound& b) { return a.literal < b.literal; });
-                MakeIntervals(sorted, words);
             }
+            MakeIntervals(group, words);
         }
         m_form.m_uses.assign(m_form.m_slots.size(), Words(words, 0));
         m_form.m_base.assign(words, 0);
@@ -304,7 +304,7 @@ void CompiledRules::Place(Group& group, const Test& test, std::uint32_t index, s
     auto sorted = std::find_if(group.sorted.begin(), group.sorted.end(),
                                [op](const SortedTests& tests) { return tests.op == op; });
     if (sorted == group.sorted.end()) {
-        group.sorted.push_back({op, {}, Words(words, 0), {}, {}});
+        group.sorted.push_back({op, {}, Words(words, 0)});
         sorted = group.sorted.end() - 1;
     }
     sorted->bounds.push_back({literal, test.rule});
@@ -350,54 +350,62 @@ void CompiledRules::PassOfBounds(const SortedTests& sorted, std::size_t lower, s
     }
 }
 
-// Bounds sorted first. The masks cost two per distinct literal, so components with
-// many distinct literals in one kind of test search the bounds instead.
-void CompiledRules::MakeIntervals(SortedTests& sorted, std::size_t words)
+// Bounds sorted first. The masks cost two per distinct literal, so a group with many
+// distinct literals searches the bounds instead.
+void CompiledRules::MakeIntervals(Group& group, std::size_t words)
 {
     constexpr std::size_t kMaskWordsAtMost = 4096;
-    std::vector<std::size_t> starts;  // of each distinct literal's bounds
-    for (std::size_t i = 0; i < sorted.bounds.size(); ++i) {
-        if (i == 0 || sorted.bounds[i].literal != sorted.bounds[i - 1].literal) {
-            starts.push_back(i);
+    std::vector<double> cuts;
+    for (const SortedTests& sorted : group.sorted) {
+        for (const Bound& bound : sorted.bounds) {
+            cuts.push_back(bound.literal);
         }
     }
-    if ((2 * starts.size() + 1) * words > kMaskWordsAtMost) {
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    const std::size_t count = 2 * cuts.size() + 1;
+    if (count * words > kMaskWordsAtMost) {
         return;
     }
-    starts.push_back(sorted.bounds.size());
-    const std::size_t distinct = starts.size() - 1;
-    Words intervals((2 * distinct + 1) * words, 0);
+    const auto below = [](const Bound& b, double v) { return b.literal < v; };
+    const auto above = [](double v, const Bound& b) { return v < b.literal; };
+    Words intervals(count * words, 0);
     Words pass(words);
-    for (std::size_t interval = 0; interval < 2 * distinct + 1; ++interval) {
+    for (std::size_t interval = 0; interval < count; ++interval) {
         const std::size_t cut = interval / 2;
         const bool equal = interval % 2 == 1;
-        std::fill(pass.begin(), pass.end(), 0);
-        PassOfBounds(sorted, starts[cut], equal ? starts[cut + 1] : starts[cut], pass);
+        CopyInto(pass, group.numericPass);
+        for (const SortedTests& sorted : group.sorted) {
+            const auto begin = sorted.bounds.begin();
+            const auto end = sorted.bounds.end();
+            // Below cuts[cut] for a gap (past every bound after the last cut), at it for a literal.
+            const auto lower = static_cast<std::size_t>(
+                cut < cuts.size() ? std::lower_bound(begin, end, cuts[cut], below) - begin : end - begin);
+            const auto upper = equal ? static_cast<std::size_t>(std::upper_bound(begin, end, cuts[cut], above) - begin)
+                                     : lower;
+            PassOfBounds(sorted, lower, upper, pass);
+        }
         std::copy(pass.begin(), pass.end(), intervals.begin() + static_cast<std::ptrdiff_t>(interval * words));
     }
-    std::vector<double> cuts;
-    for (std::size_t cut = 0; cut < distinct; ++cut) {
-        cuts.push_back(sorted.bounds[starts[cut]].literal);
-    }
-    sorted.intervals = std::move(intervals);
-    sorted.cuts = std::move(cuts);
+    group.intervals = std::move(intervals);
+    group.cuts = std::move(cuts);
 }
 
 void CompiledRules::PassOfNumber(const Group& group, double x, Words& pass) const
 {
-    CopyInto(pass, group.numericPass);
-    if (x != NO_RESULT) {
+    if (x == NO_RESULT) {
+        CopyInto(pass, group.numericPass);  // the numeric rule gives NO_RESULT
+    } else if (!group.intervals.empty()) {
+        const auto cut = static_cast<std::size_t>(std::lower_bound(group.cuts.begin(), group.cuts.end(), x) -
+                                                  group.cuts.begin());
+        const std::size_t interval = 2 * cut + (cut < group.cuts.size() && group.cuts[cut] == x);
+        const std::uint64_t* mask = group.intervals.data() + interval * pass.size();
+        for (std::size_t w = 0; w < pass.size(); ++w) {
+            pass[w] = mask[w];
+        }
+    } else {
+        CopyInto(pass, group.numericPass);
         for (const SortedTests& sorted : group.sorted) {
-            if (!sorted.cuts.empty()) {
-                const auto cut = static_cast<std::size_t>(
-                    std::lower_bound(sorted.cuts.begin(), sorted.cuts.end(), x) - sorted.cuts.begin());
-                const std::size_t interval = 2 * cut + (cut < sorted.cuts.size() && sorted.cuts[cut] == x);
-                const std::uint64_t* mask = sorted.intervals.data() + interval * pass.size();
-                for (std::size_t w = 0; w < pass.size(); ++w) {
-                    pass[w] |= mask[w];
-                }
-                continue;
-            }
             const auto begin = sorted.bounds.begin();
             const auto end = sorted.bounds.end();
             const auto lower = static_cast<std::size_t>(

@@ -79,11 +79,6 @@ private:
         ConditionOperator op;
         std::vector<Bound> bounds;
         Words rules;
-        // Where it pays: the distinct literals ascending, and the passing rules for a
-        // value below the first, equal to it, between it and the next, and so on (two
-        // masks per literal and one more, each of the form's words).
-        std::vector<double> cuts;
-        Words intervals;
     };
     struct HashedString {
         std::uint64_t hash;  // of the literal, A-Z folded
@@ -99,6 +94,12 @@ private:
         std::vector<HashedString> strings;  // == and != of a string literal, by hash
         std::vector<std::uint32_t> stringEach, numericEach, all;  // tests, tried one by one
         std::vector<SortedTests> sorted;
+        // Where it pays: the distinct literals of the sorted tests ascending, and the
+        // rules passing numericPass or a sorted test for a number below the first, equal
+        // to it, between it and the next, and so on (two masks per literal and one
+        // more, each of the form's words); empty when the bounds are searched instead.
+        std::vector<double> cuts;
+        Words intervals;
     };
     struct Rule {
         const ParsedCondition* parsed;
@@ -114,7 +115,7 @@ private:
     static void Place(Group& group, const Test& test, std::uint32_t index, std::size_t words);
     static void PassRange(const SortedTests& sorted, std::size_t begin, std::size_t end, Words& pass);
     static void PassOfBounds(const SortedTests& sorted, std::size_t lower, std::size_t upper, Words& pass);
-    static void MakeIntervals(SortedTests& sorted, std::size_t words);
+    static void MakeIntervals(Group& group, std::size_t words);
     void PassOfNumber(const Group& group, double x, Words& pass) const;
     void PassOf(const Group& group, const ParameterValue& value, Words& pass) const;
     bool ResidualsHold(const Rule& rule, const std::vector<SlotValue>& values);
