@@ -312,7 +312,7 @@ void CompiledRules::Place(Group& group, const Test& test, std::uint32_t index, s
 }
 
 // Sets the rules of bounds [begin, end): one by one, or as all the tests' rules
-// less those outside, whichever touches fewer.
+// less those outside, whichever touches fewer (so at most one range per kind of test).
 void CompiledRules::PassRange(const SortedTests& sorted, std::size_t begin, std::size_t end, Words& pass)
 {
     const std::size_t count = sorted.bounds.size();
@@ -339,8 +339,10 @@ void CompiledRules::PassOfBounds(const SortedTests& sorted, std::size_t lower, s
     switch (sorted.op) {
     case ConditionOperator::Equal: PassRange(sorted, lower, upper, pass); break;
     case ConditionOperator::NotEqual:
-        PassRange(sorted, 0, lower, pass);
-        PassRange(sorted, upper, count, pass);
+        OrInto(pass, sorted.rules);
+        for (std::size_t i = lower; i < upper; ++i) {
+            ClearBit(pass, sorted.bounds[i].rule);
+        }
         break;
     case ConditionOperator::Greater: PassRange(sorted, 0, lower, pass); break;  // literal < x
     case ConditionOperator::GreaterOrEqual: PassRange(sorted, 0, upper, pass); break;
