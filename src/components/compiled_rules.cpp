@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "conditions/values_cache.h"
@@ -14,18 +15,19 @@ namespace {
 
 using Words = std::vector<std::uint64_t>;
 
-void SetBit(Words& words, std::size_t bit) { words[bit / 64] |= std::uint64_t{1} << (bit % 64); }
+void SetBit(std::uint64_t* words, std::size_t bit) { words[bit / 64] |= std::uint64_t{1} << (bit % 64); }
+void SetBit(Words& words, std::size_t bit) { SetBit(words.data(), bit); }
 void ClearBit(Words& words, std::size_t bit) { words[bit / 64] &= ~(std::uint64_t{1} << (bit % 64)); }
 
-// Both the same size; written out, as most components fit in one word.
-void OrInto(Words& into, const Words& from)
+// As long as into; written out, as most components fit in one word.
+void OrInto(Words& into, const std::uint64_t* from)
 {
     for (std::size_t i = 0; i < into.size(); ++i) {
         into[i] |= from[i];
     }
 }
 
-void CopyInto(Words& into, const Words& from)
+void CopyInto(Words& into, const std::uint64_t* from)
 {
     for (std::size_t i = 0; i < into.size(); ++i) {
         into[i] = from[i];
@@ -106,8 +108,9 @@ double CompiledRules::TestResult(const Test& test, const ParameterValue& value)
     if (test.bare) {
         return LeafResult(parameter);
     }
-    const Operand& left = test.parameterLeft ? parameter : test.literal;
-    const Operand& right = test.parameterLeft ? test.literal : parameter;
+    const Operand literal = test.Literal();
+    const Operand& left = test.parameterLeft ? parameter : literal;
+    const Operand& right = test.parameterLeft ? literal : parameter;
     return OperatorResult(test.op, left, right, LeafResult(left), LeafResult(right));
 }
 
@@ -149,10 +152,7 @@ public:
         const std::size_t words = (m_form.m_rules.size() + 63) / 64;
         m_form.m_words = words;
         for (Group& group : m_form.m_groups) {
-            for (Words* mask : {&group.tested, &group.blankPass, &group.stringPass, &group.numericPass,
-                                &group.stringNotEqual}) {
-                mask->assign(words, 0);
-            }
+            group.masks.assign(kMaskCount * words, 0);
         }
         for (const auto& placement : m_placements) {
             Place(m_form.m_groups[placement.first], m_form.m_tests[placement.second], placement.second, words);
@@ -165,6 +165,9 @@ public:
                           [](const Bound& a, const Bound& b) { return a.literal < b.literal; });
             }
             MakeIntervals(group, words);
+            group.strings.shrink_to_fit();
+            group.stringEach.shrink_to_fit();
+            group.numericEach.shrink_to_fit();
         }
         m_form.m_uses.assign(m_form.m_slots.size(), Words(words, 0));
         m_form.m_base.assign(words, 0);
@@ -179,6 +182,13 @@ public:
         }
         m_form.m_candidates.assign(words, 0);
         m_form.m_pass.assign(words, 0);
+        // A registry may keep one form per component.
+        m_form.m_slots.shrink_to_fit();
+        m_form.m_slotOf.shrink_to_fit();
+        m_form.m_rules.shrink_to_fit();
+        m_form.m_tests.shrink_to_fit();
+        m_form.m_groups.shrink_to_fit();
+        m_form.m_residuals.shrink_to_fit();
     }
 
 private:
@@ -205,7 +215,7 @@ private:
         }
         const std::uint32_t* slotOf = m_form.m_slotOf.data() + rule.firstSlot;
         if (IsLeaf(node)) {
-            AddTest({ConditionOperator::And, true, true, {}, index}, slotOf[node.parameter]);
+            AddTest({nullptr, 0.0, 0, index, 0, 0, ConditionOperator::And, true, true}, slotOf[node.parameter]);
             return true;
         }
         if (node.left != kNoNode && node.right != kNoNode && IsLeaf(nodes[node.left]) &&
@@ -213,11 +223,14 @@ private:
             const ConditionNode& left = nodes[node.left];
             const ConditionNode& right = nodes[node.right];
             const bool parameterLeft = (left.type & NODE_PARAM) != 0;
-            if (parameterLeft != ((right.type & NODE_PARAM) != 0)) {
+            const ConditionNode& literal = parameterLeft ? right : left;
+            if (parameterLeft != ((right.type & NODE_PARAM) != 0) &&
+                literal.value.length <= std::numeric_limits<std::uint32_t>::max()) {
                 const ConditionNode& parameter = parameterLeft ? left : right;
-                const ConditionNode& literal = parameterLeft ? right : left;
-                const Operand operand{literal.type, literal.number, parsed.TextOf(literal.value)};
-                AddTest({node.op, false, parameterLeft, operand, index}, slotOf[parameter.parameter]);
+                const std::string_view text = parsed.TextOf(literal.value);
+                AddTest({text.data(), literal.number, static_cast<std::uint32_t>(text.size()), index, 0,
+                         literal.type, node.op, false, parameterLeft},
+                        slotOf[parameter.parameter]);
                 return true;
             }
         }
@@ -235,6 +248,7 @@ private:
         }
         m_placements.emplace_back(group.first->second, static_cast<std::uint32_t>(m_form.m_tests.size()));
         m_form.m_tests.push_back(test);
+        m_form.m_tests.back().group = group.first->second;
     }
 
     CompiledRules& m_form;
@@ -260,24 +274,23 @@ void CompiledRules::Compile(const std::vector<const ParsedCondition*>& rules)
 // rule decides.
 void CompiledRules::Place(Group& group, const Test& test, std::uint32_t index, std::size_t words)
 {
-    SetBit(group.tested, test.rule);
-    group.all.push_back(index);
+    SetBit(MaskOf(group, kTested, words), test.rule);
     const ParameterValue blank{NODE_BLANK, 0.0, {}};
     const ParameterValue string{NODE_STRING, 0.0, {}};
     const ParameterValue number{NODE_NUMERIC, 0.0, {}};
     if (Holds(TestResult(test, blank))) {
-        SetBit(group.blankPass, test.rule);
+        SetBit(MaskOf(group, kBlankPass, words), test.rule);
     }
-    const bool literalBlank = (test.literal.type & NODE_BLANK) != 0;
-    const bool comparesTexts = !test.bare && !literalBlank && (test.literal.type & NODE_STRING) && !IsLogical(test.op);
+    const bool literalBlank = (test.literalType & NODE_BLANK) != 0;
+    const bool comparesTexts = !test.bare && !literalBlank && (test.literalType & NODE_STRING) && !IsLogical(test.op);
     if (!comparesTexts) {
         if (Holds(TestResult(test, string))) {
-            SetBit(group.stringPass, test.rule);
+            SetBit(MaskOf(group, kStringPass, words), test.rule);
         }
     } else if (test.op == ConditionOperator::Equal || test.op == ConditionOperator::NotEqual) {
-        group.strings.push_back({FoldedHash(test.literal.text), index});
+        group.strings.push_back({FoldedHash(test.Literal().text), index});
         if (test.op == ConditionOperator::NotEqual) {
-            SetBit(group.stringNotEqual, test.rule);
+            SetBit(MaskOf(group, kStringNotEqual, words), test.rule);
         }
     } else {
         group.stringEach.push_back(index);
@@ -288,11 +301,11 @@ void CompiledRules::Place(Group& group, const Test& test, std::uint32_t index, s
     }
     if (literalBlank) {
         if (Holds(TestResult(test, number))) {
-            SetBit(group.numericPass, test.rule);
+            SetBit(MaskOf(group, kNumericPass, words), test.rule);
         }
         return;
     }
-    const double literal = LeafResult(test.literal);
+    const double literal = LeafResult(test.Literal());
     if (literal == NO_RESULT) {
         return;  // the numeric rule gives NO_RESULT for every number
     }
@@ -322,7 +335,7 @@ void CompiledRules::PassRange(const SortedTests& sorted, std::size_t begin, std:
         }
         return;
     }
-    OrInto(pass, sorted.rules);
+    OrInto(pass, sorted.rules.data());
     for (std::size_t i = 0; i < begin; ++i) {
         ClearBit(pass, sorted.bounds[i].rule);
     }
@@ -339,7 +352,7 @@ void CompiledRules::PassOfBounds(const SortedTests& sorted, std::size_t lower, s
     switch (sorted.op) {
     case ConditionOperator::Equal: PassRange(sorted, lower, upper, pass); break;
     case ConditionOperator::NotEqual:
-        OrInto(pass, sorted.rules);
+        OrInto(pass, sorted.rules.data());
         for (std::size_t i = lower; i < upper; ++i) {
             ClearBit(pass, sorted.bounds[i].rule);
         }
@@ -376,7 +389,7 @@ void CompiledRules::MakeIntervals(Group& group, std::size_t words)
     for (std::size_t interval = 0; interval < count; ++interval) {
         const std::size_t cut = interval / 2;
         const bool equal = interval % 2 == 1;
-        CopyInto(pass, group.numericPass);
+        CopyInto(pass, MaskOf(group, kNumericPass, words));
         for (const SortedTests& sorted : group.sorted) {
             const auto begin = sorted.bounds.begin();
             const auto end = sorted.bounds.end();
@@ -391,12 +404,15 @@ void CompiledRules::MakeIntervals(Group& group, std::size_t words)
     }
     group.intervals = std::move(intervals);
     group.cuts = std::move(cuts);
+    group.cuts.shrink_to_fit();
+    group.sorted.clear();
+    group.sorted.shrink_to_fit();
 }
 
 void CompiledRules::PassOfNumber(const Group& group, double x, Words& pass) const
 {
     if (x == NO_RESULT) {
-        CopyInto(pass, group.numericPass);  // the numeric rule gives NO_RESULT
+        CopyInto(pass, MaskOf(group, kNumericPass));  // the numeric rule gives NO_RESULT
     } else if (!group.intervals.empty()) {
         const auto cut = static_cast<std::size_t>(std::lower_bound(group.cuts.begin(), group.cuts.end(), x) -
                                                   group.cuts.begin());
@@ -406,7 +422,7 @@ void CompiledRules::PassOfNumber(const Group& group, double x, Words& pass) cons
             pass[w] = mask[w];
         }
     } else {
-        CopyInto(pass, group.numericPass);
+        CopyInto(pass, MaskOf(group, kNumericPass));
         for (const SortedTests& sorted : group.sorted) {
             const auto begin = sorted.bounds.begin();
             const auto end = sorted.bounds.end();
@@ -430,7 +446,7 @@ void CompiledRules::PassOfNumber(const Group& group, double x, Words& pass) cons
 void CompiledRules::PassOf(const Group& group, const ParameterValue& value, Words& pass) const
 {
     if (value.kind == NODE_BLANK) {
-        CopyInto(pass, group.blankPass);
+        CopyInto(pass, MaskOf(group, kBlankPass));
         return;
     }
     if (value.kind == NODE_NUMERIC && !std::isnan(value.number)) {
@@ -440,15 +456,16 @@ void CompiledRules::PassOf(const Group& group, const ParameterValue& value, Word
     if (value.kind != NODE_STRING) {
         // Not a number at all: no order to search, so every test is tried.
         std::fill(pass.begin(), pass.end(), 0);
-        for (std::uint32_t index : group.all) {
-            if (Holds(TestResult(m_tests[index], value))) {
-                SetBit(pass, m_tests[index].rule);
+        const auto number = static_cast<std::uint32_t>(&group - m_groups.data());
+        for (const Test& test : m_tests) {
+            if (test.group == number && Holds(TestResult(test, value))) {
+                SetBit(pass, test.rule);
             }
         }
         return;
     }
     for (std::size_t w = 0; w < pass.size(); ++w) {
-        pass[w] = group.stringPass[w] | group.stringNotEqual[w];
+        pass[w] = MaskOf(group, kStringPass)[w] | MaskOf(group, kStringNotEqual)[w];
     }
     if (!group.strings.empty()) {
         const std::uint64_t hash = FoldedHash(value.text);
@@ -456,7 +473,7 @@ void CompiledRules::PassOf(const Group& group, const ParameterValue& value, Word
                                             [](const HashedString& s, std::uint64_t h) { return s.hash < h; });
         for (auto it = first; it != group.strings.end() && it->hash == hash; ++it) {
             const Test& test = m_tests[it->test];
-            if (CompareFolded(value.text, test.literal.text) == 0) {
+            if (CompareFolded(value.text, test.Literal().text) == 0) {
                 if (test.op == ConditionOperator::Equal) {
                     SetBit(pass, test.rule);
                 } else {
@@ -489,7 +506,7 @@ bool CompiledRules::ResidualsHold(const Rule& rule, const std::vector<SlotValue>
 std::size_t CompiledRules::FirstHolding(const std::vector<SlotValue>& values)
 {
     Words& candidates = m_candidates;
-    CopyInto(candidates, m_base);
+    CopyInto(candidates, m_base.data());
     for (std::size_t s = 0; s < m_slots.size(); ++s) {
         if (!values[s].found) {
             const Words& uses = m_uses[s];
@@ -504,8 +521,9 @@ std::size_t CompiledRules::FirstHolding(const std::vector<SlotValue>& values)
             continue;  // its rules are out already
         }
         PassOf(group, slot.value, m_pass);
+        const std::uint64_t* tested = MaskOf(group, kTested);
         for (std::size_t w = 0; w < m_words; ++w) {
-            candidates[w] &= m_pass[w] | ~group.tested[w];
+            candidates[w] &= m_pass[w] | ~tested[w];
         }
     }
     for (std::size_t w = 0; w < m_words; ++w) {

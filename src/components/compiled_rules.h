@@ -62,12 +62,19 @@ private:
     };
     // A conjunct of one parameter and a literal: `op` over them as written, or the
     // parameter alone when bare.
+    // 32 bytes: the literal's operand is kept in pieces.
     struct Test {
+        const char* literalText;
+        double literalNumber;
+        std::uint32_t literalLength;
+        std::uint32_t rule;
+        std::uint32_t group;
+        std::uint8_t literalType;
         ConditionOperator op;
         bool bare;
         bool parameterLeft;
-        Operand literal;
-        std::uint32_t rule;
+
+        Operand Literal() const { return {literalType, literalNumber, {literalText, literalLength}}; }
     };
     // Numeric comparisons of one kind, by literal ascending: the value compared is on
     // the left of `op` in every one of them.
@@ -84,16 +91,23 @@ private:
         std::uint64_t hash;  // of the literal, A-Z folded
         std::uint32_t test;
     };
-    struct Group {
-        std::uint32_t slot;
-        Words tested;
+    // The masks of a group, each of the form's words, in one block.
+    enum Mask : std::size_t {
+        kTested,
         // The rules whose test passes whatever the value is, for a blank value, any
         // string and any number (but NO_RESULT).
-        Words blankPass, stringPass, numericPass;
-        Words stringNotEqual;            // != of a string literal, passing unless equal
+        kBlankPass,
+        kStringPass,
+        kNumericPass,
+        kStringNotEqual,  // != of a string literal, passing unless equal
+        kMaskCount
+    };
+    struct Group {
+        std::uint32_t slot;
+        Words masks;
         std::vector<HashedString> strings;  // == and != of a string literal, by hash
-        std::vector<std::uint32_t> stringEach, numericEach, all;  // tests, tried one by one
-        std::vector<SortedTests> sorted;
+        std::vector<std::uint32_t> stringEach, numericEach;  // tests, tried one by one
+        std::vector<SortedTests> sorted;  // emptied once the interval masks stand in for it
         // Where it pays: the distinct literals of the sorted tests ascending, and the
         // rules passing numericPass or a sorted test for a number below the first, equal
         // to it, between it and the next, and so on (two masks per literal and one
@@ -112,6 +126,14 @@ private:
     class Builder;
 
     static double TestResult(const Test& test, const ParameterValue& value);
+    static std::uint64_t* MaskOf(Group& group, Mask mask, std::size_t words)
+    {
+        return group.masks.data() + mask * words;
+    }
+    const std::uint64_t* MaskOf(const Group& group, Mask mask) const
+    {
+        return group.masks.data() + mask * m_words;
+    }
     static void Place(Group& group, const Test& test, std::uint32_t index, std::size_t words);
     static void PassRange(const SortedTests& sorted, std::size_t begin, std::size_t end, Words& pass);
     static void PassOfBounds(const SortedTests& sorted, std::size_t lower, std::size_t upper, Words& pass);
