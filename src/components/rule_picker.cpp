@@ -8,6 +8,40 @@ void RulePicker::RulesChanged() noexcept
 {
     m_compiled.reset();
     m_compiledFrom.clear();
+    m_pickedSinceChange = false;
+}
+
+bool RulePicker::FormReady(const Rules& rules)
+{
+    if (IsCurrent(rules)) {
+        return true;
+    }
+    if (m_compiled) {
+        RulesChanged();  // a condition was set anew since the form was made
+    }
+    if (!m_pickedSinceChange) {
+        m_pickedSinceChange = true;
+        return false;
+    }
+    Compile(rules);
+    return true;
+}
+
+// As each rule's own Result decides: every parameter with a value, then the condition
+// holding.
+template <class Values>
+CKovraComponentItem* RulePicker::RuleByRule(const Rules& rules, Values& values)
+{
+    for (const auto& rule : rules) {
+        const ParsedCondition& parsed = ConditionInternals::Parsed(rule->GetCondition());
+        if (parsed.IsIncomplete()) {
+            continue;
+        }
+        if (parsed.IsEmpty() || (m_found.FindAll(parsed, values) && HoldsCondition(parsed, m_found, m_results))) {
+            return rule.get();
+        }
+    }
+    return nullptr;
 }
 
 bool RulePicker::IsCurrent(const Rules& rules)
@@ -61,10 +95,10 @@ CKovraComponentItem* RulePicker::Picked(const Rules& rules)
 
 CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* values)
 {
-    if (!IsCurrent(rules)) {
-        Compile(rules);
-    }
     m_search.Reset(values);
+    if (!FormReady(rules)) {
+        return RuleByRule(rules, m_search);
+    }
     for (std::size_t s = 0; s < m_values.size(); ++s) {
         m_values[s].found = m_search.Find(m_compiled->SlotSpelling(s), m_values[s].value);
     }
@@ -73,8 +107,8 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* valu
 
 CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, ValuesCache& values)
 {
-    if (!IsCurrent(rules)) {
-        Compile(rules);
+    if (!FormReady(rules)) {
+        return RuleByRule(rules, values);
     }
     for (std::size_t s = 0; s < m_values.size(); ++s) {
         const ParameterValue* found = values.Find(m_compiled->SlotSpelling(s), m_compiled->SlotHash(s));

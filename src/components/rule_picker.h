@@ -5,7 +5,10 @@
 // compiled for picking (compiled_rules.h), with each exactly spelled parameter's value
 // found once per pick for all the rules.
 //
-// The compiled form is made when the component is first picked from and kept with the
+// The first pick after the rules change tries them one by one, as each rule's Result
+// would, so that a component picked from once (a registry read to pick once from each
+// of its components, a rule edited between picks) pays for no form; the second makes
+// the compiled form. It is kept with the
 // parse of each rule it was made from (which stays where it is while the rule lives)
 // and that parse's generation. It is made again when a rule is inserted or deleted or
 // any rule's condition has been parsed anew (a text set anew, through the rule or its
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "components/compiled_rules.h"
+#include "conditions/condition_evaluation.h"
 #include "conditions/parsed_condition.h"
 #include "conditions/values_cache.h"
 #include "conditions/values_text.h"
@@ -45,14 +49,22 @@ private:
     };
 
     bool IsCurrent(const Rules& rules);
+    // Whether the compiled form is there and current, made now unless this is the
+    // first pick since the rules changed.
+    bool FormReady(const Rules& rules);
     void Compile(const Rules& rules);
     CKovraComponentItem* Picked(const Rules& rules);
+    template <class Values>
+    CKovraComponentItem* RuleByRule(const Rules& rules, Values& values);
 
     std::vector<CompiledRule> m_compiledFrom;
     std::uint64_t m_textsSet = 0;  // ConditionInternals::TextsSet when last found current
     std::unique_ptr<CompiledRules> m_compiled;  // null until the first pick
     ValuesSearch m_search;
     std::vector<SlotValue> m_values;  // by slot of the compiled form
+    bool m_pickedSinceChange = false;
+    FoundValues m_found;  // of the rule tried, picking rule by rule
+    std::vector<double> m_results;
 };
 
 }  // namespace kovra::detail

@@ -145,16 +145,24 @@ TEST(CompiledRules, EditsThroughAnyMemberReachThePicks)
     CKovraComponentItem* large = component.InsertItem("large.dwg", "[Size] >= 2", nullptr);
     CKovraValues item("Size=3");
     int status = -1;
-    ASSERT_STREQ(component.GetFile("Size=3", &status), "large.dwg");
+    // The first pick after a change tries the rules one by one, the second compiles
+    // them: both must see the change.
+    const auto picks = [&component, &status](const char* values) {
+        const char* first = component.GetFile(values, &status);
+        const char* second = component.GetFile(values, &status);
+        EXPECT_EQ(first, second) << values;
+        return second;
+    };
+    ASSERT_STREQ(picks("Size=3"), "large.dwg");
     ASSERT_STREQ(item.GetFile(component, &status), "large.dwg");
 
     // Through the rule, and through its condition (as a host editing a registry does).
     small->SetCondition("[Size] < 5");
-    EXPECT_STREQ(component.GetFile("Size=3", &status), "small.dwg");
+    EXPECT_STREQ(picks("Size=3"), "small.dwg");
     small->GetCondition().SetCondition("[Type] == \"Gate\"");
-    EXPECT_STREQ(component.GetFile("Size=3", &status), "large.dwg");
+    EXPECT_STREQ(picks("Size=3"), "large.dwg");
     EXPECT_STREQ(item.GetFile(component, &status), "large.dwg");
-    EXPECT_STREQ(component.GetFile("Size=3, Type=\"gate\"", &status), "small.dwg");
+    EXPECT_STREQ(picks("Size=3, Type=\"gate\""), "small.dwg");
 
     // Inserting and deleting rules.
     component.InsertItem("first.dwg", "[Size] == 3", reinterpret_cast<CKovraComponentItem*>(TREE_FIRST));
@@ -171,7 +179,7 @@ TEST(CompiledRules, EditsThroughAnyMemberReachThePicks)
     // An edit of another component's condition leaves this one's picks as they were.
     CKovraComponent other("OTHER");
     other.InsertItem("o.dwg", "[Size] > 0", nullptr)->SetCondition("[Size] < 0");
-    EXPECT_STREQ(component.GetFile("Size=3", &status), "any.dwg");
+    EXPECT_STREQ(picks("Size=3"), "any.dwg");
     EXPECT_EQ(other.GetFile("Size=3", &status), nullptr);
 }
 
