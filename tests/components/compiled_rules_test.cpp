@@ -31,6 +31,8 @@ const char* const kConditions[] = {
     "[Size] > 2 && [Rating]", "[] == 1", "[Size] > (1",
 };
 
+constexpr int kConditionCount = static_cast<int>(sizeof kConditions / sizeof kConditions[0]);
+
 const char* const kValues[] = {
     "Size=3", "Size=2", "Size=1", "Size=0", "Size=-0", "Size=-9999999999", "Size=nan", "Size=inf", "Size=BLANK",
     "Size=\"Gate\"", "Size=\"1\"", "Size=abc", "Size=3kg", "size=3", "SIZE=2, Size=1", "", "Size=", "Size=\"open",
@@ -99,15 +101,15 @@ TEST(CompiledRules, AllConditionsInOneComponentPickTheFirstThatHolds)
 {
     // Forwards and backwards, so that each test meets the others of its parameter in
     // one group in either order.
-    const int count = static_cast<int>(sizeof kConditions / sizeof kConditions[0]);
     for (int order = 0; order < 2; ++order) {
-        const auto fill = [order, count](CKovraComponent& component) {
-            for (int i = 0; i < count; ++i) {
-                component.InsertItem(FileFor(i).c_str(), kConditions[order == 0 ? i : count - 1 - i], nullptr);
+        const auto fill = [order](CKovraComponent& component) {
+            for (int i = 0; i < kConditionCount; ++i) {
+                component.InsertItem(FileFor(i).c_str(), kConditions[order == 0 ? i : kConditionCount - 1 - i],
+                                     nullptr);
             }
         };
         for (const char* values : kValues) {
-            ExpectEveryHoldingRulePicked(fill, values, count);
+            ExpectEveryHoldingRulePicked(fill, values, kConditionCount);
         }
     }
 }
