@@ -33,7 +33,7 @@ std::size_t ValuesCache::SlotOf(std::string_view name, std::uint64_t hash) const
             return slot;
         }
         const Entry& entry = m_entries[index - 1];
-        if (entry.hash == hash && entry.nameLength == name.size() && 
+        if (entry.hash == hash && entry.nameLength == name.size() &&
             std::memcmp(m_names.data() + entry.nameAt, name.data(), name.size()) == 0) {
             return slot;
         }
