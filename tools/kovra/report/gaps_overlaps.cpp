@@ -9,7 +9,7 @@
 
 #include "check.h"
 #include "cli.h"
-#include "kovra/pick_trace.h"
+#include "defaults_file.h"
 #include "report/decision_table.h"
 
 namespace kovra_tool {
@@ -213,7 +213,7 @@ std::string ValuesText(const std::vector<std::size_t>& set, const std::vector<st
 
 }  // namespace
 
-GapsAndOverlaps FindGapsAndOverlaps(const CKovraComponent& component, const std::vector<ConditionOutline>& rules,
+GapsAndOverlaps FindGapsAndOverlaps(CKovraComponent& component, const std::vector<ConditionOutline>& rules,
                                     const std::vector<std::string>& parameters, const SearchBounds& bounds)
 {
     GapsAndOverlaps found;
@@ -264,19 +264,15 @@ GapsAndOverlaps FindGapsAndOverlaps(const CKovraComponent& component, const std:
 
     std::set<std::string> gapsSeen;
     std::map<std::pair<int, int>, std::string> overlaps;
-    CKovraPickTrace trace;
     std::vector<int> holding;
     for (const std::vector<std::size_t>& set : sets) {
         const std::string values = ValuesText(set, parameters, candidates);
-        if (!trace.Trace(component, values.c_str(), TRACE_ALL_RULES)) {
-            found.traced = false;
-            break;
-        }
         ++found.tried;
         holding.clear();
         bool onlyCatchAll = true;
-        for (int r = 0; r < trace.GetRuleCount(); ++r) {
-            if (!trace.GetRuleHolds(r)) {
+        for (int r = 0; r < ruleCount; ++r) {
+            // The library's own evaluation of the rule, as a pick with every rule traced gives it.
+            if (!Holds(component.GetItem(r)->GetCondition().Result(values.c_str()))) {
                 continue;
             }
             const bool catchAll = rules[static_cast<std::size_t>(r)].root < 0;

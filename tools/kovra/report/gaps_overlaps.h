@@ -39,7 +39,7 @@ struct SearchBounds {
 
 // The gaps and overlaps of a component whose rules have these outlines (one a rule, in
 // order) and whose parameters these are.
-GapsAndOverlaps FindGapsAndOverlaps(const CKovraComponent& component, const std::vector<ConditionOutline>& rules,
+GapsAndOverlaps FindGapsAndOverlaps(CKovraComponent& component, const std::vector<ConditionOutline>& rules,
                                     const std::vector<std::string>& parameters, const SearchBounds& bounds);
 
 }  // namespace kovra_tool

@@ -31,7 +31,7 @@ constexpr const char* kSubfolders[] = {"components", "assets"};
 
 std::string TemporaryName(const std::string& name)
 {
-    static std::mt19937_64 random{std::random_device{}()};
+    thread_local std::mt19937_64 random{std::random_device{}()};
     const std::size_t slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -89,7 +89,9 @@ bool SiteFolder::Open(const std::string& dir, std::string& why)
 std::unique_ptr<SiteFile> SiteFolder::Create(const std::string& name, std::string& why)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string temporary = TemporaryName(name);
+        // A new file goes straight into its place; one that replaces another is written
+        // aside and renamed over it.
+        const std::string temporary = attempt == 0 ? name : TemporaryName(name);
         const int fd = _wopen(m_impl->PathOf(temporary).wstring().c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
                               _S_IREAD | _S_IWRITE);
         if (fd < 0) {
@@ -114,6 +116,14 @@ bool SiteFile::Commit(std::string& why)
     const fs::path temporary = m_folder.m_impl->PathOf(m_temporary);
     const fs::path target = m_folder.m_impl->PathOf(m_name);
     std::error_code error;
+    if (m_temporary == m_name) {
+        if (written) {
+            return true;
+        }
+        why = "cannot be written";
+        fs::remove(target, error);
+        return false;
+    }
     const fs::file_type type = fs::symlink_status(target, error).type();
     if (!written) {
         why = "cannot be written";
@@ -210,7 +220,9 @@ std::unique_ptr<SiteFile> SiteFolder::Create(const std::string& name, std::strin
     std::string base;
     const int folder = m_impl->FolderOf(name, base);
     for (int attempt = 0; folder >= 0 && attempt < 16; ++attempt) {
-        const std::string temporary = TemporaryName(name);
+        // A new file goes straight into its place; one that replaces another is written
+        // aside and renamed over it.
+        const std::string temporary = attempt == 0 ? name : TemporaryName(name);
         std::string temporaryBase;
         m_impl->FolderOf(temporary, temporaryBase);
         const int fd = openat(folder, temporaryBase.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -241,6 +253,14 @@ bool SiteFile::Commit(std::string& why)
     std::string temporaryBase;
     const int folder = m_folder.m_impl->FolderOf(m_name, base);
     m_folder.m_impl->FolderOf(m_temporary, temporaryBase);
+    if (m_temporary == m_name) {
+        if (written) {
+            return true;
+        }
+        why = "cannot be written";
+        unlinkat(folder, base.c_str(), 0);
+        return false;
+    }
     struct stat info {};
     const bool exists = fstatat(folder, base.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (!written) {
