@@ -263,18 +263,20 @@ GapsAndOverlaps FindGapsAndOverlaps(CKovraComponent& component, const std::vecto
     }
 
     std::set<std::string> gapsSeen;
-    std::map<std::pair<int, int>, std::string> overlaps;
+    std::map<std::pair<int, int>, std::pair<std::string, int>> overlaps;
     std::vector<int> holding;
     for (const std::vector<std::size_t>& set : sets) {
         const std::string values = ValuesText(set, parameters, candidates);
         ++found.tried;
         holding.clear();
         bool onlyCatchAll = true;
+        int picked = -1;
         for (int r = 0; r < ruleCount; ++r) {
             // The library's own evaluation of the rule, as a pick with every rule traced gives it.
             if (!Holds(component.GetItem(r)->GetCondition().Result(values.c_str()))) {
                 continue;
             }
+            picked = picked < 0 ? r : picked;
             const bool catchAll = rules[static_cast<std::size_t>(r)].root < 0;
             onlyCatchAll = onlyCatchAll && catchAll && r + 1 == ruleCount;
             // Pairs among the first rules that hold only: one value set may meet thousands.
@@ -290,16 +292,16 @@ GapsAndOverlaps FindGapsAndOverlaps(CKovraComponent& component, const std::vecto
         }
         for (std::size_t a = 0; a < holding.size(); ++a) {
             for (std::size_t b = a + 1; b < holding.size(); ++b) {
-                overlaps.emplace(std::make_pair(holding[a], holding[b]), values);
+                overlaps.emplace(std::make_pair(holding[a], holding[b]), std::make_pair(values, picked));
             }
         }
     }
     found.overlapCount = static_cast<int>(overlaps.size());
-    for (const auto& [pair, values] : overlaps) {
+    for (const auto& [pair, example] : overlaps) {
         if (static_cast<int>(found.overlaps.size()) == bounds.shownOverlaps) {
             break;
         }
-        found.overlaps.push_back({pair.first, pair.second, values});
+        found.overlaps.push_back({pair.first, pair.second, example.first, example.second});
     }
     return found;
 }

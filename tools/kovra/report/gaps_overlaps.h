@@ -17,6 +17,7 @@ struct Overlap {
     int first = 0;   // 0-based rules, first < second
     int second = 0;
     std::string values;  // an example both hold for
+    int picked = 0;      // the rule the pick takes for it: the first that holds
 };
 
 struct GapsAndOverlaps {

@@ -1,7 +1,10 @@
 #include "report/site_folder.h"
 
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <regex>
+#include <set>
 #include <system_error>
 
 #include "native_path.h"
@@ -29,6 +32,13 @@ constexpr const char* kMarkName = ".kovra-report";
 constexpr const char* kMarkText = "This folder holds a report written by kovra report; it may be written over.\n";
 constexpr const char* kSubfolders[] = {"components", "assets"};
 
+// The names an earlier report's files may have, under the folder.
+bool IsReportFileName(const std::string& name)
+{
+    static const std::regex names(R"((index(-[0-9]+)?\.html|tree\.html|components/[0-9]+(-[0-9]+)?\.html|assets/[a-z0-9.-]+\.(js|css)))");
+    return std::regex_match(name, names);
+}
+
 std::string TemporaryName(const std::string& name)
 {
     thread_local std::mt19937_64 random{std::random_device{}()};
@@ -45,6 +55,8 @@ std::string TemporaryName(const std::string& name)
 struct SiteFolder::Impl {
     fs::path root;
     bool earlier = false;  // the folder holds an earlier report
+    std::mutex mutex;
+    std::set<std::string> written;
 
     fs::path PathOf(const std::string& name) const { return root / PathOfName(name); }
 };
@@ -59,6 +71,17 @@ bool IsFolder(const fs::path& path)
 }
 
 }  // namespace
+
+fs::path SiteFolder::PathOfRoot() const
+{
+    return m_impl->root;
+}
+
+void SiteFolder::RemoveFile(const std::string& name)
+{
+    std::error_code error;
+    fs::remove(m_impl->PathOf(name), error);
+}
 
 bool SiteFolder::Open(const std::string& dir, std::string& why)
 {
@@ -118,6 +141,7 @@ bool SiteFile::Commit(std::string& why)
     std::error_code error;
     if (m_temporary == m_name) {
         if (written) {
+            m_folder.Written(m_name);
             return true;
         }
         why = "cannot be written";
@@ -134,6 +158,7 @@ bool SiteFile::Commit(std::string& why)
     } else if (!MoveFileExW(temporary.wstring().c_str(), target.wstring().c_str(), MOVEFILE_REPLACE_EXISTING)) {
         why = "cannot be replaced";
     } else {
+        m_folder.Written(m_name);
         return true;
     }
     fs::remove(temporary, error);
@@ -152,9 +177,12 @@ SiteFile::~SiteFile()
 #else
 
 struct SiteFolder::Impl {
+    std::string rootPath;
     int root = -1;
     int subfolders[2] = {-1, -1};
     bool earlier = false;  // the folder holds an earlier report
+    std::mutex mutex;
+    std::set<std::string> written;
 
     ~Impl()
     {
@@ -185,8 +213,23 @@ struct SiteFolder::Impl {
     }
 };
 
+fs::path SiteFolder::PathOfRoot() const
+{
+    return m_impl->rootPath;
+}
+
+void SiteFolder::RemoveFile(const std::string& name)
+{
+    std::string base;
+    const int folder = m_impl->FolderOf(name, base);
+    if (folder >= 0) {
+        unlinkat(folder, base.c_str(), 0);
+    }
+}
+
 bool SiteFolder::Open(const std::string& dir, std::string& why)
 {
+    m_impl->rootPath = dir;
     struct stat info {};
     if (stat(dir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
         why = "exists and is not a folder";
@@ -255,6 +298,7 @@ bool SiteFile::Commit(std::string& why)
     m_folder.m_impl->FolderOf(m_temporary, temporaryBase);
     if (m_temporary == m_name) {
         if (written) {
+            m_folder.Written(m_name);
             return true;
         }
         why = "cannot be written";
@@ -272,6 +316,7 @@ bool SiteFile::Commit(std::string& why)
     } else if (renameat(folder, temporaryBase.c_str(), folder, base.c_str()) != 0) {
         why = "cannot be replaced";
     } else {
+        m_folder.Written(m_name);
         return true;
     }
     unlinkat(folder, temporaryBase.c_str(), 0);
@@ -291,11 +336,40 @@ SiteFile::~SiteFile()
 #endif
 
 SiteFolder::SiteFolder() : m_impl(std::make_unique<Impl>()) {}
+
+void SiteFolder::Written(const std::string& name)
+{
+    const std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->written.insert(name);
+}
 SiteFolder::~SiteFolder() = default;
 
 void SiteFile::Write(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), m_stream);
+}
+
+void SiteFolder::RemoveEarlierPages()
+{
+    if (!m_impl->earlier) {
+        return;
+    }
+    std::vector<std::string> stale;
+    for (const char* folder : {"", "components", "assets"}) {
+        std::error_code error;
+        const fs::path path = *folder ? PathOfRoot() / folder : PathOfRoot();
+        for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+            const std::string name = (*folder ? std::string(folder) + "/" : std::string()) +
+                                     NameOfPath(it->path().filename());
+            if (it->symlink_status(error).type() == fs::file_type::regular && IsReportFileName(name) &&
+                !m_impl->written.count(name)) {
+                stale.push_back(name);
+            }
+        }
+    }
+    for (const std::string& name : stale) {
+        RemoveFile(name);
+    }
 }
 
 bool SiteFolder::WriteFile(const std::string& name, std::string_view bytes, std::string& why)
