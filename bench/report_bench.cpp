@@ -4,7 +4,9 @@
 // about 1.5 GB free: the report goes into ./report_bench_site.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "check_file.h"
@@ -18,6 +20,11 @@ void BM_Report(benchmark::State& state)
 {
     const std::string path = kovra_bench::DefaultsFile(static_cast<int>(state.range(0)), 10);
     for (auto _ : state) {
+        // Each report into a new folder, as CI makes it; removing the last is not timed.
+        state.PauseTiming();
+        std::error_code error;
+        std::filesystem::remove_all("report_bench_site", error);
+        state.ResumeTiming();
         const int status = kovra_tool::kReportCommand.run({path, "-o", "report_bench_site"});
         if (status != 0) {
             state.SkipWithError("kovra report failed");
