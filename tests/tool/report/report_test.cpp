@@ -459,6 +459,8 @@ TEST(ReportUsage, BadArgumentsAreRefused)
         {{"report", Corpus("names.tbl"), "--tre", Corpus("names-tree.tbl"), "-o", out.string()},
          "unknown option --tre (did you mean --tree?)"},
         {{"report", Corpus("names.tbl"), "-o"}, "-o needs a value"},
+        {{"report", Corpus("names.tbl"), "--cases", "-o", out.string()}, "--cases needs a cases file"},
+        {{"report", "-", "--cases", "-", "-o", out.string()}, "standard input can be only one of the files"},
         {{"report", Corpus("missing.tbl"), "-o", out.string()}, "missing.tbl: no such file"},
         {{"report", Corpus("names.tbl"), "--cases", Corpus("missing.cases"), "-o", out.string()},
          "missing.cases: no such file"},
