@@ -259,8 +259,8 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, const std::s
                 sound = false;
             }
         }
-        CzoCondition parsed(condition.c_str());
-        if (!alwaysHolds && parsed.GetParameterCount() == 0 && Holds(parsed.Result(""))) {
+        // Only a condition without parameters can hold for every host: evaluate it then.
+        if (!alwaysHolds && outline.params.empty() && Holds(CzoCondition(condition.c_str()).Result(""))) {
             alwaysHolds = site;
             // Its own finding, or the cut of its line, explains the rules it shadows.
             swallowedAlwaysHolds = emptyCondition || cutLines.count(site.row->line) != 0 ||
@@ -278,8 +278,7 @@ void CheckComponent(const CzoTable& table, const TablePlace& place, const std::s
                     ": this rule can never be reached", "repeated-condition"));
             }
         }
-        for (int i = 0; i < parsed.GetParameterCount(); ++i) {
-            const std::string name = parsed.GetParameter(i);
+        for (const std::string& name : outline.params) {
             std::size_t at = 0;
             std::string written;
             for (const OutlineNode& node : outline.nodes) {
