@@ -5,6 +5,7 @@
 // EXPECTED is a drawing file or "none"; empty lines and lines starting with # are
 // passed over. The values sit between the first and the last bar, so they may hold bars.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct Case {
     std::string component;
     std::string values;
     std::string expected;  // a drawing file, or "none"
+    // Where each field's text begins in its line, in bytes (a byte-order mark counts).
+    std::size_t componentAt = 0;
+    std::size_t valuesAt = 0;
+    std::size_t expectedAt = 0;
 };
 
 // The cases of a cases file's bytes (a UTF-8 byte-order mark is no part of its text).
