@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cli.h"
+#include "kovra/pick_trace.h"
 #include "source_lines.h"
 
 namespace kovra_tool {
@@ -51,6 +52,24 @@ bool ParseCases(std::string bytes, std::vector<Case>& cases, int& malformed)
         cases.push_back(std::move(c));
     }
     return true;
+}
+
+std::vector<ValuesPiece> ValuesPieces(const std::string& values)
+{
+    std::vector<ValuesPiece> pieces;
+    const CKovraComponent none;  // the cut does not depend on the rules
+    CKovraPickTrace trace;
+    if (!trace.Trace(none, values.c_str(), 0)) {
+        return pieces;
+    }
+    for (int i = 0; i < trace.GetAssignmentCount(); ++i) {
+        const char* name = trace.GetAssignmentName(i);
+        if (name && *name && trace.GetAssignmentAt(i) >= 0) {
+            pieces.push_back({name, static_cast<std::size_t>(trace.GetAssignmentAt(i)),
+                              static_cast<std::size_t>(trace.GetAssignmentLength(i))});
+        }
+    }
+    return pieces;
 }
 
 bool PickMatches(const Case& c, const char* file)

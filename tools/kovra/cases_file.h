@@ -27,6 +27,16 @@ struct Case {
 // malformed 0 for UTF-16 text, which the tool does not read.
 bool ParseCases(std::string bytes, std::vector<Case>& cases, int& malformed);
 
+// A piece of a values text that assigns a name, as the library's pick trace cuts it.
+struct ValuesPiece {
+    std::string name;        // before its "=", trimmed
+    std::size_t at = 0;      // where the piece stands in the values text; the name is at its start
+    std::size_t length = 0;
+};
+
+// The pieces of a values text that assign a name; empty when the library cannot trace it.
+std::vector<ValuesPiece> ValuesPieces(const std::string& values);
+
 // Whether a pick that gave file (null for no drawing) is what the case expects.
 bool PickMatches(const Case& c, const char* file);
 

@@ -17,7 +17,6 @@
 #include "condition_outline.h"
 #include "defaults_file.h"
 #include "features.h"
-#include "kovra/pick_trace.h"
 #include "kovra/zo.h"
 #include "tables/table_file_access.h"
 
@@ -61,29 +60,6 @@ Files FilesOf(const Session& session, const std::string& uri, const OpenDocument
         ParseCases(files.cases.document->Bytes(), files.caseList, malformed);  // the cases before a malformed line
     }
     return files;
-}
-
-// The pieces of a values text as the library's pick trace cuts them.
-struct Assignment {
-    std::string name;
-    std::size_t at;
-};
-
-std::vector<Assignment> Assignments(const std::string& values)
-{
-    std::vector<Assignment> pieces;
-    const CKovraComponent none;
-    CKovraPickTrace trace;
-    if (!trace.Trace(none, values.c_str(), 0)) {
-        return pieces;
-    }
-    for (int i = 0; i < trace.GetAssignmentCount(); ++i) {
-        const char* name = trace.GetAssignmentName(i);
-        if (name && *name && trace.GetAssignmentAt(i) >= 0) {
-            pieces.push_back({name, static_cast<std::size_t>(trace.GetAssignmentAt(i))});
-        }
-    }
-    return pieces;
 }
 
 // Where the name on a table's TABLE line stands, quotes included; false when it
@@ -156,7 +132,7 @@ Target TargetInCases(const std::vector<Case>& cases, int line, std::size_t colum
     if (column >= c.componentAt && column <= c.componentAt + c.component.size()) {
         return {Target::Kind::Component, c.component, ""};
     }
-    for (const Assignment& piece : Assignments(c.values)) {
+    for (const ValuesPiece& piece : ValuesPieces(c.values)) {
         const std::size_t begin = c.valuesAt + piece.at;
         if (column >= begin && column <= begin + piece.name.size()) {
             return {Target::Kind::Parameter, piece.name, c.component};
@@ -196,7 +172,7 @@ std::map<std::string, std::vector<Occurrence>> Occurrences(const Files& files, c
         if (target.kind == Target::Kind::Component && EqualFolded(c.component, target.name)) {
             found[files.cases.uri].push_back({c.line, c.componentAt, c.componentAt + c.component.size(), false});
         } else if (target.kind == Target::Kind::Parameter && EqualFolded(c.component, target.component)) {
-            for (const Assignment& piece : Assignments(c.values)) {
+            for (const ValuesPiece& piece : ValuesPieces(c.values)) {
                 if (EqualFolded(piece.name, target.name)) {
                     const std::size_t at = c.valuesAt + piece.at;
                     found[files.cases.uri].push_back({c.line, at, at + piece.name.size(), false});
