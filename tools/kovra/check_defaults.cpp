@@ -131,12 +131,18 @@ void FindMisspelledParameters(const std::map<std::string, std::vector<Spelling>>
             common.push_back(spelling.at(folded));
         }
     }
+    // Indexed, as a component may have thousands of names of each kind; made only when
+    // a name used once is there to look up.
+    std::optional<NameSuggester> suggester;
     for (const auto& [folded, uses] : spellings) {
         if (uses.size() != 1 || folded.size() < 3) {
             continue;
         }
         const std::string& name = spelling.at(folded);
-        const std::string closest = ClosestName(name, common);
+        if (!suggester) {
+            suggester.emplace(common);
+        }
+        const std::string closest = suggester->Closest(name);
         if (closest.empty() || EqualFolded(closest, name)) {
             continue;
         }
