@@ -93,7 +93,9 @@ std::string RenderCondition(const ConditionOutline& outline)
     };
     auto level = [](const OutlineNode& n) { return IsOperatorOfClass(n.op.c_str(), OPERATOR_LOGICAL) ? 1 : 2; };
     std::string out;
-    std::vector<Step> steps{{outline.root, false, {}}};
+    std::vector<Step> steps;
+    steps.reserve(outline.nodes.size() * 4 + 1);  // an operator leaves five steps for the one it takes
+    steps.push_back({outline.root, false, {}});
     while (!steps.empty()) {
         const Step step = steps.back();
         steps.pop_back();
