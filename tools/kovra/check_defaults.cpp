@@ -383,9 +383,10 @@ void CheckDefaults(const CzoTableFile& file, const TableScan& scan, std::vector<
     std::optional<ComponentCheck> component;
     const CzoTable* current = nullptr;
     auto takeBlock = [&]() {
-        readings.assign(rules.size(), RuleReading());
+        readings.resize(rules.size());
         InParallel(rules.size(), kRulesPerThread, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
+                readings[i] = RuleReading();  // the last block's, freed here rather than in one thread
                 ReadRule(rules[i], readings[i]);
             }
         });
