@@ -14,6 +14,7 @@
 #include "features.h"
 #include "library_tree.h"
 #include "native_path.h"
+#include "utf8_text.h"
 
 namespace kovra_tool::lsp {
 
@@ -90,6 +91,12 @@ std::string FileName(const std::string& path)
     return NameOfPath(PathOfName(path).filename());
 }
 
+// A text of a library tree file, in whichever encoding that file has.
+std::string TreeText(const std::string& bytes)
+{
+    return IsUtf8(bytes) ? bytes : FromSingleByte(bytes);
+}
+
 // Where the library trees the server knows of put a rule's drawing file.
 std::string DrawingText(const Session& session, const OpenDocument& open, const std::string& drawing)
 {
@@ -103,7 +110,7 @@ std::string DrawingText(const Session& session, const OpenDocument& open, const 
         if (FindDrawing(tree, drawing, place)) {
             const std::string category = place.category.empty() ? "the top level" : place.category;
             return "Drawing " + shown + " in the library tree `" + FileName(tree) + "`: " +
-                   open.document.TextOfBytes(category) + " (table " + open.document.TextOfBytes(place.key) + "); " +
+                   TreeText(category) + " (table " + TreeText(place.key) + "); " +
                    (place.exists ? "the file is there beside it." : "no such file beside it.");
         }
     }

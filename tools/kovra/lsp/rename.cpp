@@ -285,6 +285,13 @@ Json Rename(Session& session, const Json& params)
     if (target.kind == Target::Kind::None) {
         throw RequestError{kRequestFailed, "no parameter or component name here to rename"};
     }
+    if (target.kind == Target::Kind::Parameter && !EqualFolded(newName, target.name) &&
+        !Occurrences(files, {Target::Kind::Parameter, newName, target.component}).empty()) {
+        // Two parameters would become one, and the rules would ask the host for one value.
+        const Document& asked = session.Named(params).document;  // where the component's name was read
+        throw RequestError{kRequestFailed, "the rules or cases of " + asked.TextOfBytes(target.component) +
+                                               " use a parameter " + newName + " already"};
+    }
     const auto occurrences = Occurrences(files, target);
     Json changes = Json::object();
     for (const auto& [uri, list] : occurrences) {
