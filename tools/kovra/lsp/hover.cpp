@@ -3,7 +3,9 @@
 // library groups it. On a rule's drawing file, where the library tree puts it and
 // whether the file is there; on a value of a case, the rules that use that parameter.
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "analysis.h"
 #include "beside.h"
@@ -121,6 +123,51 @@ std::string DrawingText(const Session& session, const OpenDocument& open, const 
     return "Drawing " + shown + " is in no category of the library tree " + names + ".";
 }
 
+// The values the cases of the cases file beside the defaults file give the parameter
+// of the component, as written, with how many cases give each; "" without cases.
+std::string CaseValues(const Session& session, const Json& params, const OpenDocument& open,
+                       const std::string& component, const std::string& name)
+{
+    const std::string uri = params.at("textDocument").at("uri").get<std::string>();
+    const KnownDocument casesFile = FindKnown(session, CasesUriOf(uri), CasesPathOf(open.path));
+    if (!casesFile.document) {
+        return "";
+    }
+    std::vector<Case> cases;
+    int malformed = 0;
+    ParseCases(casesFile.document->Bytes(), cases, malformed);
+    std::vector<std::pair<std::string, int>> values;  // in the order of the cases
+    for (const Case& c : cases) {
+        if (!EqualFolded(c.component, component)) {
+            continue;
+        }
+        for (const ValuesPiece& piece : ValuesPieces(c.values)) {
+            if (!EqualFolded(piece.name, name)) {
+                continue;
+            }
+            const std::string written = c.values.substr(piece.at, piece.length);
+            const std::size_t equals = written.find('=');
+            const std::string value = equals == std::string::npos ? "" : Trimmed(written.substr(equals + 1));
+            const auto found = std::find_if(values.begin(), values.end(),
+                                            [&](const std::pair<std::string, int>& v) { return v.first == value; });
+            if (found == values.end()) {
+                values.push_back({value, 1});
+            } else {
+                ++found->second;
+            }
+        }
+    }
+    if (values.empty()) {
+        return " No case gives it a value.";
+    }
+    std::string text = " The cases give it ";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text += (i == 0 ? "`" : ", `") + casesFile.document->TextOfBytes(values[i].first) + "`" +
+                (values[i].second > 1 ? " (" + std::to_string(values[i].second) + " cases)" : "");
+    }
+    return text + ".";
+}
+
 // On a piece of a case's values text: the rules of its component that use the parameter.
 Json CaseValueHover(Session& session, const Json& params, const OpenDocument& open, int line, std::size_t column)
 {
@@ -198,7 +245,8 @@ Json Hover(Session& session, const Json& params)
     } else if (index >= 0 && !outline.nodes[static_cast<std::size_t>(index)].param.empty()) {
         const OutlineNode& node = outline.nodes[static_cast<std::size_t>(index)];
         text = "Parameter `" + document.TextOfBytes(node.param) + "` of " + document.TextOfBytes(place.table->name) +
-               ": " + RulesUsing(analysis, *place.table, node.param) + ".";
+               ": " + RulesUsing(analysis, *place.table, node.param) + "." +
+               CaseValues(session, params, open, place.table->name, node.param);
         begin = node.at;
         length = node.text.size();
     } else {
