@@ -1,7 +1,8 @@
 // The language server on one document: the input's first piece is the document's text,
-// the second the text of an edit and the new name of a rename; every request the server answers is asked at places
-// the input's bytes choose, before and after the edit, and the later pieces are sent as
-// raw message bodies. Every request gets exactly one reply, and nothing escapes Handle.
+// the second the text of an edit and the new name of a rename; every request the server
+// answers is asked at places the input's bytes choose, before and after the edit, and the
+// later pieces are sent as raw message bodies. Every request gets exactly one reply, and
+// nothing escapes Handle.
 #include <cstdint>
 #include <string>
 #include <vector>
