@@ -1047,6 +1047,32 @@ TEST(Check, CleanFilesGiveStatusZero)
     }
 }
 
+// A component of 10,000 rules is checked in blocks of rules read side by side: what
+// depends on earlier rules still reaches across the blocks, and stops at the component.
+TEST(Check, FindsWhatEarlierRulesExplainAcrossThousandsOfRules)
+{
+    std::string text = "TABLE BIG\nBEGIN\n";
+    for (int r = 1; r <= 10000; ++r) {
+        const std::string condition = r == 9000 ? "[Size] == 10" : r == 8000 ? "[Szie] == 8000"
+                                    : r == 9999 ? "1 == 1" : "[Size] == " + std::to_string(r);
+        text += "\td" + std::to_string(r) + ".dwg, " + condition + "\n";
+    }
+    text += "END\nTABLE SMALL\nBEGIN\n\ts.dwg, [Size] == 10\nEND\n";
+    const Outcome run = KovraWithInput({"check", "-"}, text);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(HasFinding(run.out, "<stdin>:8002:13: warning: table BIG, row 8000, column 2: ",
+                           "[Szie] is used by this rule only, [Size] by 9998 rules", "misspelt-parameter"))
+        << run.out;
+    EXPECT_TRUE(HasFinding(run.out, "<stdin>:9002:13: warning: table BIG, row 9000, column 2: ",
+                           "the same condition as rule 10 (line 12): this rule can never be reached",
+                           "repeated-condition"))
+        << run.out;
+    EXPECT_TRUE(HasFinding(run.out, "<stdin>:10002:2: warning: table BIG, row 10000, column 1: ",
+                           "this rule can never be reached: rule 9999 (line 10001) always holds", "unreachable"))
+        << run.out;
+    EXPECT_NE(run.out.find("3 problems found"), std::string::npos) << run.out;
+}
+
 // --- test ---------------------------------------------------------------------------
 
 TEST(Test, ReportsFailingCasesAndRulesNoCaseReached)
