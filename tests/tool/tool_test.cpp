@@ -18,15 +18,7 @@
 
 #include "support/file_bytes.h"
 #include "support/path_matrix.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-#else
-#include <sys/wait.h>
-#endif
+#include "support/program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -37,34 +29,9 @@ using kovra::test::ReadBytes;
 std::string g_kovra;
 fs::path g_data;
 
-// One argument as the shell of the system reads it back.
 std::string Quote(const std::string& arg)
 {
-#ifdef _WIN32
-    // The C runtime of the program splits its command line so: \" is a quote inside
-    // an argument, and backslashes only count before a quote.
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : arg) {
-        if (c == '\\') {
-            ++backslashes;
-        } else if (c == '"') {
-            out.append(backslashes + 1, '\\');
-            backslashes = 0;
-        } else {
-            backslashes = 0;
-        }
-        out += c;
-    }
-    out.append(backslashes, '\\');
-    return out + "\"";
-#else
-    std::string out = "'";
-    for (char c : arg) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-#endif
+    return kovra::test::QuoteArgument(arg);
 }
 
 // What a program printed: read in text mode, so Windows' CR LF line ends read as LF.
@@ -81,67 +48,17 @@ struct Outcome {
 };
 
 #ifdef _WIN32
-// Starts kovra with the arguments in the mode of _spawnv: its exit status (_P_WAIT) or
-// the process to wait for (_P_NOWAIT).
 intptr_t SpawnKovra(int mode, const std::vector<std::string>& args)
 {
-    // UTF-8 arguments, handed over wide: the tool's code page is UTF-8, this program's
-    // need not be.
-    std::vector<std::wstring> quoted{fs::u8path(Quote(g_kovra)).wstring()};
-    for (const std::string& arg : args) {
-        quoted.push_back(fs::u8path(Quote(arg)).wstring());
-    }
-    std::vector<const wchar_t*> argv;
-    for (const std::wstring& arg : quoted) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-    return _wspawnv(mode, fs::u8path(g_kovra).wstring().c_str(), argv.data());
-}
-
-// Starts the program directly, without cmd.exe, whose own quoting rules would swallow
-// an argument with an odd number of quotes; its streams go to the two files.
-int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
-                 const char* inFile = nullptr)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedIn = _dup(0);
-    const int savedOut = _dup(1);
-    const int savedErr = _dup(2);
-    const int out = _open(outFile, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    const int err = _open(errFile, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    const int in = inFile ? _open(inFile, _O_RDONLY | _O_BINARY) : -1;
-    _dup2(out, 1);
-    _dup2(err, 2);
-    if (in >= 0) {
-        _dup2(in, 0);
-        _close(in);
-    }
-    _close(out);
-    _close(err);
-    const intptr_t status = SpawnKovra(_P_WAIT, args);
-    _dup2(savedIn, 0);
-    _dup2(savedOut, 1);
-    _dup2(savedErr, 2);
-    _close(savedIn);
-    _close(savedOut);
-    _close(savedErr);
-    return static_cast<int>(status);
-}
-#else
-int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
-                 const char* inFile = nullptr)
-{
-    std::string command = Quote(g_kovra);
-    for (const std::string& arg : args) {
-        command += " " + Quote(arg);
-    }
-    command += std::string(" > ") + outFile + " 2> " + errFile + " < " + (inFile ? inFile : "/dev/null");
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return kovra::test::SpawnProgram(mode, g_kovra, args);
 }
 #endif
+
+int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
+                 const char* inFile = nullptr)
+{
+    return kovra::test::RunCapturing(g_kovra, args, outFile, errFile, inFile);
+}
 
 // Runs kovra with the arguments, in the current folder, capturing both streams.
 Outcome Kovra(const std::vector<std::string>& args)
