@@ -1045,6 +1045,14 @@ TEST(Test, WritesJunitAndReadsCasesFromStandardInput)
     EXPECT_NE(error.find("<testsuites tests=\"1\" failures=\"0\" errors=\"1\""), std::string::npos) << error;
     EXPECT_NE(error.find("<error message=\"" + Data("bad.cases") + ":2: a case is COMPONENT | VALUES | EXPECTED"),
               std::string::npos) << error;
+#ifndef _WIN32
+    // The report is written as the library saves: never through a dangling link.
+    const fs::path planted = folder / "planted.xml";
+    fs::create_symlink(folder / "elsewhere.xml", planted);
+    Outcome refused = Kovra({"test", "--junit", planted.string(), Data("defaults.tbl"), Data("pass.cases")});
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_FALSE(fs::exists(folder / "elsewhere.xml"));
+#endif
 
     // A byte-order mark, as Notepad writes one, is no part of the component's name.
     Outcome piped = KovraWithInput({"test", Data("defaults.tbl"), "-"},
