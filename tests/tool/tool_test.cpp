@@ -24,15 +24,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using kovra::test::QuoteArgument;
 using kovra::test::ReadBytes;
 
 std::string g_kovra;
 fs::path g_data;
-
-std::string Quote(const std::string& arg)
-{
-    return kovra::test::QuoteArgument(arg);
-}
 
 // What a program printed: read in text mode, so Windows' CR LF line ends read as LF.
 std::string ReadPrinted(const fs::path& path)
@@ -729,7 +725,8 @@ TEST(Check, ColoursOnATerminalUnlessNoColorIsSet)
     // script(1) gives the tool a terminal; its output is what the terminal showed.
     auto onTerminal = [](const std::string& noColor) {
         const std::string command = "/usr/bin/script -qec " +
-            Quote("env NO_COLOR=" + noColor + " TERM=xterm " + Quote(g_kovra) + " check " + Quote(Data("mistakes.tbl"))) +
+            QuoteArgument("env NO_COLOR=" + noColor + " TERM=xterm " + QuoteArgument(g_kovra) + " check " +
+                          QuoteArgument(Data("mistakes.tbl"))) +
             " /dev/null > kovra.tty";
         std::system(command.c_str());
         return ReadBytes("kovra.tty");
@@ -747,9 +744,9 @@ TEST(Check, WatchRunsAgainWhenAFileChanges)
 #else
     const fs::path copy = Copy("formatted.tbl");
     // The watch runs for three seconds; the file changes after one.
-    const std::string command = "timeout 3 " + Quote(g_kovra) + " check --watch " + Quote(copy.string()) +
+    const std::string command = "timeout 3 " + QuoteArgument(g_kovra) + " check --watch " + QuoteArgument(copy.string()) +
         " > kovra.watch 2>&1 & sleep 1; printf 'TABLE X\\r\\nBEGIN\\r\\n\\ta.dwg, [A] == B\\r\\nEND\\r\\n' > " +
-        Quote(copy.string()) + "; wait";
+        QuoteArgument(copy.string()) + "; wait";
     std::system(command.c_str());
     const std::string out = ReadBytes("kovra.watch");
     EXPECT_NE(out.find("formatted.tbl: no problems found"), std::string::npos) << out;
@@ -1397,9 +1394,9 @@ std::vector<int> KovraTwiceAtOnce(const std::vector<std::string>& args)
         statuses.push_back(status);
     }
 #else
-    std::string command = Quote(g_kovra);
+    std::string command = QuoteArgument(g_kovra);
     for (const std::string& arg : args) {
-        command += " " + Quote(arg);
+        command += " " + QuoteArgument(arg);
     }
     const std::string both = "(" + command + " >/dev/null; echo $? > kovra.1) & (" + command +
                              " >/dev/null; echo $? > kovra.2) & wait";
