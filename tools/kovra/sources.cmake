@@ -20,6 +20,7 @@ set(KOVRA_TOOL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/condition_outline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/values_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/defaults_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parallel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/check_condition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/check_impossible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/check_defaults.cpp
