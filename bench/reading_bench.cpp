@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "kovra/kovra.h"
@@ -89,6 +90,26 @@ void BM_OpenDefaultThenGetFileEach(benchmark::State& state)
     SetPerRule(state, components * 10.0);
 }
 BENCHMARK(BM_OpenDefaultThenGetFileEach)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Only the destruction is timed, of the registry read and picked from as above, each
+// condition parsed and each component's first pick made.
+void BM_DestroyDefaultAfterGetFileEach(benchmark::State& state)
+{
+    const int components = static_cast<int>(state.range(0));
+    const std::string path = DefaultsFile(components, 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto registry = std::make_unique<CKovraDefault>();
+        registry->OpenDefault(path.c_str());
+        for (int c = 0; c < registry->GetComponentCount(); ++c) {
+            benchmark::DoNotOptimize(registry->GetComponent(c)->GetFile(kDefaultsValues, nullptr));
+        }
+        state.ResumeTiming();
+        registry.reset();
+    }
+    SetPerRule(state, components * 10.0);
+}
+BENCHMARK(BM_DestroyDefaultAfterGetFileEach)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Only the save is timed; the registry is read once before.
 void BM_SaveDefault(benchmark::State& state)
