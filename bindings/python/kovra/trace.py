@@ -259,15 +259,19 @@ def pick_with_warnings(component: Component, text: str | None) -> str | None:
     read from a trace of the pick only when there is one."""
     raw = _native.encode(text)
     file, doubtful = ctypes.c_char_p(), ctypes.c_int()
-    component._call("kovra_component_get_file_checked", raw, ctypes.byref(file), None, ctypes.byref(doubtful))
-    if doubtful.value:
+    with component._lock:  # the trace sees the rules the pick saw
+        component._call("kovra_component_get_file_checked", raw, ctypes.byref(file), None, ctypes.byref(doubtful))
+        picked = _native.decode(file.value)
+        if not doubtful.value:
+            return picked
         trace: _Trace | None = getattr(_per_thread, "trace", None)
         if trace is None:
             trace = _per_thread.trace = _Trace()
         trace.run(component, raw, 0)
-        for message in warnings_of(_read(trace, component, text, raw), component.name):
-            warnings.warn(message, PickWarning, stacklevel=3)
-    return _native.decode(file.value)
+        messages = warnings_of(_read(trace, component, text, raw), component.name)
+    for message in messages:
+        warnings.warn(message, PickWarning, stacklevel=3)
+    return picked
 
 
 def describe_value(value: ValueTrace) -> str:
