@@ -4,16 +4,12 @@
 
 namespace kovra::detail {
 
-std::uint32_t NextHandleStamp()
+std::uint32_t TakeHandleStamps(std::uint32_t count)
 {
     // Shared by every container, so a handle from one container never matches a live
-    // node of another until the counter wraps after four billion nodes.
+    // node of another until the counter wraps after four billion stamps.
     static std::atomic<std::uint32_t> counter{0};
-    std::uint32_t stamp;
-    do {
-        stamp = counter.fetch_add(1, std::memory_order_relaxed) + 1;
-    } while (stamp == 0);
-    return stamp;
+    return counter.fetch_add(count, std::memory_order_relaxed) + 1;
 }
 
 }  // namespace kovra::detail

@@ -30,8 +30,9 @@ constexpr std::size_t kExpansionRatio = 100;
 // category's table read completely before the next row. A category naming a table
 // already being read on its own path from the root gets no children; so does one
 // naming a table already expanded elsewhere, once the bound above is reached for a
-// file of inputBytes. True when that bound cut something off.
-bool ReadLibraryTree(const CzoTableFile& file, std::size_t inputBytes, LibraryTree& tree, NodeHandle root);
+// file of inputBytes. True when that bound cut something off. The tree takes over the
+// texts of the tables it reads, which must not be read or changed afterwards.
+bool ReadLibraryTree(CzoTableFile& file, std::size_t inputBytes, LibraryTree& tree, NodeHandle root);
 
 // A generated table name, and whether it is a short one.
 struct TableName {

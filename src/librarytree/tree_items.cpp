@@ -1,6 +1,5 @@
 #include "librarytree/tree_items.h"
 
-
 namespace kovra::detail {
 
 LibraryTree::Stored LibraryTree::Store(const CKovraTreeNode& item, bool creating)
@@ -57,6 +56,31 @@ NodeHandle LibraryTree::Append(enumKovraNodeType type, const char* displayName, 
         stored.displayName = Copy(displayName, true);
         stored.key = m_texts.Add(key, true);
         stored.equipCode = Copy(equipCode, true);
+        return Place(stored, parent, kTreeLast);
+    } catch (...) {
+        Release(stored);
+        throw;
+    }
+}
+
+bool LibraryTree::BorrowTexts(CzoTable& table, std::uint32_t& base)
+{
+    return m_texts.Borrow(TableAccess::Inside(table).texts, base);
+}
+
+NodeHandle LibraryTree::AppendBorrowed(enumKovraNodeType type, const CzoTable& table, std::uint32_t base,
+                                       FieldRef displayName, FieldRef key, FieldRef equipCode, NodeHandle parent,
+                                       std::size_t& length)
+{
+    const FieldTexts& from = TableAccess::Rows(table).texts;
+    Stored stored;
+    stored.type = type;
+    try {
+        stored.displayName = m_texts.AddLent(from, displayName, base, length);
+        stored.key = m_texts.AddLent(from, key, base, length);
+        if (type != NODE_TYPE_CATEGORY) {
+            stored.equipCode = m_texts.AddLent(from, equipCode, base, length);
+        }
         return Place(stored, parent, kTreeLast);
     } catch (...) {
         Release(stored);

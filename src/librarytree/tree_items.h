@@ -46,6 +46,19 @@ public:
     // among the children of parent; 0 when parent is not valid.
     NodeHandle Append(enumKovraNodeType type, const char* displayName, std::string_view key,
                       const char* equipCode, NodeHandle parent);
+    // Takes over the texts of table, which must not change until EndBorrowing, for
+    // AppendBorrowed; false, nothing changed, when the tree's store cannot name them too.
+    bool BorrowTexts(CzoTable& table, std::uint32_t& base);
+    // As Append, the texts being the fields of a table borrowed under base (kNoText:
+    // none, read as "" but for a category's equipment code); the tree keeps the same
+    // bytes. Their lengths are added to length.
+    NodeHandle AppendBorrowed(enumKovraNodeType type, const CzoTable& table, std::uint32_t base,
+                              FieldRef displayName, FieldRef key, FieldRef equipCode, NodeHandle parent,
+                              std::size_t& length);
+    // No table borrowed from is read any more: the texts of theirs no item uses are
+    // freed. Allocates nothing.
+    void EndBorrowing() { m_texts.EndBorrowing(); }
+
     // Replaces the item (its data too); an invalid handle does nothing.
     void SetNodeItem(NodeHandle node, const CKovraTreeNode& item);
     // A copy of the item; a default item for an invalid handle.

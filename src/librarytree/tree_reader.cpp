@@ -12,8 +12,9 @@ namespace kovra::detail {
 namespace {
 
 // A table being read: the next row to look at, the node its items go under, how many
-// items it has given so far, and the length of the table name SaveTree would give
-// that node (0 once it would be a short one).
+// items it has given so far, the length of the table name SaveTree would give that node
+// (0 once it would be a short one), and whether the tree took over its texts (under
+// base) rather than copying them.
 struct ReadFrame {
     const CzoTable* table;
     int rowCount;
@@ -21,6 +22,8 @@ struct ReadFrame {
     NodeHandle parent;
     int items;
     std::size_t savedNameLength;
+    bool borrowed;
+    std::uint32_t base;
 };
 
 // Longest position-based table name counted, and the length counted for a short one;
@@ -55,17 +58,40 @@ const char* OrEmpty(const char* text)
     return text ? text : "";
 }
 
+// A row's fields as references into its table's texts; kNoText past its last field.
+class RowRefs {
+public:
+    RowRefs(const CzoTable& table, int row)
+        : m_texts(TableAccess::Rows(table).texts),
+          m_refs(TableAccess::Rows(table).RowRefs(static_cast<std::size_t>(row - 1), m_count))
+    {
+    }
+    // The field of that 1-based column.
+    FieldRef Ref(std::size_t col) const { return col <= m_count ? m_refs[col - 1] : kNoText; }
+    const char* Text(std::size_t col) const { return m_texts.Get(Ref(col)); }
+
+private:
+    const FieldTexts& m_texts;
+    std::size_t m_count = 0;
+    const FieldRef* m_refs;
+};
+
 // The row's item, last among the children of parent: the key and display name from
-// fields 2 and 3, a file's equipment code from field 4, missing fields read as "".
-// What its texts bring to a saved file is added to savedBytes.
-NodeHandle AppendItemOfRow(LibraryTree& tree, const CzoTable& table, int row, enumKovraNodeType type,
-                           NodeHandle parent, std::size_t& savedBytes)
+// fields 2 and 3, a file's equipment code from field 4, missing fields read as "". The
+// texts are the table's own when the tree took them over, else copies. What they bring
+// to a saved file is added to savedBytes.
+NodeHandle AppendItemOfRow(LibraryTree& tree, const ReadFrame& frame, const RowRefs& fields, enumKovraNodeType type,
+                           std::size_t& savedBytes)
 {
-    const char* key = OrEmpty(table.GetField(row, 2));
-    const char* displayName = OrEmpty(table.GetField(row, 3));
-    const char* equipCode = type == NODE_TYPE_FILE ? OrEmpty(table.GetField(row, 4)) : nullptr;
+    if (frame.borrowed) {
+        return tree.AppendBorrowed(type, *frame.table, frame.base, fields.Ref(3), fields.Ref(2), fields.Ref(4),
+                                   frame.parent, savedBytes);
+    }
+    const char* key = OrEmpty(fields.Text(2));
+    const char* displayName = OrEmpty(fields.Text(3));
+    const char* equipCode = type == NODE_TYPE_FILE ? OrEmpty(fields.Text(4)) : nullptr;
     savedBytes += std::strlen(key) + std::strlen(displayName) + (equipCode ? std::strlen(equipCode) : 0);
-    return tree.Append(type, displayName, key, equipCode, parent);
+    return tree.Append(type, displayName, key, equipCode, frame.parent);
 }
 
 std::size_t RowsInFile(const CzoTableFile& file)
@@ -80,9 +106,9 @@ std::size_t RowsInFile(const CzoTableFile& file)
 
 }  // namespace
 
-bool ReadLibraryTree(const CzoTableFile& file, std::size_t inputBytes, LibraryTree& tree, NodeHandle root)
+bool ReadLibraryTree(CzoTableFile& file, std::size_t inputBytes, LibraryTree& tree, NodeHandle root)
 {
-    const CzoTable* master = file.GetTable("MASTER");
+    CzoTable* master = file.GetTable("MASTER");
     if (!master) {
         return false;
     }
@@ -98,10 +124,13 @@ bool ReadLibraryTree(const CzoTableFile& file, std::size_t inputBytes, LibraryTr
     std::unordered_set<const CzoTable*> expanded;
     // An explicit stack: the file decides how deep categories nest.
     std::vector<ReadFrame> stack;
-    const auto enter = [&](const CzoTable* table, NodeHandle parent, std::size_t savedNameLength) {
+    // The first time a table is read the tree takes over its texts; a table read again
+    // is copied, so no two items share a text.
+    const auto enter = [&](CzoTable* table, NodeHandle parent, std::size_t savedNameLength) {
         onPath.insert(table);
-        expanded.insert(table);
-        stack.push_back(ReadFrame{table, table->GetRowCount(), 1, parent, 0, savedNameLength});
+        std::uint32_t base = 0;
+        const bool borrowed = expanded.insert(table).second && tree.BorrowTexts(*table, base);
+        stack.push_back(ReadFrame{table, table->GetRowCount(), 1, parent, 0, savedNameLength, borrowed, base});
     };
 
     enter(master, root, std::strlen("MASTER"));
@@ -112,13 +141,12 @@ bool ReadLibraryTree(const CzoTableFile& file, std::size_t inputBytes, LibraryTr
             stack.pop_back();
             continue;
         }
-        const CzoTable& table = *frame.table;
-        const int row = frame.nextRow++;
-        const enumKovraNodeType type = RowKind(table.GetField(row, 1));
+        const RowRefs fields(*frame.table, frame.nextRow++);
+        const enumKovraNodeType type = RowKind(fields.Text(1));
         if (type == NODE_TYPE_NONE) {
             continue;
         }
-        const NodeHandle node = AppendItemOfRow(tree, table, row, type, frame.parent, savedBytes);
+        const NodeHandle node = AppendItemOfRow(tree, frame, fields, type, savedBytes);
         if (node == 0) {
             continue;
         }
@@ -128,8 +156,8 @@ bool ReadLibraryTree(const CzoTableFile& file, std::size_t inputBytes, LibraryTr
         }
         const std::size_t nameLength = SavedNameLength(frame.savedNameLength, position);
         savedBytes += 2 * (nameLength == 0 ? kShortNameLength : nameLength);
-        const char* key = table.GetField(row, 2);
-        const CzoTable* children = key ? file.GetTable(key) : nullptr;
+        const char* key = fields.Text(2);
+        CzoTable* children = key ? file.GetTable(key) : nullptr;
         if (!children || onPath.count(children) != 0) {
             continue;  // missing table, or a cycle back to a table being read
         }
@@ -140,6 +168,7 @@ bool ReadLibraryTree(const CzoTableFile& file, std::size_t inputBytes, LibraryTr
         }
         enter(children, node, nameLength);
     }
+    tree.EndBorrowing();
     return cut;
 }
 

@@ -57,6 +57,17 @@ public:
     // The text of ref is no longer used. Allocates nothing.
     void Release(FieldRef ref);
 
+    // Takes over the arena of from, whose texts must not change from here on, for
+    // AddLent; false, nothing changed, when the references here cannot name them too.
+    bool Borrow(FieldTexts& from, std::uint32_t& base) { return from.m_arena.LendTo(m_arena, base); }
+
+    // The text of ref in from (borrowed under base) as a text here: the same bytes when
+    // it is in the borrowed arena, else a copy. Its length is added to length.
+    FieldRef AddLent(const FieldTexts& from, FieldRef ref, std::uint32_t base, std::size_t& length);
+
+    // Every arena borrowed is no longer read through its lender; allocates nothing.
+    void EndBorrowing() { m_arena.EndSharing(); }
+
     void Clear();
 
 private:
@@ -121,6 +132,12 @@ struct CzoTable::Impl {
     kovra::detail::NameWatcher* watcher = nullptr;
 
     std::size_t RowCount() const { return rows.size(); }
+    // The references of a row's fields, and how many it has.
+    const kovra::detail::FieldRef* RowRefs(std::size_t index, std::size_t& count) const
+    {
+        count = rows[index].count;
+        return fields.data() + rows[index].first;
+    }
     kovra::detail::TableRow Row(std::size_t index) const
     {
         const kovra::detail::RowSpan span = rows[index];
@@ -149,5 +166,15 @@ private:
     void CountWidth(std::uint32_t width, bool added);
     void ReclaimUnusedFields() noexcept;
 };
+
+namespace kovra::detail {
+
+// The library's own look at a table's rows.
+struct TableAccess {
+    static const CzoTable::Impl& Rows(const CzoTable& table) { return *table.m_impl; }
+    static CzoTable::Impl& Inside(CzoTable& table) { return *table.m_impl; }
+};
+
+}  // namespace kovra::detail
 
 #endif

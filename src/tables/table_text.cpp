@@ -13,10 +13,6 @@
 
 namespace kovra::detail {
 
-struct TableAccess {
-    static const CzoTable::Impl& Rows(const CzoTable& table) { return *table.m_impl; }
-};
-
 namespace {
 
 constexpr char kCtrlZ = '\x1A';

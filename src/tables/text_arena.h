@@ -9,6 +9,10 @@
 // stays small) and double up to 64 KiB. A released text leaves a hole; a chunk whose
 // texts are all released is freed and its number used again, so rows that come and go
 // do not make the arena grow without end.
+//
+// Another arena may take over the chunks (LendTo) so that its references name the same
+// texts without a copy: the lender keeps reading them but writes and frees none of
+// them again, and the taker frees none until EndSharing, when the lender is done.
 
 #include <cstdint>
 #include <cstring>
@@ -47,7 +51,7 @@ public:
             return nullptr;
         }
         Chunk& chunk = m_chunks[m_current];
-        char* at = chunk.bytes.get() + chunk.used;
+        char* at = chunk.bytes + chunk.used;
         std::memcpy(at, text.data(), text.size());
         at[text.size()] = '\0';
         ref = (m_current << kPlaceBits) | chunk.used;
@@ -59,13 +63,31 @@ public:
     void Keep(Ref ref, std::size_t length) { m_chunks[ref >> kPlaceBits].live += static_cast<std::uint32_t>(length + 1); }
 
     // The zero-terminated text stored under ref.
-    const char* Get(Ref ref) const { return m_chunks[ref >> kPlaceBits].bytes.get() + (ref & kPlaceMask); }
+    const char* Get(Ref ref) const { return m_chunks[ref >> kPlaceBits].bytes + (ref & kPlaceMask); }
 
     // The text under ref (of that length) is no longer used.
     void Release(Ref ref, std::size_t length);
 
     // Frees every chunk.
     void Clear();
+
+    // Hands every chunk over to to, where a text under ref here is named ref + (base <<
+    // 16) and counts as used once the taker calls KeepLent for it. False, nothing
+    // changed, when to has no room for that many chunk numbers.
+    bool LendTo(TextArena& to, std::uint32_t& base);
+
+    // The reference in this arena of the lent text of that length named ref in the
+    // lender, counted as used.
+    Ref KeepLent(Ref ref, std::uint32_t base, std::size_t length)
+    {
+        const Ref taken = ref + (base << kPlaceBits);
+        Keep(taken, length);
+        return taken;
+    }
+
+    // Every lender is done with the chunks lent here: those of no text kept are freed.
+    // Allocates nothing.
+    void EndSharing();
 
 private:
     static constexpr unsigned kPlaceBits = 16;
@@ -75,18 +97,22 @@ private:
     static constexpr std::size_t kLargestChunkSize = std::size_t(1) << kPlaceBits;
 
     struct Chunk {
-        std::unique_ptr<char[]> bytes;  // null once freed
+        char* bytes = nullptr;  // null once freed
+        std::unique_ptr<char[]> owned;  // bytes, unless they were lent to another arena
         std::uint32_t size = 0;
         std::uint32_t used = 0;
         std::uint32_t live = 0;  // bytes of texts not yet released
+        bool shared = false;  // lent or taken: neither written nor freed here
     };
+
+    void Free(std::uint32_t number);
 
     // Whether the current chunk has need bytes free, after starting a new one if not.
     bool MakeRoom(std::size_t need)
     {
         if (!m_chunks.empty()) {
             Chunk& chunk = m_chunks[m_current];
-            if (chunk.live == 0) {
+            if (chunk.live == 0 && !chunk.shared) {
                 chunk.used = 0;  // every text in it was released: it is empty again
             }
             if (chunk.size - chunk.used >= need) {

@@ -146,6 +146,45 @@ TEST(LibraryTreeFile, CategoriesSharingATableGetTheirOwnCopies)
     EXPECT_STREQ(tree.GetNodeItem(tree.GetFirstChild(two)).GetKey(), "s.dwg");
 }
 
+TEST(LibraryTreeFile, EitherCopyOfASharedTableOutlivesTheOthersDeletion)
+{
+    // Enough rows for the table's texts to span several blocks of storage. The first
+    // copy keeps the very bytes the file was read into, the second copies them: deleting
+    // either frees its texts alone, and later items reuse that room without touching
+    // the other's.
+    std::string bytes = "TABLE MASTER\r\nBEGIN\r\n\tCategory, Parts, One\r\n\tCategory, Parts, Two\r\nEND\r\n\r\n"
+                        "TABLE Parts\r\nBEGIN\r\n";
+    std::string parts;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string n = std::to_string(i);
+        bytes += "\tFile, p" + n + ".dwg, Part " + n + ", E-" + n + "\r\n";
+        parts += "    F p" + n + ".dwg|Part " + n + "|E-" + n + "\n";
+    }
+    WriteBytes("shared_copies.tbl", bytes + "END\r\n\r\n");
+    for (const bool deleteFirst : {true, false}) {
+        SCOPED_TRACE(deleteFirst ? "first copy deleted" : "second copy deleted");
+        CKovraTree tree;
+        ASSERT_TRUE(tree.CreateTree("shared_copies.tbl"));
+        const KovraNodeHandle root = tree.GetRoot();
+        const KovraNodeHandle one = tree.GetFirstChild(root);
+        const KovraNodeHandle two = tree.GetNextSibling(one);
+        EXPECT_EQ(Outline(tree), RootLine("shared_copies.tbl") + "  C Parts|One|~\n" + parts + "  C Parts|Two|~\n" + parts);
+
+        tree.Delete(deleteFirst ? one : two);
+        const KovraNodeHandle kept = deleteFirst ? two : one;
+        std::string added;
+        for (int i = 0; i < 5000; ++i) {
+            const std::string n = std::to_string(i);
+            tree.Insert(File(("n" + n + ".dwg").c_str(), ("New " + n).c_str(), "N"), root, TREE_LAST);
+            added += "  F n" + n + ".dwg|New " + n + "|N\n";
+        }
+        tree.SetNodeItem(tree.GetFirstChild(kept), File("changed.dwg", "Changed", "C"));
+        const std::string keptParts = "    F changed.dwg|Changed|C\n" + parts.substr(parts.find('\n') + 1);
+        EXPECT_EQ(Outline(tree), RootLine("shared_copies.tbl") + "  C Parts|" + (deleteFirst ? "Two" : "One") +
+                                     "|~\n" + keptParts + added);
+    }
+}
+
 TEST(LibraryTreeFile, ACategoryNamingATableOnItsOwnPathHasNoChildren)
 {
     const std::string path = DataPath("cycles.tbl");
