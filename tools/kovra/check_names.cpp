@@ -199,14 +199,7 @@ std::filesystem::path CheckPagesFolder()
 {
     namespace fs = std::filesystem;
     std::error_code error;
-#if defined(_WIN32)
-    // The C runtime's full path of the program.
-    const fs::path self = _pgmptr ? PathOfName(_pgmptr) : fs::path();
-#elif defined(__linux__)
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-#else
-    const fs::path self;
-#endif
+    const fs::path self = ProgramPath();
     const fs::path installed = self.parent_path().parent_path() / "share" / "doc" / "kovra" / "docs" / "checks";
     if (!self.empty() && fs::is_directory(installed, error)) {
         return fs::weakly_canonical(installed, error);

@@ -15,6 +15,7 @@ extern const Command kTreeCommand;
 extern const Command kFmtCommand;
 extern const Command kDiffCommand;
 extern const Command kLspCommand;
+extern const Command kReportCommand;
 
 }  // namespace kovra_tool
 

@@ -26,7 +26,7 @@ namespace {
 
 const Command* const kCommands[] = {
     &kPickCommand, &kParamsCommand, &kCheckCommand, &kTestCommand, &kTreeCommand, &kFmtCommand, &kDiffCommand,
-    &kLspCommand,
+    &kReportCommand, &kLspCommand,
 };
 
 constexpr const char* kAbout = "Tries the rules of a defaults file, shows a library tree, and checks and\n"

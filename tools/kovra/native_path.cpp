@@ -1,5 +1,8 @@
 #include "native_path.h"
 
+#include <cstdlib>
+#include <system_error>
+
 #if defined(_WIN32)
 #include <windows.h>
 #endif
@@ -28,5 +31,18 @@ std::string NameOfPath(const std::filesystem::path& path)
     return name;
 #else
     return path.string();
+#endif
+}
+
+std::filesystem::path ProgramPath()
+{
+#if defined(_WIN32)
+    // The C runtime's full path of the program.
+    return _pgmptr ? PathOfName(_pgmptr) : std::filesystem::path();
+#elif defined(__linux__)
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error);
+#else
+    return std::filesystem::path();
 #endif
 }

@@ -10,5 +10,7 @@
 
 std::filesystem::path PathOfName(const std::string& name);
 std::string NameOfPath(const std::filesystem::path& path);
+// The full path of the running program; empty where it cannot be told.
+std::filesystem::path ProgramPath();
 
 #endif

@@ -1,0 +1,23 @@
+# Writes OUT, a C++ table of the files NAMES (separated by "|") in DIR, byte for byte,
+# for report/assets.h.
+string(REPLACE "|" ";" names "${NAMES}")
+set(text "// Made by embed_assets.cmake from tools/kovra/report/assets; do not edit.\n")
+string(APPEND text "#include \"report/assets.h\"\n\nnamespace kovra_tool {\n\nnamespace {\n\n")
+set(table "")
+set(index 0)
+foreach(name IN LISTS names)
+  file(READ ${DIR}/${name} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  # One line of 24 bytes at a time keeps the file readable in a diff.
+  string(REGEX REPLACE "((0x..,){24})" "\\1\n    " bytes "${bytes}")
+  string(APPEND text "const unsigned char kAsset${index}[] = {\n    ${bytes}0};\n\n")
+  string(APPEND table "    {\"${name}\", kAsset${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND text "}  // namespace\n\nconst ReportAsset kReportAssets[] = {\n${table}};\n")
+string(APPEND text "const std::size_t kReportAssetCount = ${index};\n\n}  // namespace kovra_tool\n")
+file(WRITE ${OUT}.new "${text}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)

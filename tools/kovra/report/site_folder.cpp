@@ -1,0 +1,291 @@
+#include "report/site_folder.h"
+
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "native_path.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace kovra_tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Marks a folder as holding a report, so that a later report may replace its files.
+constexpr const char* kMarkName = ".kovra-report";
+constexpr const char* kMarkText = "This folder holds a report written by kovra report; it may be written over.\n";
+constexpr const char* kSubfolders[] = {"components", "assets"};
+
+std::string TemporaryName(const std::string& name)
+{
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    return folder + "." + base + "." + std::to_string(random() % 1000000000000ULL) + ".tmp";
+}
+
+}  // namespace
+
+#ifdef _WIN32
+
+struct SiteFolder::Impl {
+    fs::path root;
+    bool earlier = false;  // the folder holds an earlier report
+
+    fs::path PathOf(const std::string& name) const { return root / PathOfName(name); }
+};
+
+namespace {
+
+// Whether something other than a folder (or a link) stands at path.
+bool IsFolder(const fs::path& path)
+{
+    std::error_code error;
+    return fs::symlink_status(path, error).type() == fs::file_type::directory;
+}
+
+}  // namespace
+
+bool SiteFolder::Open(const std::string& dir, std::string& why)
+{
+    m_impl->root = PathOfName(dir);
+    std::error_code error;
+    const fs::file_status status = fs::status(m_impl->root, error);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+        why = "exists and is not a folder";
+        return false;
+    }
+    fs::create_directories(m_impl->root, error);
+    if (!fs::is_directory(m_impl->root, error)) {
+        why = "cannot be made";
+        return false;
+    }
+    for (const char* sub : kSubfolders) {
+        const fs::path path = m_impl->root / sub;
+        fs::create_directory(path, error);
+        if (!IsFolder(path)) {
+            why = std::string(sub) + " exists and is not a folder";
+            return false;
+        }
+    }
+    m_impl->earlier = fs::symlink_status(m_impl->root / kMarkName, error).type() == fs::file_type::regular;
+    return WriteFile(kMarkName, kMarkText, why);
+}
+
+std::unique_ptr<SiteFile> SiteFolder::Create(const std::string& name, std::string& why)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string temporary = TemporaryName(name);
+        const int fd = _wopen(m_impl->PathOf(temporary).wstring().c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                              _S_IREAD | _S_IWRITE);
+        if (fd < 0) {
+            continue;
+        }
+        std::FILE* stream = _fdopen(fd, "wb");
+        if (!stream) {
+            _close(fd);
+            break;
+        }
+        return std::unique_ptr<SiteFile>(new SiteFile(*this, name, temporary, stream));
+    }
+    why = "cannot be created";
+    return nullptr;
+}
+
+bool SiteFile::Commit(std::string& why)
+{
+    const bool written = std::fflush(m_stream) == 0 && !std::ferror(m_stream);
+    std::fclose(m_stream);
+    m_stream = nullptr;
+    const fs::path temporary = m_folder.m_impl->PathOf(m_temporary);
+    const fs::path target = m_folder.m_impl->PathOf(m_name);
+    std::error_code error;
+    const fs::file_type type = fs::symlink_status(target, error).type();
+    if (!written) {
+        why = "cannot be written";
+    } else if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+        why = "exists and is not a regular file";
+    } else if (type == fs::file_type::regular && !m_folder.m_impl->earlier && m_name != kMarkName) {
+        why = "exists and is not a file of an earlier report";
+    } else if (!MoveFileExW(temporary.wstring().c_str(), target.wstring().c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        why = "cannot be replaced";
+    } else {
+        return true;
+    }
+    fs::remove(temporary, error);
+    return false;
+}
+
+SiteFile::~SiteFile()
+{
+    if (m_stream) {
+        std::fclose(m_stream);
+        std::error_code error;
+        fs::remove(m_folder.m_impl->PathOf(m_temporary), error);
+    }
+}
+
+#else
+
+struct SiteFolder::Impl {
+    int root = -1;
+    int subfolders[2] = {-1, -1};
+    bool earlier = false;  // the folder holds an earlier report
+
+    ~Impl()
+    {
+        for (int fd : subfolders) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        if (root >= 0) {
+            close(root);
+        }
+    }
+
+    // The folder a name is in and its last part.
+    int FolderOf(const std::string& name, std::string& base) const
+    {
+        const std::size_t slash = name.find('/');
+        base = slash == std::string::npos ? name : name.substr(slash + 1);
+        if (slash == std::string::npos) {
+            return root;
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            if (name.compare(0, slash, kSubfolders[i]) == 0 && std::char_traits<char>::length(kSubfolders[i]) == slash) {
+                return subfolders[i];
+            }
+        }
+        return -1;
+    }
+};
+
+bool SiteFolder::Open(const std::string& dir, std::string& why)
+{
+    struct stat info {};
+    if (stat(dir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        why = "exists and is not a folder";
+        return false;
+    }
+    std::error_code error;
+    fs::create_directories(dir, error);
+    m_impl->root = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_impl->root < 0) {
+        why = "cannot be made or opened as a folder";
+        return false;
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (mkdirat(m_impl->root, kSubfolders[i], 0700) != 0 && errno != EEXIST) {
+            why = std::string(kSubfolders[i]) + " cannot be made";
+            return false;
+        }
+        // A link in its place is not followed.
+        m_impl->subfolders[i] = openat(m_impl->root, kSubfolders[i], O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_impl->subfolders[i] < 0) {
+            why = std::string(kSubfolders[i]) + " exists and is not a folder";
+            return false;
+        }
+    }
+    m_impl->earlier = fstatat(m_impl->root, kMarkName, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+    return WriteFile(kMarkName, kMarkText, why);
+}
+
+std::unique_ptr<SiteFile> SiteFolder::Create(const std::string& name, std::string& why)
+{
+    std::string base;
+    const int folder = m_impl->FolderOf(name, base);
+    for (int attempt = 0; folder >= 0 && attempt < 16; ++attempt) {
+        const std::string temporary = TemporaryName(name);
+        std::string temporaryBase;
+        m_impl->FolderOf(temporary, temporaryBase);
+        const int fd = openat(folder, temporaryBase.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            break;
+        }
+        std::FILE* stream = fdopen(fd, "wb");
+        if (!stream) {
+            close(fd);
+            unlinkat(folder, temporaryBase.c_str(), 0);
+            break;
+        }
+        return std::unique_ptr<SiteFile>(new SiteFile(*this, name, temporary, stream));
+    }
+    why = "cannot be created";
+    return nullptr;
+}
+
+bool SiteFile::Commit(std::string& why)
+{
+    const bool written = std::fflush(m_stream) == 0 && !std::ferror(m_stream);
+    std::fclose(m_stream);
+    m_stream = nullptr;
+    std::string base;
+    std::string temporaryBase;
+    const int folder = m_folder.m_impl->FolderOf(m_name, base);
+    m_folder.m_impl->FolderOf(m_temporary, temporaryBase);
+    struct stat info {};
+    const bool exists = fstatat(folder, base.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!written) {
+        why = "cannot be written";
+    } else if (exists && !S_ISREG(info.st_mode)) {
+        why = "exists and is not a regular file";
+    } else if (exists && !m_folder.m_impl->earlier && base != kMarkName) {
+        why = "exists and is not a file of an earlier report";
+    } else if (renameat(folder, temporaryBase.c_str(), folder, base.c_str()) != 0) {
+        why = "cannot be replaced";
+    } else {
+        return true;
+    }
+    unlinkat(folder, temporaryBase.c_str(), 0);
+    return false;
+}
+
+SiteFile::~SiteFile()
+{
+    if (m_stream) {
+        std::fclose(m_stream);
+        std::string base;
+        const int folder = m_folder.m_impl->FolderOf(m_temporary, base);
+        unlinkat(folder, base.c_str(), 0);
+    }
+}
+
+#endif
+
+SiteFolder::SiteFolder() : m_impl(std::make_unique<Impl>()) {}
+SiteFolder::~SiteFolder() = default;
+
+void SiteFile::Write(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), m_stream);
+}
+
+bool SiteFolder::WriteFile(const std::string& name, std::string_view bytes, std::string& why)
+{
+    std::unique_ptr<SiteFile> file = Create(name, why);
+    if (!file) {
+        return false;
+    }
+    file->Write(bytes);
+    return file->Commit(why);
+}
+
+}  // namespace kovra_tool

@@ -1,0 +1,63 @@
+#ifndef KOVRA_TOOL_REPORT_SITE_FOLDER_H
+#define KOVRA_TOOL_REPORT_SITE_FOLDER_H
+
+// The folder a report is written into. Each file is written under a new name of its
+// own (created exclusively, private, no link followed) and then renamed over its place,
+// so a page is either the old one or the whole new one. A file that is already there
+// is replaced only when it is a regular file and the folder holds an earlier report
+// (its mark file); anything else there is left alone and the write refused.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kovra_tool {
+
+class SiteFolder;
+
+// One file being written; nothing is in its place until Commit.
+class SiteFile {
+public:
+    ~SiteFile();
+    SiteFile(const SiteFile&) = delete;
+    SiteFile& operator=(const SiteFile&) = delete;
+
+    void Write(std::string_view text);
+    // Closes the file and puts it in its place; false, with why, when it cannot be.
+    bool Commit(std::string& why);
+
+private:
+    friend class SiteFolder;
+    SiteFile(const SiteFolder& folder, std::string name, std::string temporary, std::FILE* stream)
+        : m_folder(folder), m_name(std::move(name)), m_temporary(std::move(temporary)), m_stream(stream) {}
+    const SiteFolder& m_folder;
+    std::string m_name;       // relative to the folder, "/" between parts
+    std::string m_temporary;  // the name it is written under
+    std::FILE* m_stream;
+};
+
+class SiteFolder {
+public:
+    SiteFolder();
+    ~SiteFolder();
+    SiteFolder(const SiteFolder&) = delete;
+    SiteFolder& operator=(const SiteFolder&) = delete;
+
+    // Opens dir, making it and its subfolders components/ and assets/ if needed; false,
+    // with why, when dir is something other than a folder or cannot be made.
+    bool Open(const std::string& dir, std::string& why);
+    // A new file for name ("index.html", "components/3.html"); null, with why, when it cannot be made.
+    std::unique_ptr<SiteFile> Create(const std::string& name, std::string& why);
+    // Writes a whole file at once; false, with why, when it cannot.
+    bool WriteFile(const std::string& name, std::string_view bytes, std::string& why);
+
+private:
+    friend class SiteFile;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace kovra_tool
+
+#endif
