@@ -1,15 +1,16 @@
 // KovraSimulator: the kovra library compiled to WebAssembly, as the report's pages and
 // the tests use it. KovraSimulator.load() gives a Promise of an object whose
-// pick(tableBytes, component, values) runs the library's own pick on a defaults table
-// and gives its trace as a plain object ({error, detail} when the table cannot be read
-// or holds no such component).
+// pick(tableBytes, component, values[, {utf8}]) runs the library's own pick on a
+// defaults table and gives its trace as a plain object ({error, detail} when the table
+// cannot be read or holds no such component).
 (function (root) {
   'use strict';
   var factory = KovraSimulatorModule;  // emscripten's module factory, defined above
   var loading = null;
 
-  // The library reads 8-bit text: a table that is UTF-8 is taken as UTF-8, any other
-  // as Latin-1, and the component name and values go in the same encoding.
+  // The library reads 8-bit text: a table that is UTF-8 (or that options.utf8 says is)
+  // is taken as UTF-8, any other as Latin-1, and the component name and values go in
+  // the same encoding.
   function isUtf8(bytes) {
     try {
       new TextDecoder('utf-8', {fatal: true}).decode(bytes);
@@ -49,8 +50,8 @@
       return at;
     }
     return {
-      pick: function (tableBytes, component, values) {
-        var utf8 = isUtf8(tableBytes);
+      pick: function (tableBytes, component, values, options) {
+        var utf8 = options && typeof options.utf8 === 'boolean' ? options.utf8 : isUtf8(tableBytes);
         var encode = utf8 ? function (text) { return zeroTerminated(new TextEncoder().encode(text)); }
                           : latin1Bytes;
         var table = copyIn(tableBytes);

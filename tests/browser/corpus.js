@@ -1,7 +1,7 @@
 // What the node and browser differentials share: the components of a defaults file,
 // generated values texts for them, and the pick of the native kovra tool.
 'use strict';
-const {execFileSync, spawnSync} = require('child_process');
+const {spawnSync} = require('child_process');
 
 // The lines of each component's table, TABLE line to END line, as the file holds them.
 function componentTables(bytes) {
@@ -85,17 +85,29 @@ function valueSets(parameters, tableText, count, seed) {
   return sets;
 }
 
+// Runs the tool with arguments given as byte strings (one char a byte: the file's own
+// bytes, which node could only pass as UTF-8), through xargs, which passes them as they are.
+function runTool(tool, args) {
+  const input = Buffer.from(args.map((arg) => arg + '\0').join(''), 'latin1');
+  return spawnSync('xargs', ['-0', tool], {input, encoding: 'latin1'});
+}
+
 // The parameters of a component in the order the tool lists them.
 function parameters(tool, defaults, component) {
-  return execFileSync(tool, ['params', defaults, component], {encoding: 'latin1'})
-    .split('\n').filter((line) => line.length);
+  const run = runTool(tool, ['params', defaults, component]);
+  if (run.status !== 0) {
+    throw new Error(`kovra params ${component} failed: ${run.stderr}`);
+  }
+  return run.stdout.split('\n').filter((line) => line.length);
 }
 
 // The native tool's pick: the 0-based rule (-1 for none) and its drawing (null for none),
 // read from kovra pick --explain, which lists the rules tried and marks the one that holds.
+// xargs exits 123 for any failure of the tool: only the explanation tells a pick that
+// found no rule (exit 1) from bad usage.
 function nativePick(tool, defaults, component, values) {
-  const run = spawnSync(tool, ['pick', '--explain', defaults, component, values], {encoding: 'latin1'});
-  if (run.status !== 0 && run.status !== 1) {
+  const run = runTool(tool, ['pick', '--explain', defaults, component, values]);
+  if ((run.status !== 0 && run.status !== 123) || !run.stdout.includes('\nvalues received:\n')) {
     throw new Error(`kovra pick ${component} '${values}' failed: ${run.stderr}`);
   }
   const lines = run.stdout.split('\n');
@@ -110,4 +122,18 @@ function nativePick(tool, defaults, component, values) {
   return {rule, file};
 }
 
-module.exports = {componentTables, valueSets, parameters, nativePick};
+// A byte string (one char a byte) as the text it is in the file's encoding.
+function decoder(utf8) {
+  return (text) => Buffer.from(text, 'latin1').toString(utf8 ? 'utf8' : 'latin1');
+}
+
+function isUtf8(bytes) {
+  try {
+    new TextDecoder('utf-8', {fatal: true}).decode(bytes);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+module.exports = {componentTables, valueSets, parameters, nativePick, decoder, isUtf8};

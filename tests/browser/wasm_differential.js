@@ -4,7 +4,7 @@
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
-const {componentTables, valueSets, parameters, nativePick} = require('./corpus');
+const {componentTables, valueSets, parameters, nativePick, decoder, isUtf8} = require('./corpus');
 
 const kSetsPerComponent = 300;
 
@@ -22,16 +22,16 @@ async function main() {
       const names = parameters(tool, defaults, name);
       const tableText = Buffer.from(table.bytes).toString('latin1');
       const sets = valueSets(names, tableText, kSetsPerComponent, compared + 1);
-      const encoding = isUtf8(table.bytes) ? 'utf8' : 'latin1';
+      const decode = decoder(isUtf8(bytes));
       for (const values of sets) {
         const expected = nativePick(tool, defaults, name, values);
         // The simulator takes texts as the page has them, decoded from the file's bytes.
-        const decode = (text) => Buffer.from(text, 'latin1').toString(encoding);
         const got = simulator.pick(table.bytes, decode(name), decode(values));
         assert(!got.error, `${defaults} ${name} '${values}': ${got.error} ${got.detail}`);
         const file = expected.file === null ? null : decode(expected.file);
         assert.deepStrictEqual({rule: got.rule, file: got.rule >= 0 ? got.file : null},
           {rule: expected.rule, file}, `${defaults} ${name} '${values}'`);
+        // The trace ends at the rule picked, or tried them all.
         assert.strictEqual(got.rules.length, got.rule >= 0 ? got.rule + 1 : got.rules.length);
         ++compared;
       }
@@ -41,15 +41,6 @@ async function main() {
   const first = componentTables(fs.readFileSync(defaultsFiles[0]))[0];
   assert.match(simulator.pick(first.bytes, 'NO SUCH COMPONENT', '').error, /no component/);
   console.log(`${compared} picks of the simulator equal kovra pick's`);
-}
-
-function isUtf8(bytes) {
-  try {
-    new TextDecoder('utf-8', {fatal: true}).decode(bytes);
-    return true;
-  } catch (e) {
-    return false;
-  }
 }
 
 main().catch((error) => {
