@@ -174,7 +174,7 @@
       notes.forEach(function (note) { warningList.appendChild(element("li", null, "warning: " + note)); });
       output.appendChild(warningList);
     }
-    var list = element("ol", "sim-rules");
+    var list = element("ul", "sim-rules");
     result.rules.forEach(function (tried, index) {
       if (index !== result.rule) {
         var item = element("li", "outcome-" + tried.outcome);
