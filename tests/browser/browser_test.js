@@ -175,9 +175,18 @@ async function main() {
         // The names of the values text come back in the explanation as text too.
         await page.fill('#sim-values', `Unknown="${name}"`);
         assert((await page.textContent('#sim-result')).includes(`Unknown is not a parameter of ${name}`));
-        if (t === 0 && d === 0) {
+        if (d === 0 && t === 0) {
           await checkInputs(page);
           await page.screenshot({path: path.join(screenshots, `${stem}-component-${number}.png`), fullPage: true});
+        }
+        if (d === 0 && t === 1) {
+          // The picture of the docs: a pick that passes over a rule for want of a value.
+          await page.fill('#sim-values', '');
+          await page.fill('#simulate input[data-parameter="Type"]', 'Ball');
+          await page.fill('#simulate input[data-parameter="Size"]', '2');
+          assert.strictEqual(await page.getAttribute('#sim-result', 'data-rule'), '5');
+          await page.evaluate(() => document.querySelector('h1').scrollIntoView());
+          await page.screenshot({path: path.join(screenshots, `${stem}-simulate.png`)});
         }
       }
       await page.close();
