@@ -15,10 +15,13 @@
 // Emscripten's C++ library has no floating-point from_chars and to_chars. Its C library
 // reads and writes numbers the C locale's way whatever locale is set, so strtod and
 // snprintf give the same results there.
-#if defined(__EMSCRIPTEN__)
-#  define KOVRA_NUMBERS_THROUGH_C_LIBRARY 1
-#else
-#  define KOVRA_NUMBERS_THROUGH_C_LIBRARY 0
+// (A test builds this path on other systems too, in the C locale.)
+#if !defined(KOVRA_NUMBERS_THROUGH_C_LIBRARY)
+#  if defined(__EMSCRIPTEN__)
+#    define KOVRA_NUMBERS_THROUGH_C_LIBRARY 1
+#  else
+#    define KOVRA_NUMBERS_THROUGH_C_LIBRARY 0
+#  endif
 #endif
 
 namespace kovra::platform {
@@ -161,6 +164,9 @@ double ParseDouble(const char* text, std::size_t& used)
 #if KOVRA_NUMBERS_THROUGH_C_LIBRARY
     static_cast<void>(end);
     const char* start = hex ? p - 2 : p;
+    if (IsSpace(static_cast<unsigned char>(*start))) {
+        return 0.0;  // white space after the sign: strtod would step over it, from_chars does not
+    }
     char* stop = nullptr;
     errno = 0;
     value = std::strtod(start, &stop);
