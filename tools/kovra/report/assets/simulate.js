@@ -191,7 +191,14 @@
 
   KovraSimulator.load().then(function (simulator) {
     function run() {
-      show(simulator.pick(tableBytes, component.name, textarea.value, {utf8: component.utf8}));
+      var result;
+      try {
+        result = simulator.pick(tableBytes, component.name, textarea.value, {utf8: component.utf8});
+      } catch (error) {
+        // The library stops only when it runs out of memory.
+        result = {error: "the simulator stopped", detail: String(error)};
+      }
+      show(result);
     }
     inputs.forEach(function (input) {
       input.addEventListener("input", function () {
