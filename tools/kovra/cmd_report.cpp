@@ -1,6 +1,10 @@
 // kovra report: a static site of HTML pages on a defaults file, its library tree and
 // its cases, that opens from file:// in any browser.
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +24,15 @@
 namespace kovra_tool {
 
 namespace {
+
+// Rule evaluations of the gaps and overlaps search over the whole file, and the value
+// sets a component gets at least.
+constexpr std::size_t kFileRuleEvaluations = 10000000;
+constexpr std::size_t kLeastValueSets = 8;
+
+// Threads that write component pages, and the components it takes to start another.
+constexpr unsigned kMostWorkers = 4;
+constexpr std::size_t kComponentsAWorker = 64;
 
 struct ReportArgs {
     std::string defaults;
@@ -85,6 +98,41 @@ bool ParseReportArgs(const std::vector<std::string>& args, ReportArgs& out)
     return true;
 }
 
+// The component pages, several at once: each component's page is made from that
+// component alone, which one thread uses at a time. why names the first page that
+// cannot be written.
+bool WriteAllComponentPages(SiteFolder& site, ReportModel& model, const PageFrame& frame,
+                            const ReportSettings& settings, std::string& why)
+{
+    PageFrame componentFrame = frame;
+    componentFrame.root = "../";
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex firstFailure;
+    auto work = [&] {
+        std::string reason;
+        for (std::size_t c = next++; c < model.components.size() && !failed; c = next++) {
+            ComponentFacts& facts = model.components[c];
+            if (!WriteComponentPages(site, model, facts, componentFrame, settings, reason)) {
+                const std::lock_guard<std::mutex> lock(firstFailure);
+                if (!failed.exchange(true)) {
+                    why = "components/" + ComponentPageName(facts, 1) + ": " + reason;
+                }
+            }
+        }
+    };
+    const unsigned workers = std::max(1u, std::min(kMostWorkers, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (unsigned i = 1; i < workers && model.components.size() > i * kComponentsAWorker; ++i) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return !failed;
+}
+
 int RunReport(const std::vector<std::string>& args)
 {
     ReportArgs parsed;
@@ -128,17 +176,24 @@ int RunReport(const std::vector<std::string>& args)
 
     ReportSettings settings;
     settings.simulator = !simulator.empty();
+    // The search for gaps and overlaps is bounded over the whole file too, so that a file
+    // of a hundred thousand components gets a smaller sample of each.
+    std::size_t rules = 0;
+    for (const ComponentFacts& facts : model.components) {
+        rules += facts.rules.size();
+    }
+    settings.search.valueSets = static_cast<int>(std::min<std::size_t>(
+        static_cast<std::size_t>(settings.search.valueSets),
+        std::max(kLeastValueSets, kFileRuleEvaluations / std::max<std::size_t>(rules, 1))));
     PageFrame frame;
     frame.source = HtmlText(model.name, model.check.source.utf8);
     frame.hasTree = !parsed.tree.empty();
     frame.treeName = ShownFileName(tree);
+    if (!WriteAllComponentPages(site, model, frame, settings, why)) {
+        return Fail(kExitUsage, parsed.out + "/" + why);
+    }
     std::size_t pages = 0;
-    for (ComponentFacts& facts : model.components) {
-        PageFrame componentFrame = frame;
-        componentFrame.root = "../";
-        if (!WriteComponentPages(site, model, facts, componentFrame, settings, why)) {
-            return failed("components/" + ComponentPageName(facts, 1));
-        }
+    for (const ComponentFacts& facts : model.components) {
         pages += static_cast<std::size_t>(facts.parts);
     }
     if (!WriteIndexPages(site, model, frame, settings, why)) {
@@ -147,6 +202,7 @@ int RunReport(const std::vector<std::string>& args)
     if (frame.hasTree && !WriteTreePage(site, model, tree.libraryPath, tree.bytes, frame, why)) {
         return failed("tree.html");
     }
+    site.RemoveEarlierPages();
     std::printf("%s: %zu component page%s%s\n", parsed.out.c_str(), pages, pages == 1 ? "" : "s",
                 frame.hasTree ? ", the index and the tree" : " and the index");
     return kExitOk;

@@ -32,9 +32,11 @@ int DefaultsFile::RuleLine(const char* component, int rule) const
 
 bool LoadDefaults(const std::string& name, DefaultsFile& out)
 {
-    if (!LoadInput(name, out.input)) {
-        return false;
-    }
+    return LoadInput(name, out.input) && OpenLoadedDefaults(out);
+}
+
+bool OpenLoadedDefaults(DefaultsFile& out)
+{
     out.path = out.input.shown;
     if (!out.registry->OpenDefault(out.input.libraryPath.c_str())) {
         Fail(kExitUsage, out.path + ": cannot be opened as a defaults file");

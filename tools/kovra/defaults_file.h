@@ -32,6 +32,8 @@ struct DefaultsFile {
 
 // Loads path; false, after a message that names the file, when it cannot be read.
 bool LoadDefaults(const std::string& path, DefaultsFile& out);
+// Opens the defaults file whose input is loaded already (out.input), as LoadDefaults does.
+bool OpenLoadedDefaults(DefaultsFile& out);
 
 // Why the file has no component of that name, as " (...)", or a did-you-mean; may be "".
 std::string WhyNoComponent(const DefaultsFile& defaults, const std::string& name);

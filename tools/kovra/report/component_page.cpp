@@ -10,6 +10,11 @@ namespace {
 // Bigger tables than this are not put into the page for the simulator: their base64
 // alone would pass the size of a page.
 constexpr std::size_t kMostSimulatedTable = 600000;
+// What a component page holds besides its rows, the table for the simulator and the
+// parameters' names: its head and foot, the panels and the gaps and overlaps.
+constexpr std::size_t kPageFrameBytes = 200000;
+constexpr std::size_t kLongestName = 1000;  // the reader takes a line of 999 characters
+constexpr std::size_t kLeastRowBytes = 500000;
 
 std::string Number(long long n)
 {
@@ -101,6 +106,20 @@ std::string TableHead(const ComponentFacts& facts, bool withHits, bool utf8)
                   "<th scope=\"col\">Condition</th><th scope=\"col\">Check</th></tr></thead>\n<tbody>\n";
 }
 
+// A values text as an example shows it: cut, at a character, where it would be long.
+std::string ShownValues(const std::string& values, bool utf8)
+{
+    constexpr std::size_t kLongest = 1000;
+    if (values.size() <= kLongest) {
+        return HtmlText(values, utf8);
+    }
+    std::size_t cut = kLongest;
+    while (utf8 && cut > 0 && (static_cast<unsigned char>(values[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return HtmlText(values.substr(0, cut), utf8) + "\xE2\x80\xA6";
+}
+
 // Where a rule's row is, from a page of the component.
 std::string RuleLink(const ComponentFacts& facts, const std::vector<int>& partOf, int rule)
 {
@@ -126,7 +145,7 @@ std::string GapsHtml(const ComponentFacts& facts, const GapsAndOverlaps& found, 
     } else {
         html += "<ul class=\"gaps\">\n";
         for (const std::string& values : found.gaps) {
-            html += "<li><code>" + (values.empty() ? std::string("(no values)") : HtmlText(values, utf8)) +
+            html += "<li><code>" + (values.empty() ? std::string("(no values)") : ShownValues(values, utf8)) +
                     "</code></li>\n";
         }
         html += "</ul>\n";
@@ -139,12 +158,14 @@ std::string GapsHtml(const ComponentFacts& facts, const GapsAndOverlaps& found, 
     if (found.overlaps.empty()) {
         html += "<p class=\"none\">None found.</p>\n";
     } else {
-        html += "<table class=\"overlaps\">\n<thead><tr><th scope=\"col\">Taken by</th><th scope=\"col\">Also "
-                "holds</th><th scope=\"col\">For example</th></tr></thead>\n<tbody>\n";
+        html += "<table class=\"overlaps\">\n<thead><tr><th scope=\"col\">Rule</th><th scope=\"col\">and rule</th>"
+                "<th scope=\"col\">both hold for</th><th scope=\"col\">which picks</th></tr></thead>\n<tbody>\n";
+        auto link = [&](int rule) {
+            return "<a href=\"" + RuleLink(facts, partOf, rule) + "\">rule " + Number(rule + 1) + "</a>";
+        };
         for (const Overlap& o : found.overlaps) {
-            html += "<tr><td><a href=\"" + RuleLink(facts, partOf, o.first) + "\">rule " + Number(o.first + 1) +
-                    "</a></td><td><a href=\"" + RuleLink(facts, partOf, o.second) + "\">rule " +
-                    Number(o.second + 1) + "</a></td><td><code>" + HtmlText(o.values, utf8) + "</code></td></tr>\n";
+            html += "<tr><td>" + link(o.first) + "</td><td>" + link(o.second) + "</td><td><code>" +
+                    ShownValues(o.values, utf8) + "</code></td><td>" + link(o.picked) + "</td></tr>\n";
         }
         html += "</tbody>\n</table>\n";
         if (found.overlapCount > static_cast<int>(found.overlaps.size())) {
@@ -230,14 +251,21 @@ bool WriteComponentPages(SiteFolder& site, const ReportModel& model, ComponentFa
         const char* condition = facts.component->GetItem(static_cast<int>(r))->GetCondition().GetCondition();
         outlines.push_back(OutlineCondition(condition ? condition : ""));
     }
-    // The rows first, to know where the page splits.
+    const std::string table = TableBytes(model, facts);
+    const bool simulated = !table.empty() && table.size() <= kMostSimulatedTable;
+    const std::string json = simulated ? ComponentJson(model, facts, table) : std::string();
+    const GapsAndOverlaps found = FindGapsAndOverlaps(*facts.component, outlines, facts.parameters, settings.search);
+    // The rows first, to know where the page splits: each part has the rest of the page
+    // too (its head, the Simulate panel and the table for it), the first the gaps.
+    const std::size_t rest = json.size() + kPageFrameBytes + 2 * facts.parameters.size() * kLongestName;
+    const std::size_t rowBytes = settings.pageBytes > rest + kLeastRowBytes ? settings.pageBytes - rest : kLeastRowBytes;
     std::vector<std::string> rows;
     std::vector<int> partOf;
     std::size_t filled = 0;
     int part = 1;
     for (std::size_t r = 0; r < facts.rules.size(); ++r) {
         rows.push_back(RuleRowHtml(model, facts, r, outlines[r], withHits));
-        if (filled > 0 && filled + rows.back().size() > settings.pageBytes) {
+        if (filled > 0 && filled + rows.back().size() > rowBytes) {
             ++part;
             filled = 0;
         }
@@ -245,9 +273,8 @@ bool WriteComponentPages(SiteFolder& site, const ReportModel& model, ComponentFa
         partOf.push_back(part);
     }
     facts.parts = part;
+    const std::string gaps = GapsHtml(facts, found, partOf, !outlines.empty() && outlines.back().root < 0, utf8);
 
-    const std::string table = TableBytes(model, facts);
-    const GapsAndOverlaps found = FindGapsAndOverlaps(*facts.component, outlines, facts.parameters, settings.search);
     const std::string name = HtmlText(facts.component->GetName(), utf8);
     std::size_t next = 0;
     for (int p = 1; p <= facts.parts; ++p) {
@@ -292,11 +319,9 @@ bool WriteComponentPages(SiteFolder& site, const ReportModel& model, ComponentFa
         file->Write("</tbody>\n</table>\n</section>\n");
         file->Write(SimulateHtml(model, facts, table, settings.simulator));
         if (p == 1) {
-            file->Write(GapsHtml(facts, found, partOf, !outlines.empty() && outlines.back().root < 0, utf8));
+            file->Write(gaps);
         }
-        if (!table.empty() && table.size() <= kMostSimulatedTable) {
-            file->Write(ComponentJson(model, facts, table));
-        }
+        file->Write(json);
         std::vector<std::string> scripts{"report.js"};
         if (settings.simulator) {
             scripts.push_back("kovra-simulator.js");

@@ -14,7 +14,7 @@
 namespace kovra_tool {
 
 struct ReportSettings {
-    std::size_t pageBytes = 1500000;  // a page's rows stop here, leaving room for the rest
+    std::size_t pageBytes = 1900000;  // no page grows past this, but by one row
     SearchBounds search;
     bool simulator = false;           // the report carries kovra-simulator.js
 };

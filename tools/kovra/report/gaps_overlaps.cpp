@@ -9,7 +9,7 @@
 
 #include "check.h"
 #include "cli.h"
-#include "kovra/pick_trace.h"
+#include "defaults_file.h"
 #include "report/decision_table.h"
 
 namespace kovra_tool {
@@ -213,7 +213,7 @@ std::string ValuesText(const std::vector<std::size_t>& set, const std::vector<st
 
 }  // namespace
 
-GapsAndOverlaps FindGapsAndOverlaps(const CKovraComponent& component, const std::vector<ConditionOutline>& rules,
+GapsAndOverlaps FindGapsAndOverlaps(CKovraComponent& component, const std::vector<ConditionOutline>& rules,
                                     const std::vector<std::string>& parameters, const SearchBounds& bounds)
 {
     GapsAndOverlaps found;
@@ -263,22 +263,20 @@ GapsAndOverlaps FindGapsAndOverlaps(const CKovraComponent& component, const std:
     }
 
     std::set<std::string> gapsSeen;
-    std::map<std::pair<int, int>, std::string> overlaps;
-    CKovraPickTrace trace;
+    std::map<std::pair<int, int>, std::pair<std::string, int>> overlaps;
     std::vector<int> holding;
     for (const std::vector<std::size_t>& set : sets) {
         const std::string values = ValuesText(set, parameters, candidates);
-        if (!trace.Trace(component, values.c_str(), TRACE_ALL_RULES)) {
-            found.traced = false;
-            break;
-        }
         ++found.tried;
         holding.clear();
         bool onlyCatchAll = true;
-        for (int r = 0; r < trace.GetRuleCount(); ++r) {
-            if (!trace.GetRuleHolds(r)) {
+        int picked = -1;
+        for (int r = 0; r < ruleCount; ++r) {
+            // The library's own evaluation of the rule, as a pick with every rule traced gives it.
+            if (!Holds(component.GetItem(r)->GetCondition().Result(values.c_str()))) {
                 continue;
             }
+            picked = picked < 0 ? r : picked;
             const bool catchAll = rules[static_cast<std::size_t>(r)].root < 0;
             onlyCatchAll = onlyCatchAll && catchAll && r + 1 == ruleCount;
             // Pairs among the first rules that hold only: one value set may meet thousands.
@@ -294,16 +292,16 @@ GapsAndOverlaps FindGapsAndOverlaps(const CKovraComponent& component, const std:
         }
         for (std::size_t a = 0; a < holding.size(); ++a) {
             for (std::size_t b = a + 1; b < holding.size(); ++b) {
-                overlaps.emplace(std::make_pair(holding[a], holding[b]), values);
+                overlaps.emplace(std::make_pair(holding[a], holding[b]), std::make_pair(values, picked));
             }
         }
     }
     found.overlapCount = static_cast<int>(overlaps.size());
-    for (const auto& [pair, values] : overlaps) {
+    for (const auto& [pair, example] : overlaps) {
         if (static_cast<int>(found.overlaps.size()) == bounds.shownOverlaps) {
             break;
         }
-        found.overlaps.push_back({pair.first, pair.second, values});
+        found.overlaps.push_back({pair.first, pair.second, example.first, example.second});
     }
     return found;
 }

@@ -17,6 +17,7 @@ struct Overlap {
     int first = 0;   // 0-based rules, first < second
     int second = 0;
     std::string values;  // an example both hold for
+    int picked = 0;      // the rule the pick takes for it: the first that holds
 };
 
 struct GapsAndOverlaps {
@@ -39,7 +40,7 @@ struct SearchBounds {
 
 // The gaps and overlaps of a component whose rules have these outlines (one a rule, in
 // order) and whose parameters these are.
-GapsAndOverlaps FindGapsAndOverlaps(const CKovraComponent& component, const std::vector<ConditionOutline>& rules,
+GapsAndOverlaps FindGapsAndOverlaps(CKovraComponent& component, const std::vector<ConditionOutline>& rules,
                                     const std::vector<std::string>& parameters, const SearchBounds& bounds);
 
 }  // namespace kovra_tool

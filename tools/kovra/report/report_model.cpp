@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <thread>
 #include <climits>
 #include <unordered_map>
 
@@ -134,11 +135,17 @@ int ComponentFacts::RulesHit() const
 
 bool LoadReportModel(const std::string& defaultsPath, const std::vector<std::string>& casesPaths, ReportModel& model)
 {
-    if (!LoadDefaults(defaultsPath, model.defaults)) {
+    if (!LoadInput(defaultsPath, model.defaults.input)) {
+        return false;
+    }
+    // The library reads the file while the checker checks its bytes: the two share nothing.
+    std::thread checker([&model] { CheckBytes(model.defaults.input.shown, model.defaults.input.bytes, "", model.check); });
+    const bool opened = OpenLoadedDefaults(model.defaults);
+    checker.join();
+    if (!opened) {
         return false;
     }
     model.name = ShownFileName(model.defaults.input);
-    CheckBytes(model.defaults.path, model.defaults.input.bytes, "", model.check);
     const std::string& bytes = model.defaults.input.bytes;
     model.lineStarts.push_back(0);
     for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {

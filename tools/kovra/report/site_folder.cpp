@@ -1,7 +1,10 @@
 #include "report/site_folder.h"
 
 #include <filesystem>
+#include <mutex>
 #include <random>
+#include <regex>
+#include <set>
 #include <system_error>
 
 #include "native_path.h"
@@ -29,9 +32,16 @@ constexpr const char* kMarkName = ".kovra-report";
 constexpr const char* kMarkText = "This folder holds a report written by kovra report; it may be written over.\n";
 constexpr const char* kSubfolders[] = {"components", "assets"};
 
+// The names an earlier report's files may have, under the folder.
+bool IsReportFileName(const std::string& name)
+{
+    static const std::regex names(R"((index(-[0-9]+)?\.html|tree\.html|components/[0-9]+(-[0-9]+)?\.html|assets/[a-z0-9.-]+\.(js|css)))");
+    return std::regex_match(name, names);
+}
+
 std::string TemporaryName(const std::string& name)
 {
-    static std::mt19937_64 random{std::random_device{}()};
+    thread_local std::mt19937_64 random{std::random_device{}()};
     const std::size_t slash = name.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -45,6 +55,8 @@ std::string TemporaryName(const std::string& name)
 struct SiteFolder::Impl {
     fs::path root;
     bool earlier = false;  // the folder holds an earlier report
+    std::mutex mutex;
+    std::set<std::string> written;
 
     fs::path PathOf(const std::string& name) const { return root / PathOfName(name); }
 };
@@ -59,6 +71,17 @@ bool IsFolder(const fs::path& path)
 }
 
 }  // namespace
+
+fs::path SiteFolder::PathOfRoot() const
+{
+    return m_impl->root;
+}
+
+void SiteFolder::RemoveFile(const std::string& name)
+{
+    std::error_code error;
+    fs::remove(m_impl->PathOf(name), error);
+}
 
 bool SiteFolder::Open(const std::string& dir, std::string& why)
 {
@@ -89,7 +112,9 @@ bool SiteFolder::Open(const std::string& dir, std::string& why)
 std::unique_ptr<SiteFile> SiteFolder::Create(const std::string& name, std::string& why)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::string temporary = TemporaryName(name);
+        // A new file goes straight into its place; one that replaces another is written
+        // aside and renamed over it.
+        const std::string temporary = attempt == 0 ? name : TemporaryName(name);
         const int fd = _wopen(m_impl->PathOf(temporary).wstring().c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
                               _S_IREAD | _S_IWRITE);
         if (fd < 0) {
@@ -114,6 +139,15 @@ bool SiteFile::Commit(std::string& why)
     const fs::path temporary = m_folder.m_impl->PathOf(m_temporary);
     const fs::path target = m_folder.m_impl->PathOf(m_name);
     std::error_code error;
+    if (m_temporary == m_name) {
+        if (written) {
+            m_folder.Written(m_name);
+            return true;
+        }
+        why = "cannot be written";
+        fs::remove(target, error);
+        return false;
+    }
     const fs::file_type type = fs::symlink_status(target, error).type();
     if (!written) {
         why = "cannot be written";
@@ -124,6 +158,7 @@ bool SiteFile::Commit(std::string& why)
     } else if (!MoveFileExW(temporary.wstring().c_str(), target.wstring().c_str(), MOVEFILE_REPLACE_EXISTING)) {
         why = "cannot be replaced";
     } else {
+        m_folder.Written(m_name);
         return true;
     }
     fs::remove(temporary, error);
@@ -142,9 +177,12 @@ SiteFile::~SiteFile()
 #else
 
 struct SiteFolder::Impl {
+    std::string rootPath;
     int root = -1;
     int subfolders[2] = {-1, -1};
     bool earlier = false;  // the folder holds an earlier report
+    std::mutex mutex;
+    std::set<std::string> written;
 
     ~Impl()
     {
@@ -175,8 +213,23 @@ struct SiteFolder::Impl {
     }
 };
 
+fs::path SiteFolder::PathOfRoot() const
+{
+    return m_impl->rootPath;
+}
+
+void SiteFolder::RemoveFile(const std::string& name)
+{
+    std::string base;
+    const int folder = m_impl->FolderOf(name, base);
+    if (folder >= 0) {
+        unlinkat(folder, base.c_str(), 0);
+    }
+}
+
 bool SiteFolder::Open(const std::string& dir, std::string& why)
 {
+    m_impl->rootPath = dir;
     struct stat info {};
     if (stat(dir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
         why = "exists and is not a folder";
@@ -210,7 +263,9 @@ std::unique_ptr<SiteFile> SiteFolder::Create(const std::string& name, std::strin
     std::string base;
     const int folder = m_impl->FolderOf(name, base);
     for (int attempt = 0; folder >= 0 && attempt < 16; ++attempt) {
-        const std::string temporary = TemporaryName(name);
+        // A new file goes straight into its place; one that replaces another is written
+        // aside and renamed over it.
+        const std::string temporary = attempt == 0 ? name : TemporaryName(name);
         std::string temporaryBase;
         m_impl->FolderOf(temporary, temporaryBase);
         const int fd = openat(folder, temporaryBase.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -241,6 +296,15 @@ bool SiteFile::Commit(std::string& why)
     std::string temporaryBase;
     const int folder = m_folder.m_impl->FolderOf(m_name, base);
     m_folder.m_impl->FolderOf(m_temporary, temporaryBase);
+    if (m_temporary == m_name) {
+        if (written) {
+            m_folder.Written(m_name);
+            return true;
+        }
+        why = "cannot be written";
+        unlinkat(folder, base.c_str(), 0);
+        return false;
+    }
     struct stat info {};
     const bool exists = fstatat(folder, base.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (!written) {
@@ -252,6 +316,7 @@ bool SiteFile::Commit(std::string& why)
     } else if (renameat(folder, temporaryBase.c_str(), folder, base.c_str()) != 0) {
         why = "cannot be replaced";
     } else {
+        m_folder.Written(m_name);
         return true;
     }
     unlinkat(folder, temporaryBase.c_str(), 0);
@@ -271,11 +336,40 @@ SiteFile::~SiteFile()
 #endif
 
 SiteFolder::SiteFolder() : m_impl(std::make_unique<Impl>()) {}
+
+void SiteFolder::Written(const std::string& name)
+{
+    const std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->written.insert(name);
+}
 SiteFolder::~SiteFolder() = default;
 
 void SiteFile::Write(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), m_stream);
+}
+
+void SiteFolder::RemoveEarlierPages()
+{
+    if (!m_impl->earlier) {
+        return;
+    }
+    std::vector<std::string> stale;
+    for (const char* folder : {"", "components", "assets"}) {
+        std::error_code error;
+        const fs::path path = *folder ? PathOfRoot() / folder : PathOfRoot();
+        for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+            const std::string name = (*folder ? std::string(folder) + "/" : std::string()) +
+                                     NameOfPath(it->path().filename());
+            if (it->symlink_status(error).type() == fs::file_type::regular && IsReportFileName(name) &&
+                !m_impl->written.count(name)) {
+                stale.push_back(name);
+            }
+        }
+    }
+    for (const std::string& name : stale) {
+        RemoveFile(name);
+    }
 }
 
 bool SiteFolder::WriteFile(const std::string& name, std::string_view bytes, std::string& why)

@@ -8,6 +8,7 @@
 // (its mark file); anything else there is left alone and the write refused.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,9 +30,9 @@ public:
 
 private:
     friend class SiteFolder;
-    SiteFile(const SiteFolder& folder, std::string name, std::string temporary, std::FILE* stream)
+    SiteFile(SiteFolder& folder, std::string name, std::string temporary, std::FILE* stream)
         : m_folder(folder), m_name(std::move(name)), m_temporary(std::move(temporary)), m_stream(stream) {}
-    const SiteFolder& m_folder;
+    SiteFolder& m_folder;
     std::string m_name;       // relative to the folder, "/" between parts
     std::string m_temporary;  // the name it is written under
     std::FILE* m_stream;
@@ -51,9 +52,15 @@ public:
     std::unique_ptr<SiteFile> Create(const std::string& name, std::string& why);
     // Writes a whole file at once; false, with why, when it cannot.
     bool WriteFile(const std::string& name, std::string_view bytes, std::string& why);
+    // Removes the files of an earlier report that this one did not write (pages of
+    // components it no longer has, index pages it no longer needs, a tree page).
+    void RemoveEarlierPages();
 
 private:
     friend class SiteFile;
+    std::filesystem::path PathOfRoot() const;
+    void RemoveFile(const std::string& name);
+    void Written(const std::string& name);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
