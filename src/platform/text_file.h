@@ -36,6 +36,12 @@ enum class Share {
     DenyNone,   // no restriction
 };
 
+// How a new content's line ends are written.
+enum class LineEnds {
+    CrLf,       // every LF written as CR LF, as the C runtime's text streams write
+    AsWritten,  // byte for byte, for a caller whose text already has the ends it wants
+};
+
 // What one line read gave.
 enum class ReadResult {
     Line,   // a line was read
@@ -85,10 +91,14 @@ public:
     // Starts a new content in a temporary file beside the file, dropping an unfinished
     // one and the leftovers of killed saves. False when the open cannot write or the
     // temporary cannot be made; the file keeps its content either way.
-    virtual bool Begin() = 0;
+    bool Begin(LineEnds ends = LineEnds::CrLf)
+    {
+        m_lineEnds = ends;
+        return BeginContent();
+    }
 
-    // Writes text after what was written since Begin, every LF as CR LF, so that a
-    // large file is written piece by piece. False when the write fails.
+    // Writes text after what was written since Begin, its line ends as Begin was told,
+    // so that a large file is written piece by piece. False when the write fails.
     virtual bool Append(std::string_view text) = 0;
 
     // Flushes the new content to the disk and puts it in the file's place in one step;
@@ -102,7 +112,11 @@ public:
 
 protected:
     TextFile() = default;
+    // Begin's own work, once the line ends of the new content are set.
+    virtual bool BeginContent() = 0;
+
     std::string m_failure;
+    LineEnds m_lineEnds = LineEnds::CrLf;
 };
 
 }  // namespace kovra::platform

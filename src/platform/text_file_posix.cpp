@@ -91,7 +91,7 @@ public:
         return ReadResult::Line;
     }
 
-    bool Begin() override
+    bool BeginContent() override
     {
         if (!m_writable) {
             m_failure = "the file is open for reading only";
@@ -141,7 +141,7 @@ public:
             const std::size_t take = std::min(text.size(), kWriteBlockSize);
             std::size_t used = 0;
             for (char c : text.substr(0, take)) {
-                if (c == '\n') {
+                if (c == '\n' && m_lineEnds == LineEnds::CrLf) {
                     out[used++] = '\r';
                 }
                 out[used++] = c;

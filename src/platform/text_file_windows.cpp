@@ -349,7 +349,7 @@ public:
         return ReadResult::Line;
     }
 
-    bool Begin() override
+    bool BeginContent() override
     {
         if (!m_writable) {
             m_failure = "the file is open for reading only";
@@ -384,6 +384,11 @@ public:
             DeleteFileW(m_tempPath.c_str());
             m_tempPath.clear();
             m_failure = "cannot write beside the file: no stream for it";
+            return false;
+        }
+        if (m_lineEnds == LineEnds::AsWritten && _setmode(_fileno(m_temp), _O_BINARY) == -1) {
+            DropTemp();
+            m_failure = "cannot write beside the file: no byte stream for it";
             return false;
         }
         return true;

@@ -480,14 +480,15 @@ bool TableFileAccess::RenderText(CzoTableFile& file, std::string& text)
     return true;
 }
 
-bool TableFileAccess::ReplaceText(CzoTableFile& file, std::string_view text)
+bool TableFileAccess::ReplaceText(CzoTableFile& file, std::string_view text, bool exactBytes)
 {
     CzoTableFile::Impl& impl = *file.m_impl;
     if (!impl.file || impl.readOnly) {
         impl.lastError.Set(!impl.file ? "no file is open" : "the file is open for reading only");
         return false;
     }
-    if (!impl.file->Begin() || !impl.file->Append(text) || !impl.file->Commit()) {
+    const platform::LineEnds ends = exactBytes ? platform::LineEnds::AsWritten : platform::LineEnds::CrLf;
+    if (!impl.file->Begin(ends) || !impl.file->Append(text) || !impl.file->Commit()) {
         impl.lastError.Set(impl.file->Failure());
         return false;
     }

@@ -49,10 +49,11 @@ struct TableFileAccess {
     static bool RenderText(CzoTableFile& file, std::string& text);
 
     // Replaces the open file's content with text in one step, as Save replaces it with
-    // the list's, every LF written as CR LF: for a caller that writes what it composed
-    // itself from a list and must keep lines Save does not write (comments). False,
-    // file untouched, when none is open for writing or a step fails, with the reason.
-    static bool ReplaceText(CzoTableFile& file, std::string_view text);
+    // the list's, every LF written as CR LF unless exactBytes: for a caller that writes
+    // what it composed itself from a list and must keep lines Save does not write
+    // (comments) or line ends it does not write (LF). False, file untouched, when none
+    // is open for writing or a step fails, with the reason.
+    static bool ReplaceText(CzoTableFile& file, std::string_view text, bool exactBytes = false);
 };
 
 }  // namespace kovra::detail

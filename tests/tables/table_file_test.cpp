@@ -79,8 +79,11 @@ TEST(TableFileAccess, ReadsRendersAndReplacesAsOpenAndSaveDo)
     CzoTableFile held;
     ASSERT_TRUE(held.Open("replaced.tbl", true, false));
     ASSERT_TRUE(kovra::detail::TableFileAccess::ReplaceText(held, "// kept\nTABLE X\nBEGIN\nEND\n\n"));
-    held.Close(false);
     EXPECT_EQ(ReadBytes("replaced.tbl"), "// kept\r\nTABLE X\r\nBEGIN\r\nEND\r\n\r\n");
+    // Exact bytes keep LF line ends and a carriage return of the caller's own.
+    ASSERT_TRUE(kovra::detail::TableFileAccess::ReplaceText(held, "TABLE X\nBEGIN\n\ta\r\nEND\n", true));
+    held.Close(false);
+    EXPECT_EQ(ReadBytes("replaced.tbl"), "TABLE X\nBEGIN\n\ta\r\nEND\n");
 
     // A list the format cannot carry is refused alike.
     CzoTableFile refused;

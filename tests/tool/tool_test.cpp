@@ -931,6 +931,8 @@ TEST(Check, FixAppliesTheFixesTheMessagesSpellOutAndLeavesTheRest)
          "\tFile, v.dwg, Valve, V1\r\nEND\r\n\r\n",
          "TABLE MASTER\r\nBEGIN\r\n\tCategory, VALVE, Valves\r\nEND\r\n\r\nTABLE VALVE\r\nBEGIN\r\n"
          "\tFile, v.dwg, Valve, V1\r\nEND\r\n\r\n", ""},
+        // LF line ends stay LF.
+        {"TABLE V\nBEGIN\n\ta.dwg, [S] =< 6\nEND\n\n", "TABLE V\nBEGIN\n\ta.dwg, [S] <= 6\nEND\n\n", ""},
         // What could change a pick otherwise than meant stays a finding.
         {"TABLE V\r\nBEGIN\r\n\tc.dwg, NOT [Type] == \"Plug\" and [S] > 1\r\n\tp.dwg,, [Type] == \"C\"\r\nEND\r\n\r\n",
          "TABLE V\r\nBEGIN\r\n\tc.dwg, NOT [Type] == \"Plug\" && [S] > 1\r\n\tp.dwg, , [Type] == \"C\"\r\nEND\r\n\r\n",
@@ -1498,8 +1500,8 @@ TEST(Fmt, RefusesAFileAHostHoldsAsTheLibraryDoes)
 
 TEST(Fmt, KeepsLineEndsThatAreAllAlike)
 {
-    // The library's layout with LF line ends is formatted; a messy LF file formats to LF
-    // on standard output, and in place only where the library can write it (CR LF).
+    // The library's layout with LF line ends is formatted; a messy LF file formats to LF,
+    // on standard output and in place alike.
     std::string lf = ReadBytes(g_data / "formatted.tbl");
     lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
     Outcome already = KovraWithInput({"fmt", "--check", "-"}, lf);
@@ -1523,9 +1525,11 @@ TEST(Fmt, KeepsLineEndsThatAreAllAlike)
 
     const fs::path copy = Copy("messy.tbl");
     Outcome inPlace = Kovra({"fmt", copy.string()});
-    EXPECT_EQ(inPlace.status, 1);
-    EXPECT_NE(inPlace.out.find("--line-ends=crlf rewrites it"), std::string::npos) << inPlace.out;
-    EXPECT_EQ(ReadBytes(copy), ReadBytes(g_data / "messy.tbl"));
+    EXPECT_EQ(inPlace.status, 0) << inPlace.err;
+    EXPECT_EQ(ReadBytes(copy), messyLf);
+    Outcome toCrLfInPlace = Kovra({"fmt", "--line-ends=crlf", copy.string()});
+    EXPECT_EQ(toCrLfInPlace.status, 0) << toCrLfInPlace.err;
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(g_data / "messy.formatted.tbl"));
 }
 
 TEST(Fmt, ReadsStandardInputAndSeveralFiles)

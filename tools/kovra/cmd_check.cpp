@@ -54,10 +54,6 @@ int FixFile(const std::string& name, FileReport& report, bool diffOnly)
         std::printf("%s", UnifiedDiff(report.bytes, result, report.shown, report.shown + " (fixed)").c_str());
         return kExitNo;
     }
-    if (formatted.lf) {
-        return Fail(kExitUsage, report.shown + ": not fixed: the file has LF line ends and kovra saves CR LF "
-                    "only; kovra fmt --line-ends=crlf rewrites it with CR LF first");
-    }
     std::string failure;
     if (!ReplaceFile(report.path, report.bytes, result, failure)) {
         return Fail(kExitUsage, report.shown + ": not fixed: " + failure);

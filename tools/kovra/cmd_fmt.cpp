@@ -113,12 +113,6 @@ int FormatFile(const std::string& name, const Options& options)
         WriteToStandardOutput(formatted.text);
         return kExitOk;
     }
-    // The library's save writes CR LF line ends, and it is the only way the tool writes.
-    if (formatted.lf) {
-        std::fprintf(messages, "%s: not rewritten: the file has LF line ends and kovra saves CR LF only; "
-                     "--line-ends=crlf rewrites it with CR LF\n", path.c_str());
-        return kExitNo;
-    }
     std::string failure;
     if (!ReplaceFile(input.libraryPath, input.bytes, formatted.text, failure)) {
         return Fail(kExitUsage, path + ": not rewritten: " + failure);

@@ -278,14 +278,7 @@ bool ReplaceFile(const std::string& path, const std::string& expected, const std
         failure = "the file changed while it was being formatted";
         return false;
     }
-    std::string lf;
-    lf.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
-            lf += text[i];
-        }
-    }
-    if (!TableFileAccess::ReplaceText(held, lf)) {
+    if (!TableFileAccess::ReplaceText(held, text, true)) {
         failure = held.GetLastErrorText();
         return false;
     }

@@ -38,9 +38,9 @@ struct Formatted {
 // Formats the bytes of a table file.
 Formatted Format(const std::string& bytes, LineEnds ends);
 
-// Replaces the file at path with text (LF line ends, written as CR LF) through the
-// library's own save, holding the file as the library does (refused while another
-// open denies writing), and only while it still holds expected. False with the reason.
+// Replaces the file at path with exactly the bytes of text through the library's own
+// save, holding the file as the library does (refused while another open denies
+// writing), and only while it still holds expected. False with the reason.
 bool ReplaceFile(const std::string& path, const std::string& expected, const std::string& text,
                  std::string& failure);
 
