@@ -2,7 +2,22 @@
 // the tests use it. KovraSimulator.load() gives a Promise of an object whose
 // pick(tableBytes, component, values[, {utf8}]) runs the library's own pick on a
 // defaults table and gives its trace as a plain object ({error, detail} when the table
-// cannot be read or holds no such component).
+// cannot be read or holds no such component):
+//   status     "matched", "no-values" or "no-match"
+//   rule, file the 0-based rule picked (-1 for none) and its drawing (null for none)
+//   doubtful   whether the pick deserves a second look
+//   rules      each rule tried, in order: {outcome ("holds", "false", "no-value",
+//              "no-left-operand", "no-right-operand", "unreadable-operand",
+//              "blank-alone", "no-result-number", "not-read"), result, couldHold,
+//              value (the index in values of the parameter that caused the outcome, -1
+//              for none), cause (the condition's text at the cause, or null),
+//              condition, file}
+//   values     each parameter spelling the rules use: {name, state ("found",
+//              "number-with-text", "bare-word", "not-found", "other-case",
+//              "no-assignment", "empty", "unterminated", "no-name"), kind ("number",
+//              "string", "blank" or null), number, string, written, assignedName}
+//   assignments each piece of the values text: {state ("used", "unknown",
+//              "other-case", "no-equals"), name, value, text}
 (function (root) {
   'use strict';
   var factory = KovraSimulatorModule;  // emscripten's module factory, defined above
