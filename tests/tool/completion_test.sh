@@ -24,3 +24,9 @@ expect() {
 expect "$(complete_words kovra ch)" "check" "kovra ch"
 expect "$(complete_words kovra fmt --line)" "--line-ends=crlf --line-ends=lf" "kovra fmt --line"
 expect "$(complete_words kovra help bare)" "bare-word" "kovra help bare"
+expect "$(complete_words kovra rep)" "report" "kovra rep"
+# After -o, report completes folders only.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir "$scratch/site-dir" && touch "$scratch/site-file"
+expect "$(cd "$scratch" && complete_words kovra report d.tbl -o site)" "site-dir" "kovra report d.tbl -o site"

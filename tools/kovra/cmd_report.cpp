@@ -31,7 +31,7 @@ constexpr std::size_t kFileRuleEvaluations = 10000000;
 constexpr std::size_t kLeastValueSets = 8;
 
 // Threads that write component pages, and the components it takes to start another.
-constexpr unsigned kMostWorkers = 4;
+constexpr unsigned kMostWorkers = 6;
 constexpr std::size_t kComponentsAWorker = 64;
 
 struct ReportArgs {

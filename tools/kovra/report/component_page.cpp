@@ -15,6 +15,8 @@ constexpr std::size_t kMostSimulatedTable = 600000;
 constexpr std::size_t kPageFrameBytes = 200000;
 constexpr std::size_t kLongestName = 1000;  // the reader takes a line of 999 characters
 constexpr std::size_t kLeastRowBytes = 500000;
+constexpr std::size_t kMostOptions = 50;  // values offered for a parameter's input
+constexpr std::size_t kLongestOption = 200;
 
 std::string Number(long long n)
 {
@@ -177,7 +179,7 @@ std::string GapsHtml(const ComponentFacts& facts, const GapsAndOverlaps& found, 
 }
 
 std::string SimulateHtml(const ReportModel& model, const ComponentFacts& facts, const std::string& table,
-                         bool simulator)
+                         const std::vector<ComparedLiterals>& literals, bool simulator)
 {
     const bool utf8 = model.check.source.utf8;
     std::string html = "<section id=\"simulate\">\n<h2>Simulate</h2>\n";
@@ -189,11 +191,26 @@ std::string SimulateHtml(const ReportModel& model, const ComponentFacts& facts, 
         return html + "<p class=\"no-simulator\">This component is too large to simulate in the page; "
                       "<code>kovra pick</code> gives the answer.</p>\n</section>\n";
     }
+    // Each input offers the values the conditions compare its parameter with.
     html += "<div class=\"sim-inputs\">\n";
-    for (const std::string& parameter : facts.parameters) {
-        const std::string name = HtmlText(parameter, utf8);
-        html += "<label>" + name + " <input type=\"text\" data-parameter=\"" + name +
-                "\" autocomplete=\"off\" spellcheck=\"false\"></label>\n";
+    for (std::size_t p = 0; p < facts.parameters.size(); ++p) {
+        const std::string name = HtmlText(facts.parameters[p], utf8);
+        const std::string list = "values-" + Number(static_cast<long long>(p + 1));
+        html += "<label>" + name + " <input type=\"text\" data-parameter=\"" + name + "\" list=\"" + list +
+                "\" autocomplete=\"off\" spellcheck=\"false\"></label>\n<datalist id=\"" + list + "\">";
+        std::size_t options = 0;
+        auto offer = [&](const std::string& value) {
+            if (value.size() <= kLongestOption && options++ < kMostOptions) {
+                html += "<option value=\"" + HtmlText(value, utf8) + "\">";
+            }
+        };
+        for (const auto& number : literals[p].numbers) {
+            offer(number.second);
+        }
+        for (const std::string& text : literals[p].strings) {
+            offer(text);
+        }
+        html += "</datalist>\n";
     }
     html += "</div>\n<label for=\"sim-values\">Values</label>\n"
             "<textarea id=\"sim-values\" rows=\"2\" spellcheck=\"false\"></textarea>\n"
@@ -255,6 +272,7 @@ bool WriteComponentPages(SiteFolder& site, const ReportModel& model, ComponentFa
     const bool simulated = !table.empty() && table.size() <= kMostSimulatedTable;
     const std::string json = simulated ? ComponentJson(model, facts, table) : std::string();
     const GapsAndOverlaps found = FindGapsAndOverlaps(*facts.component, outlines, facts.parameters, settings.search);
+    const std::vector<ComparedLiterals> literals = LiteralsOf(outlines, facts.parameters);
     // The rows first, to know where the page splits: each part has the rest of the page
     // too (its head, the Simulate panel and the table for it), the first the gaps.
     const std::size_t rest = json.size() + kPageFrameBytes + 2 * facts.parameters.size() * kLongestName;
@@ -317,7 +335,7 @@ bool WriteComponentPages(SiteFolder& site, const ReportModel& model, ComponentFa
             std::string().swap(rows[next]);
         }
         file->Write("</tbody>\n</table>\n</section>\n");
-        file->Write(SimulateHtml(model, facts, table, settings.simulator));
+        file->Write(SimulateHtml(model, facts, table, literals, settings.simulator));
         if (p == 1) {
             file->Write(gaps);
         }

@@ -66,58 +66,40 @@ struct ParameterCandidates {
 std::vector<ParameterCandidates> Candidates(const std::vector<ConditionOutline>& rules,
                                             const std::vector<std::string>& parameters)
 {
-    std::vector<std::map<double, std::string>> numbers(parameters.size());
-    std::vector<std::set<std::string>> strings(parameters.size());
-    for (const ConditionOutline& outline : rules) {
-        for (const OutlineNode& node : outline.nodes) {
-            const OutlineNode* param = nullptr;
-            const OutlineNode* value = nullptr;
-            if (!ComparedOperands(outline, node, param, value)) {
-                continue;
-            }
-            for (std::size_t p = 0; p < parameters.size(); ++p) {
-                if (!EqualFolded(parameters[p], param->param)) {
-                    continue;
-                }
-                if (value->type == NODE_NUMERIC) {
-                    numbers[p].emplace(value->number, value->text.substr(0, value->numberLength));
-                } else if (value->type & NODE_STRING) {
-                    strings[p].insert(value->string);
-                }
-            }
-        }
-    }
+    const std::vector<ComparedLiterals> literals = LiteralsOf(rules, parameters);
     std::vector<ParameterCandidates> all(parameters.size());
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         ParameterCandidates& c = all[p];
-        std::vector<std::pair<double, std::string>> literals(numbers[p].begin(), numbers[p].end());
-        literals = Spread(literals, kMostLiterals);
+        const std::vector<std::pair<double, std::string>> numbers =
+            Spread(std::vector<std::pair<double, std::string>>(literals[p].numbers.begin(), literals[p].numbers.end()),
+                   kMostLiterals);
+        const std::set<std::string>& strings = literals[p].strings;
         std::vector<Candidate> sorted;
-        for (std::size_t i = 0; i < literals.size(); ++i) {
+        for (std::size_t i = 0; i < numbers.size(); ++i) {
             if (i == 0) {
-                sorted.push_back({NumberText(literals[i].first - 1.0), true, literals[i].first - 1.0});
+                sorted.push_back({NumberText(numbers[i].first - 1.0), true, numbers[i].first - 1.0});
             } else {
-                const double between = literals[i - 1].first / 2 + literals[i].first / 2;
+                const double between = numbers[i - 1].first / 2 + numbers[i].first / 2;
                 sorted.push_back({NumberText(between), true, between});
             }
-            sorted.push_back({literals[i].second, true, literals[i].first});
-            if (i + 1 == literals.size()) {
-                sorted.push_back({NumberText(literals[i].first + 1.0), true, literals[i].first + 1.0});
+            sorted.push_back({numbers[i].second, true, numbers[i].first});
+            if (i + 1 == numbers.size()) {
+                sorted.push_back({NumberText(numbers[i].first + 1.0), true, numbers[i].first + 1.0});
             }
         }
         for (Candidate& candidate : sorted) {
             c.numberAt.emplace(candidate.number, c.values.size());
             c.values.push_back(std::move(candidate));
         }
-        for (const std::string& s : Spread(std::vector<std::string>(strings[p].begin(), strings[p].end()), kMostLiterals)) {
+        for (const std::string& s : Spread(std::vector<std::string>(strings.begin(), strings.end()), kMostLiterals)) {
             c.stringAt.emplace(s, c.values.size());
             c.values.push_back({"\"" + s + "\""});
         }
         // A string no rule names, where the parameter is compared with strings.
         c.otherString = c.values.size();
-        if (!strings[p].empty()) {
+        if (!strings.empty()) {
             std::string other = "other";
-            while (strings[p].count(other)) {
+            while (strings.count(other)) {
                 other += "~";
             }
             c.values.push_back({"\"" + other + "\""});
@@ -212,6 +194,32 @@ std::string ValuesText(const std::vector<std::size_t>& set, const std::vector<st
 }
 
 }  // namespace
+
+std::vector<ComparedLiterals> LiteralsOf(const std::vector<ConditionOutline>& rules,
+                                         const std::vector<std::string>& parameters)
+{
+    std::vector<ComparedLiterals> literals(parameters.size());
+    for (const ConditionOutline& outline : rules) {
+        for (const OutlineNode& node : outline.nodes) {
+            const OutlineNode* param = nullptr;
+            const OutlineNode* value = nullptr;
+            if (!ComparedOperands(outline, node, param, value)) {
+                continue;
+            }
+            for (std::size_t p = 0; p < parameters.size(); ++p) {
+                if (!EqualFolded(parameters[p], param->param)) {
+                    continue;
+                }
+                if (value->type == NODE_NUMERIC) {
+                    literals[p].numbers.emplace(value->number, value->text.substr(0, value->numberLength));
+                } else if (value->type & NODE_STRING) {
+                    literals[p].strings.insert(value->string);
+                }
+            }
+        }
+    }
+    return literals;
+}
 
 GapsAndOverlaps FindGapsAndOverlaps(CKovraComponent& component, const std::vector<ConditionOutline>& rules,
                                     const std::vector<std::string>& parameters, const SearchBounds& bounds)

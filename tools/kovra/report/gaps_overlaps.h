@@ -5,6 +5,8 @@
 // rules both hold. Candidate values come from the literals each parameter is compared
 // with; the library decides every candidate through its pick trace, all rules traced.
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,16 @@ struct GapsAndOverlaps {
     bool exhaustive = false;        // every combination of the candidates was tried
     bool traced = true;             // false when the library could not trace a pick
 };
+
+// The values a parameter is compared with over a component's rules.
+struct ComparedLiterals {
+    std::map<double, std::string> numbers;  // each number with its text as written
+    std::set<std::string> strings;          // without their quotes
+};
+
+// The literals of each parameter (matched A-Z folded) in the rules' conditions.
+std::vector<ComparedLiterals> LiteralsOf(const std::vector<ConditionOutline>& rules,
+                                         const std::vector<std::string>& parameters);
 
 // Limits of the work for one component.
 struct SearchBounds {

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <mutex>
-#include <random>
 #include <regex>
 #include <set>
 #include <system_error>
@@ -10,6 +9,7 @@
 #include "native_path.h"
 
 #ifdef _WIN32
+#include <random>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -39,6 +39,12 @@ bool IsReportFileName(const std::string& name)
     return std::regex_match(name, names);
 }
 
+}  // namespace
+
+#ifdef _WIN32
+
+namespace {
+
 std::string TemporaryName(const std::string& name)
 {
     thread_local std::mt19937_64 random{std::random_device{}()};
@@ -49,8 +55,6 @@ std::string TemporaryName(const std::string& name)
 }
 
 }  // namespace
-
-#ifdef _WIN32
 
 struct SiteFolder::Impl {
     fs::path root;
@@ -262,64 +266,51 @@ std::unique_ptr<SiteFile> SiteFolder::Create(const std::string& name, std::strin
 {
     std::string base;
     const int folder = m_impl->FolderOf(name, base);
-    for (int attempt = 0; folder >= 0 && attempt < 16; ++attempt) {
-        // A new file goes straight into its place; one that replaces another is written
-        // aside and renamed over it.
-        const std::string temporary = attempt == 0 ? name : TemporaryName(name);
-        std::string temporaryBase;
-        m_impl->FolderOf(temporary, temporaryBase);
-        const int fd = openat(folder, temporaryBase.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
+    int fd = folder < 0 ? -1 : openat(folder, base.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        // An earlier report's file is written over where it stands: a regular file that
+        // no link leads to and that has no other name.
+        fd = openat(folder, base.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat info {};
+        if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+            why = "exists and is not a regular file";
+        } else if (!m_impl->earlier && base != kMarkName) {
+            why = "exists and is not a file of an earlier report";
+        } else if (ftruncate(fd, 0) != 0) {
+            why = "cannot be written";
+        } else {
+            why.clear();
+        }
+        if (!why.empty()) {
+            if (fd >= 0) {
+                close(fd);
             }
-            break;
+            return nullptr;
         }
-        std::FILE* stream = fdopen(fd, "wb");
-        if (!stream) {
-            close(fd);
-            unlinkat(folder, temporaryBase.c_str(), 0);
-            break;
-        }
-        return std::unique_ptr<SiteFile>(new SiteFile(*this, name, temporary, stream));
     }
-    why = "cannot be created";
-    return nullptr;
+    std::FILE* stream = fd < 0 ? nullptr : fdopen(fd, "wb");
+    if (!stream) {
+        if (fd >= 0) {
+            close(fd);
+            unlinkat(folder, base.c_str(), 0);
+        }
+        why = "cannot be created";
+        return nullptr;
+    }
+    return std::unique_ptr<SiteFile>(new SiteFile(*this, name, name, stream));
 }
 
 bool SiteFile::Commit(std::string& why)
 {
     const bool written = std::fflush(m_stream) == 0 && !std::ferror(m_stream);
-    std::fclose(m_stream);
+    const bool closed = std::fclose(m_stream) == 0;
     m_stream = nullptr;
-    std::string base;
-    std::string temporaryBase;
-    const int folder = m_folder.m_impl->FolderOf(m_name, base);
-    m_folder.m_impl->FolderOf(m_temporary, temporaryBase);
-    if (m_temporary == m_name) {
-        if (written) {
-            m_folder.Written(m_name);
-            return true;
-        }
-        why = "cannot be written";
-        unlinkat(folder, base.c_str(), 0);
-        return false;
-    }
-    struct stat info {};
-    const bool exists = fstatat(folder, base.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-    if (!written) {
-        why = "cannot be written";
-    } else if (exists && !S_ISREG(info.st_mode)) {
-        why = "exists and is not a regular file";
-    } else if (exists && !m_folder.m_impl->earlier && base != kMarkName) {
-        why = "exists and is not a file of an earlier report";
-    } else if (renameat(folder, temporaryBase.c_str(), folder, base.c_str()) != 0) {
-        why = "cannot be replaced";
-    } else {
+    if (written && closed) {
         m_folder.Written(m_name);
         return true;
     }
-    unlinkat(folder, temporaryBase.c_str(), 0);
+    why = "cannot be written";
+    m_folder.RemoveFile(m_name);
     return false;
 }
 
@@ -327,9 +318,7 @@ SiteFile::~SiteFile()
 {
     if (m_stream) {
         std::fclose(m_stream);
-        std::string base;
-        const int folder = m_folder.m_impl->FolderOf(m_temporary, base);
-        unlinkat(folder, base.c_str(), 0);
+        m_folder.RemoveFile(m_name);
     }
 }
 
@@ -361,8 +350,8 @@ void SiteFolder::RemoveEarlierPages()
         for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
             const std::string name = (*folder ? std::string(folder) + "/" : std::string()) +
                                      NameOfPath(it->path().filename());
-            if (it->symlink_status(error).type() == fs::file_type::regular && IsReportFileName(name) &&
-                !m_impl->written.count(name)) {
+            if (!m_impl->written.count(name) && it->symlink_status(error).type() == fs::file_type::regular &&
+                IsReportFileName(name)) {
                 stale.push_back(name);
             }
         }

@@ -1,11 +1,11 @@
 #ifndef KOVRA_TOOL_REPORT_SITE_FOLDER_H
 #define KOVRA_TOOL_REPORT_SITE_FOLDER_H
 
-// The folder a report is written into. Each file is written under a new name of its
-// own (created exclusively, private, no link followed) and then renamed over its place,
-// so a page is either the old one or the whole new one. A file that is already there
-// is replaced only when it is a regular file and the folder holds an earlier report
-// (its mark file); anything else there is left alone and the write refused.
+// The folder a report is written into. A new file is created exclusively, private, no
+// link followed. A file that is already there is written over only when it is a
+// regular file (no link, no second name) and the folder holds an earlier report (its
+// mark file); anything else there is left alone and the write refused. On Windows the
+// new bytes are written aside and renamed over the old file.
 
 #include <cstdio>
 #include <filesystem>
