@@ -24,8 +24,8 @@
   var loading = null;
 
   // The library reads 8-bit text: a table that is UTF-8 (or that options.utf8 says is)
-  // is taken as UTF-8, any other as Latin-1, and the component name and values go in
-  // the same encoding.
+  // is taken as UTF-8, any other as Windows-1252, as the report's pages show it, and the
+  // component name and values go in the same encoding.
   function isUtf8(bytes) {
     try {
       new TextDecoder('utf-8', {fatal: true}).decode(bytes);
@@ -35,21 +35,39 @@
     }
   }
 
-  function latin1Bytes(text) {
-    var bytes = new Uint8Array(text.length + 1);
-    for (var i = 0; i < text.length; ++i) {
-      var code = text.charCodeAt(i);
-      bytes[i] = code < 0x100 ? code : 0x3f;  // '?' for what Latin-1 cannot hold
-    }
-    return bytes;
+  // Windows-1252's characters for 0x80 to 0x9F (the five bytes it leaves undefined
+  // stand for themselves); the other bytes are Latin-1's. Written out, since node's
+  // TextDecoder reads "windows-1252" as Latin-1.
+  var kHigh = [0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178];
+  var windows1252Bytes = null;  // each character's byte, made on first use
+
+  function windows1252Char(byte) {
+    return String.fromCharCode(byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte);
   }
 
-  function latin1Text(bytes) {
+  function windows1252Decode(bytes) {
     var text = '';
-    for (var i = 0; i < bytes.length; i += 0x2000) {
-      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x2000));
+    for (var i = 0; i < bytes.length; ++i) {
+      text += windows1252Char(bytes[i]);
     }
     return text;
+  }
+
+  function windows1252Encode(text) {
+    if (!windows1252Bytes) {
+      windows1252Bytes = new Map();
+      for (var b = 0; b < 256; ++b) {
+        windows1252Bytes.set(windows1252Char(b), b);
+      }
+    }
+    var bytes = new Uint8Array(text.length + 1);
+    for (var i = 0; i < text.length; ++i) {
+      var byte = windows1252Bytes.get(text[i]);
+      bytes[i] = byte === undefined ? 0x3f : byte;  // '?' for what the code page cannot hold
+    }
+    return bytes;
   }
 
   function zeroTerminated(bytes) {
@@ -68,7 +86,7 @@
       pick: function (tableBytes, component, values, options) {
         var utf8 = options && typeof options.utf8 === 'boolean' ? options.utf8 : isUtf8(tableBytes);
         var encode = utf8 ? function (text) { return zeroTerminated(new TextEncoder().encode(text)); }
-                          : latin1Bytes;
+                          : windows1252Encode;
         var table = copyIn(tableBytes);
         var name = copyIn(encode(String(component)));
         var text = copyIn(encode(String(values)));
@@ -79,7 +97,7 @@
             ++end;
           }
           var bytes = module.HEAPU8.subarray(json, end);
-          return JSON.parse(utf8 ? new TextDecoder('utf-8').decode(bytes) : latin1Text(bytes));
+          return JSON.parse(utf8 ? new TextDecoder('utf-8').decode(bytes) : windows1252Decode(bytes));
         } finally {
           module._free(table);
           module._free(name);

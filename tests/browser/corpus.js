@@ -122,9 +122,18 @@ function nativePick(tool, defaults, component, values) {
   return {rule, file};
 }
 
-// A byte string (one char a byte) as the text it is in the file's encoding.
+// Windows-1252 from 0x80 to 0x9F, as a browser decodes it (node reads it as Latin-1).
+const kWindows1252High = [0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+  0x0160, 0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013,
+  0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178];
+
+// A byte string (one char a byte) as the text it is in the file's encoding: UTF-8, or
+// else Windows-1252, as the report's pages show it and a user types it.
 function decoder(utf8) {
-  return (text) => Buffer.from(text, 'latin1').toString(utf8 ? 'utf8' : 'latin1');
+  if (utf8) {
+    return (text) => Buffer.from(text, 'latin1').toString('utf8');
+  }
+  return (text) => text.replace(/[\x80-\x9f]/g, (c) => String.fromCharCode(kWindows1252High[c.charCodeAt(0) - 0x80]));
 }
 
 function isUtf8(bytes) {
