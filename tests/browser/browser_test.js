@@ -33,7 +33,7 @@ function writeReport(tool, simulator, defaults, folder, tree) {
 }
 
 // A page of the report that fails the test on any console error, uncaught exception or
-// request for anything but a file of folder.
+// request for anything but a file of folder, or any dialog.
 async function openPage(context, folder, problems) {
   const page = await context.newPage();
   const root = pathToFileURL(folder).href + '/';
@@ -43,6 +43,11 @@ async function openPage(context, folder, problems) {
     }
   });
   page.on('pageerror', (error) => problems.push(`${page.url()}: ${error.message}`));
+  // A script that a hostile name smuggled in would show itself by its alert.
+  page.on('dialog', (dialog) => {
+    problems.push(`${page.url()}: a ${dialog.type()} dialog: ${dialog.message()}`);
+    dialog.dismiss();
+  });
   page.on('request', (request) => {
     if (!request.url().startsWith(root)) {
       problems.push(`${page.url()}: request for ${request.url()}`);
