@@ -1,7 +1,7 @@
 // kovra report of a defaults file of 100,000 components × 10 rules (73 MB): every page
 // written, against kovra check of the same bytes (the peer: the report runs that
 // check and adds the pages), side by side in one run. Run from a scratch folder with
-// about 1.5 GB free: the report goes into ./report_bench_site.
+// about 2 GB free: the report goes into ./report_bench_site.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -49,6 +49,7 @@ bool ParseReportArgs(const std::vector<std::string>& args, ReportArgs& out)
     std::vector<std::string> positional;
     bool flagsEnded = false;
     bool inCases = false;
+    bool sawCases = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool isOption = !flagsEnded && arg.size() > 1 && arg[0] == '-';
@@ -70,6 +71,7 @@ bool ParseReportArgs(const std::vector<std::string>& args, ReportArgs& out)
                 out.cases.push_back(arg.substr(equals + 1));
             }
             inCases = true;
+            sawCases = true;
             continue;
         }
         if (!target) {
@@ -95,6 +97,16 @@ bool ParseReportArgs(const std::vector<std::string>& args, ReportArgs& out)
         return false;
     }
     out.defaults = positional[0];
+    if (sawCases && out.cases.empty()) {
+        UsageError(kReportCommand, "--cases needs a cases file");
+        return false;
+    }
+    const std::size_t fromInput = static_cast<std::size_t>(std::count(out.cases.begin(), out.cases.end(), "-")) +
+                                  (out.defaults == "-") + (out.tree == "-");
+    if (fromInput > 1) {
+        UsageError(kReportCommand, "standard input can be only one of the files");
+        return false;
+    }
     return true;
 }
 

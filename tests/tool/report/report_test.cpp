@@ -41,19 +41,43 @@ struct Outcome {
     std::string err;
 };
 
-// Runs kovra with the arguments (none holds a quote), capturing both streams.
+#ifdef _WIN32
+// One argument as the C runtime of the program splits its command line: \" is a quote
+// inside an argument, and backslashes only count before a quote.
+std::string Quote(const std::string& arg)
+{
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+        } else if (c == '"') {
+            out.append(backslashes + 1, '\\');
+            backslashes = 0;
+        } else {
+            backslashes = 0;
+        }
+        out += c;
+    }
+    out.append(backslashes, '\\');
+    return out + "\"";
+}
+#endif
+
+// Runs kovra with the arguments, capturing both streams.
 Outcome Kovra(const std::vector<std::string>& args)
 {
     std::fflush(stdout);
     std::fflush(stderr);
 #ifdef _WIN32
-    // Spawned directly: cmd.exe would read the arguments by rules of its own.
-    std::vector<std::string> quoted{"\"" + g_kovra + "\""};
+    // Spawned directly, with UTF-8 arguments handed over wide: cmd.exe would read them
+    // by rules of its own, and this program's code page need not be UTF-8.
+    std::vector<std::wstring> quoted{fs::u8path(Quote(g_kovra)).wstring()};
     for (const std::string& arg : args) {
-        quoted.push_back("\"" + arg + "\"");
+        quoted.push_back(fs::u8path(Quote(arg)).wstring());
     }
-    std::vector<const char*> argv;
-    for (const std::string& arg : quoted) {
+    std::vector<const wchar_t*> argv;
+    for (const std::wstring& arg : quoted) {
         argv.push_back(arg.c_str());
     }
     argv.push_back(nullptr);
@@ -65,15 +89,22 @@ Outcome Kovra(const std::vector<std::string>& args)
     _dup2(err, 2);
     _close(out);
     _close(err);
-    const int status = static_cast<int>(_spawnv(_P_WAIT, g_kovra.c_str(), argv.data()));
+    const int status = static_cast<int>(_wspawnv(_P_WAIT, fs::u8path(g_kovra).wstring().c_str(), argv.data()));
     _dup2(savedOut, 1);
     _dup2(savedErr, 2);
     _close(savedOut);
     _close(savedErr);
 #else
-    std::string command = "'" + g_kovra + "'";
+    auto quote = [](const std::string& arg) {
+        std::string out = "'";
+        for (char c : arg) {
+            out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        }
+        return out + "'";
+    };
+    std::string command = quote(g_kovra);
     for (const std::string& arg : args) {
-        command += " '" + arg + "'";
+        command += " " + quote(arg);
     }
     const int raw = std::system((command + " > report.out 2> report.err < /dev/null").c_str());
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -428,6 +459,8 @@ TEST(ReportUsage, BadArgumentsAreRefused)
         {{"report", Corpus("names.tbl"), "--tre", Corpus("names-tree.tbl"), "-o", out.string()},
          "unknown option --tre (did you mean --tree?)"},
         {{"report", Corpus("names.tbl"), "-o"}, "-o needs a value"},
+        {{"report", Corpus("names.tbl"), "--cases", "-o", out.string()}, "--cases needs a cases file"},
+        {{"report", "-", "--cases", "-", "-o", out.string()}, "standard input can be only one of the files"},
         {{"report", Corpus("missing.tbl"), "-o", out.string()}, "missing.tbl: no such file"},
         {{"report", Corpus("names.tbl"), "--cases", Corpus("missing.cases"), "-o", out.string()},
          "missing.cases: no such file"},

@@ -250,6 +250,9 @@ GapsAndOverlaps FindGapsAndOverlaps(CKovraComponent& component, const std::vecto
         std::set<std::vector<std::size_t>> seen;
         std::vector<std::vector<std::size_t>> seeds;
         for (const ConditionOutline& outline : rules) {
+            if (seeds.size() == most) {
+                break;
+            }
             std::vector<std::size_t> seed = Seed(outline, parameters, candidates);
             if (seen.insert(seed).second) {
                 seeds.push_back(seed);
