@@ -163,8 +163,10 @@ async function main() {
       const page = await openPage(context, folder, problems);
       const tables = componentTables(fs.readFileSync(defaults));
       const decode = decoder(isUtf8(fs.readFileSync(defaults)));
-      await checkIndex(page, path.join(folder, 'index.html'), tables.map((t) => decode(t.name.toString('latin1'))));
+      const index = path.join(folder, 'index.html');
+      await goTo(page, index);
       await page.screenshot({path: path.join(screenshots, `${stem}-index.png`), fullPage: true});
+      await checkIndex(page, index, tables.map((t) => decode(t.name.toString('latin1'))));
       if (tree) {
         await goTo(page, path.join(folder, 'tree.html'));
         await page.screenshot({path: path.join(screenshots, `${stem}-tree.png`), fullPage: true});
