@@ -192,6 +192,10 @@ async function main() {
           await page.fill('#simulate input[data-parameter="Type"]', 'Ball');
           await page.fill('#simulate input[data-parameter="Size"]', '2');
           assert.strictEqual(await page.getAttribute('#sim-result', 'data-rule'), '5');
+          const explained = await page.textContent('#sim-result');
+          assert.match(explained, /values received: Type = "Ball", Size = 2, Rating: no value/);
+          assert.match(explained, /rule 5 cannot be evaluated: Rating is not in the values text/);
+          assert.match(await page.getAttribute('tr.rule[data-rule="4"]', 'class'), /\boutcome-no-value\b/);
           await page.evaluate(() => document.querySelector('h1').scrollIntoView());
           await page.screenshot({path: path.join(screenshots, `${stem}-simulate.png`)});
         }

@@ -135,6 +135,20 @@
     return list;
   }
 
+  // What each parameter the rules use received, as the library read it.
+  function received(result) {
+    return "values received: " + result.values.map(function (value) {
+      var name = value.name ? value.name : "[]";
+      if (value.kind === "number") {
+        return name + " = " + value.number;
+      }
+      if (value.kind === "string") {
+        return name + " = \"" + value.string + "\"";
+      }
+      return name + (value.kind === "blank" ? " = BLANK" : ": no value");
+    }).join(", ");
+  }
+
   function markRows(result) {
     Array.prototype.forEach.call(document.querySelectorAll("tr.rule"), function (row) {
       outcomeClasses.forEach(function (c) { row.classList.remove(c); });
@@ -168,6 +182,9 @@
       headline.textContent = result.status === "no-values" ? "No values given: no rule is tried." : "No rule holds.";
     }
     output.appendChild(headline);
+    if (result.values.length) {
+      output.appendChild(element("p", "sim-received", received(result)));
+    }
     var notes = warnings(result);
     if (notes.length) {
       var warningList = element("ul", "sim-warnings");
