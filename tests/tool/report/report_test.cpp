@@ -168,6 +168,15 @@ std::string Unescaped(std::string text)
     return text;
 }
 
+std::size_t CountOf(const std::string& text, const std::string& needle)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
 std::string FromBase64(const std::string& text)
 {
     const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -420,8 +429,23 @@ TEST(ReportSize, BigTablesAreSplitIntoPagesOfBoundedSize)
         text += "TABLE C" + std::to_string(c) + "\r\nBEGIN\r\n\tc.dwg, [Size] > 1\r\nEND\r\n";
     }
     WriteBytes(scratch / "big.tbl", text);
+    // A tree of 40,000 drawings, whose page is cut.
+    std::string tree = "TABLE MASTER\r\nBEGIN\r\n";
+    for (int c = 0; c < 40; ++c) {
+        tree += "\tCategory, CAT" + std::to_string(c) + ", Category " + std::to_string(c) + "\r\n";
+    }
+    tree += "END\r\n";
+    for (int c = 0; c < 40; ++c) {
+        tree += "TABLE CAT" + std::to_string(c) + "\r\nBEGIN\r\n";
+        for (int f = 0; f < 1000; ++f) {
+            tree += "\tFile, d" + std::to_string(c * 1000 + f) + ".dwg, Drawing " + std::to_string(f) + ", D\r\n";
+        }
+        tree += "END\r\n";
+    }
+    WriteBytes(scratch / "tree.tbl", tree);
     const fs::path site = scratch / "site";
-    const Outcome run = Kovra({"report", (scratch / "big.tbl").string(), "-o", site.string()});
+    const Outcome run = Kovra({"report", (scratch / "big.tbl").string(), "--tree", (scratch / "tree.tbl").string(),
+                               "-o", site.string()});
     ASSERT_EQ(run.status, 0) << run.err;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(site)) {
         EXPECT_LE(entry.is_regular_file() ? entry.file_size() : 0u, 2000000u) << entry.path();
@@ -430,6 +454,11 @@ TEST(ReportSize, BigTablesAreSplitIntoPagesOfBoundedSize)
     EXPECT_TRUE(fs::exists(site / "components" / "1-3.html"));
     EXPECT_TRUE(fs::exists(site / "components" / "2.html"));
     EXPECT_TRUE(fs::exists(site / "index-3.html"));
+    // The tree page is cut where it would grow too big, its open levels closed.
+    const std::string treePage = ReadBytes(site / "tree.html");
+    EXPECT_NE(treePage.find("The tree is cut here"), std::string::npos);
+    EXPECT_EQ(CountOf(treePage, "<details"), CountOf(treePage, "</details>"));
+    EXPECT_EQ(CountOf(treePage, "<ul"), CountOf(treePage, "</ul>"));
     // Every rule is on one part or another, once.
     std::string rows;
     for (int part = 1; fs::exists(site / "components" / ("1-" + std::to_string(part) + ".html")); ++part) {

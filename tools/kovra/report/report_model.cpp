@@ -139,12 +139,18 @@ bool LoadReportModel(const std::string& defaultsPath, const std::vector<std::str
         return false;
     }
     // The library reads the file while the checker checks its bytes: the two share nothing.
-    std::thread checker([&model] { CheckBytes(model.defaults.input.shown, model.defaults.input.bytes, "", model.check); });
+    std::thread checker([&model] {
+        CheckBytes(model.defaults.input.shown, model.defaults.input.bytes, "", model.check);
+        // A copy of the input's bytes and the lines of the file: the pages use neither.
+        std::string().swap(model.check.bytes);
+        std::vector<PhysicalLine>().swap(model.check.source.lines);
+    });
     const bool opened = OpenLoadedDefaults(model.defaults);
     checker.join();
     if (!opened) {
         return false;
     }
+    std::vector<PhysicalLine>().swap(model.defaults.source.lines);
     model.name = ShownFileName(model.defaults.input);
     const std::string& bytes = model.defaults.input.bytes;
     model.lineStarts.push_back(0);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::size_t kMostListed = 2000;  // drawings or rules listed in each cross-check
 constexpr int kOpenLevels = 2;             // categories shown open down to this depth
+constexpr std::size_t kMostTreeBytes = 1200000;  // the tree's part of the page
 
 std::string Text(const char* text)
 {
@@ -134,7 +135,20 @@ bool WriteTreePage(SiteFolder& site, const ReportModel& model, const std::string
 
     std::string body = "<section id=\"tree\">\n<h2>Tree</h2>\n<ul class=\"tree\">\n";
     int depth = 0;
-    for (KovraNodeHandle node = root; node;) {
+    std::size_t flushed = 0;
+    int shown = 0;
+    bool cut = false;
+    for (KovraNodeHandle node = root; node; ++shown) {
+        if (flushed + body.size() > kMostTreeBytes) {
+            // The rest would make the page too big: the open levels are closed and the cut said.
+            for (; depth > 0; --depth) {
+                body += "</ul>\n</details></li>\n";
+            }
+            body += "</ul>\n<p class=\"more\">The tree is cut here, to keep the page small: " +
+                    Number(categories + drawings + 1 - shown) + " more items; <code>kovra tree</code> prints them all.</p>\n";
+            cut = true;
+            break;
+        }
         const CKovraTreeNode item = tree.GetNodeItem(node);
         const std::string name = HtmlText(node == root ? frame.treeName : Text(item.GetDisplayName()), utf8);
         const std::string key = HtmlText(Text(item.GetKey()), utf8);
@@ -156,6 +170,7 @@ bool WriteTreePage(SiteFolder& site, const ReportModel& model, const std::string
         }
         if (body.size() > 65536) {
             page->Write(body);
+            flushed += body.size();
             body.clear();
         }
         if (child) {
@@ -169,7 +184,7 @@ bool WriteTreePage(SiteFolder& site, const ReportModel& model, const std::string
         }
         depth -= climbed;
     }
-    body += "</ul>\n</section>\n";
+    body += cut ? "</section>\n" : "</ul>\n</section>\n";
     page->Write(body);
     page->Write(PageFoot(pageFrame, {"report.js"}));
     return page->Commit(why);
