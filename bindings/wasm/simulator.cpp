@@ -263,8 +263,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kovra_simulate(const std::uint8_t* b
     int status = 0, rule = -1, doubtful = 0;
     const char* file = nullptr;
     kovra_pick_trace_pick(simulator.trace, &status, &rule, &file, &doubtful);
+    const char* componentName = nullptr;
+    kovra_component_name(component, &componentName);
     std::string& json = simulator.json;
     json = "{";
+    AppendKey(json, "component");
+    AppendString(json, componentName);
     AppendKey(json, "status");
     AppendString(json, NameOf(kStatuses, status));
     AppendKey(json, "rule");

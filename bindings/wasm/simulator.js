@@ -3,6 +3,7 @@
 // pick(tableBytes, component, values[, {utf8}]) runs the library's own pick on a
 // defaults table and gives its trace as a plain object ({error, detail} when the table
 // cannot be read or holds no such component):
+//   component  the component's name
 //   status     "matched", "no-values" or "no-match"
 //   rule, file the 0-based rule picked (-1 for none) and its drawing (null for none)
 //   doubtful   whether the pick deserves a second look
@@ -37,7 +38,8 @@
 
   // Windows-1252's characters for 0x80 to 0x9F (the five bytes it leaves undefined
   // stand for themselves); the other bytes are Latin-1's. Written out, since node's
-  // TextDecoder reads "windows-1252" as Latin-1.
+  // TextDecoder reads "windows-1252" as Latin-1. A text may also give a byte as the
+  // character of its own number, as the report's component data does.
   var kHigh = [0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178];
@@ -65,7 +67,9 @@
     var bytes = new Uint8Array(text.length + 1);
     for (var i = 0; i < text.length; ++i) {
       var byte = windows1252Bytes.get(text[i]);
-      bytes[i] = byte === undefined ? 0x3f : byte;  // '?' for what the code page cannot hold
+      var code = text.charCodeAt(i);
+      // '?' for what the code page cannot hold
+      bytes[i] = byte !== undefined ? byte : code < 0x100 ? code : 0x3f;
     }
     return bytes;
   }

@@ -125,7 +125,7 @@
     });
     result.assignments.forEach(function (assignment) {
       if (assignment.state === "unknown") {
-        list.push(assignment.name + " is not a parameter of " + component.name);
+        list.push(assignment.name + " is not a parameter of " + result.component);
       } else if (assignment.state === "other-case") {
         list.push(assignment.name + " differs in letter case from the parameter the rules ask for");
       } else if (assignment.state === "no-equals") {
