@@ -119,6 +119,20 @@ async function checkInputs(page) {
   assert.match(shown.text, new RegExp(`^rule ${Number(shown.rule) + 1} fires: `));
 }
 
+// In a file that is not UTF-8 the inputs' names are the page's Windows-1252 text: the
+// euro sign typed and shown is the file's byte 0x80, so the page picks what kovra pick
+// picks for those bytes.
+async function checkWindows1252Inputs(page, tool, defaults, component) {
+  await page.fill('#sim-values', '');
+  await page.fill('#simulate input[data-parameter="Preis\u20ac"]', '12');
+  await page.fill('#simulate input[data-parameter="W\u00e4hrung"]', '\u20ac');
+  assert.strictEqual(await page.inputValue('#sim-values'), 'Preis\u20ac=12, W\u00e4hrung="\u20ac"');
+  const expected = nativePick(tool, defaults, component, 'Preis\x80=12, W\xe4hrung="\x80"');
+  assert.strictEqual(expected.rule, 1);
+  assert.strictEqual(await page.getAttribute('#sim-result', 'data-rule'), String(expected.rule));
+  assert.strictEqual(await page.getAttribute('#sim-result', 'data-file'), 'teuer-\u20ac.dwg');
+}
+
 // The index: "/" goes to the filter box, typing filters the rows, Escape moves into
 // the rows, j and k move through them and Enter opens the component of the row.
 async function checkIndex(page, index, expectedNames) {
@@ -182,6 +196,9 @@ async function main() {
         // The names of the values text come back in the explanation as text too.
         await page.fill('#sim-values', `Unknown="${name}"`);
         assert((await page.textContent('#sim-result')).includes(`Unknown is not a parameter of ${name}`));
+        if (stem === 'windows-1252') {
+          await checkWindows1252Inputs(page, tool, defaults, table.name.toString('latin1'));
+        }
         if (d === 0 && t === 0) {
           await checkInputs(page);
           await page.screenshot({path: path.join(screenshots, `${stem}-component-${number}.png`), fullPage: true});

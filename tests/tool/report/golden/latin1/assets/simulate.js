@@ -38,10 +38,21 @@
     return "\"" + value + "\"";
   }
 
+  // Each input's name as the page shows it, so that the values text reads as the page
+  // does; where the page could not show a byte (U+FFFD), the name as the component's
+  // data gives it, one character a byte (the inputs stand in the parameters' order).
   function composeValues() {
-    return inputs.filter(function (input) { return input.value.trim() !== ""; })
-      .map(function (input) { return input.getAttribute("data-parameter") + "=" + valueText(input.value); })
-      .join(", ");
+    var pieces = [];
+    inputs.forEach(function (input, index) {
+      var name = input.getAttribute("data-parameter");
+      if (name.indexOf("\uFFFD") >= 0 && component.parameters[index] !== undefined) {
+        name = component.parameters[index];
+      }
+      if (input.value.trim() !== "") {
+        pieces.push(name + "=" + valueText(input.value));
+      }
+    });
+    return pieces.join(", ");
   }
 
   function element(tag, className, text) {
