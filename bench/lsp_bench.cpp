@@ -8,26 +8,13 @@
 #include <string>
 
 #include "check_file.h"
+#include "defaults_texts.h"
 #include "lsp/server.h"
 
 namespace {
 
 using Json = nlohmann::json;
-
-// A defaults file with one "and" for "&&" in every hundredth rule, so there is something to report.
-std::string DefaultsText(int components, int rules)
-{
-    std::string text;
-    for (int c = 0; c < components; ++c) {
-        text += "TABLE COMPONENT" + std::to_string(c) + "\r\nBEGIN\r\n";
-        for (int r = 0; r < rules; ++r) {
-            text += "\tdrawing-" + std::to_string(r) + ".dwg, [Type] == \"T" + std::to_string(r % 37) + "\" " +
-                    (r % 100 == 99 ? "and" : "&&") + " [Size] > " + std::to_string(r) + ".5\r\n";
-        }
-        text += "END\r\n\r\n";
-    }
-    return text;
-}
+using kovra_bench::DefaultsText;
 
 std::string Body(const Json& message)
 {
@@ -81,5 +68,5 @@ void BM_CheckBytes(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_DiagnosticsAfterChange)->Args({1, 10000})->Args({100, 100})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckBytes)->Args({1, 10000})->Args({100, 100})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DiagnosticsAfterChange)->Args({1, 10000})->Args({100, 100})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckBytes)->Args({1, 10000})->Args({100, 100})->UseRealTime()->Unit(benchmark::kMillisecond);

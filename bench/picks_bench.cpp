@@ -111,6 +111,75 @@ void BM_GetFile_20Rules(benchmark::State& state)
 }
 BENCHMARK(BM_GetFile_20Rules);
 
+// The same pick as the rules describe it: each rule's own Result in turn until one holds.
+void BM_RuleByRuleResult_20Rules(benchmark::State& state)
+{
+    CKovraComponent component("VALVE");
+    FillPump(component);
+    const auto firstHolding = [&component]() {
+        for (int i = 0; i < component.GetItemCount(); ++i) {
+            const double result = component.GetItem(i)->GetCondition().Result(kPickValues);
+            if (result != 0.0 && result != NO_RESULT) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    if (firstHolding() != component.GetItemCount() - 1) {
+        state.SkipWithError("not the last rule");
+        return;
+    }
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(firstHolding());
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_RuleByRuleResult_20Rules);
+
+// One rule's condition set anew before each pick: the pick compiles the rules again.
+void BM_GetFile_20Rules_AfterEdit(benchmark::State& state)
+{
+    CKovraComponent component("VALVE");
+    FillPump(component);
+    CzoCondition& edited = component.GetItem(0)->GetCondition();
+    const std::string text = edited.GetCondition();
+    int status = -1;
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        edited.SetCondition(text.c_str());
+        benchmark::DoNotOptimize(component.GetFile(kPickValues, &status));
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_GetFile_20Rules_AfterEdit);
+
+// 1,000 rules over the same three parameters, 50 types and 20 sizes, of which only the
+// last holds.
+void BM_GetFile_1000Rules(benchmark::State& state)
+{
+    CKovraComponent component("VALVE");
+    for (int r = 0; r < 999; ++r) {
+        const std::string condition = "[Size] > " + std::to_string(r % 20) + " && [Type] == \"T" +
+                                      std::to_string(r % 50) + "\" && [Rating] <= " +
+                                      std::to_string(300 + 100 * (r % 3));
+        component.InsertItem(("valve" + std::to_string(r) + ".dwg").c_str(), condition.c_str(), nullptr);
+    }
+    component.InsertItem("globe.dwg", "[Size] > 2 && [Type] == \"Globe\" && [Rating] >= 600", nullptr);
+    int status = -1;
+    const char* file = component.GetFile(kPickValues, &status);
+    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
+        state.SkipWithError("not the last rule");
+        return;
+    }
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(component.GetFile(kPickValues, &status));
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_GetFile_1000Rules);
+
 #ifdef KOVRA_BENCH_VALUES
 // The same pick with the values read once and handed to every pick.
 void BM_GetFile_20Rules_ValuesReadOnce(benchmark::State& state)

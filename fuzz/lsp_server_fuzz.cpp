@@ -1,7 +1,8 @@
 // The language server on one document: the input's first piece is the document's text,
-// the second the text of an edit; every request the server answers is asked at places
-// the input's bytes choose, before and after the edit, and the later pieces are sent as
-// raw message bodies. Every request gets exactly one reply, and nothing escapes Handle.
+// the second the text of an edit and the new name of a rename; every request the server
+// answers is asked at places the input's bytes choose, before and after the edit, and the
+// later pieces are sent as raw message bodies. Every request gets exactly one reply, and
+// nothing escapes Handle.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ using kovra::fuzz::Check;
 const char* const kRequests[] = {
     "textDocument/hover",        "textDocument/definition", "textDocument/documentSymbol",
     "textDocument/semanticTokens/full", "textDocument/formatting", "textDocument/codeAction",
-    "textDocument/inlayHint",
+    "textDocument/inlayHint",    "textDocument/references", "textDocument/rename",
 };
 
 std::string Text(const std::string& bytes)
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             send({{"jsonrpc", "2.0"}, {"id", requests}, {"method", method},
                   {"params", {{"textDocument", document}, {"position", start},
                               {"range", {{"start", start}, {"end", end}}}, {"context", {{"diagnostics", Json::array()}}},
-                              {"options", {{"tabSize", 4}, {"insertSpaces", true}}}}}});
+                              {"options", {{"tabSize", 4}, {"insertSpaces", true}}},
+                              {"newName", Json::parse(Text(pieces.size() > 1 ? pieces[1] : ""))}}}});
         }
         const Json range = {{"start", Place(data, size, at++)}, {"end", Place(data, size, at++)}};
         send({{"jsonrpc", "2.0"}, {"method", "textDocument/didChange"},

@@ -1,144 +1,123 @@
 #include "components/rule_picker.h"
 
-#include <string_view>
-#include <unordered_map>
-
 #include "conditions/condition_internals.h"
 
 namespace kovra::detail {
 
-// One rule's parameters, looked up among the spellings of the pick as evaluation
-// asks for them; lookup(name, spelling) finds a spelling's value where the pick reads
-// its values from.
-template <class Lookup>
-class RulePicker::RuleValues {
-public:
-    RuleValues(RulePicker& picker, const PlannedRule& rule, Lookup& lookup)
-        : m_picker(picker),
-          m_rule(rule),
-          m_spellings(picker.m_spellingOf.data() + rule.firstSpelling),
-          m_lookup(lookup)
-    {
-    }
+void RulePicker::RulesChanged() noexcept
+{
+    m_compiled.reset();
+    m_compiledFrom.clear();
+    m_pickedSinceChange = false;
+}
 
-    const ParameterValue* Get(std::size_t parameter)
-    {
-        Spelling& spelling = *m_spellings[parameter];
-        if (spelling.pick != m_picker.m_pick) {
-            spelling.pick = m_picker.m_pick;
-            spelling.found = m_lookup(m_rule.parsed->GetParameterSpelling(parameter), spelling);
-        }
-        return spelling.found ? &spelling.value : nullptr;
-    }
-
-    // Whether every parameter has a usable value, as Result asks before it evaluates:
-    // the evaluation does not reach a parameter under an operator that lacks an
-    // operand, and a blank operand above it can still decide.
-    bool AllFound()
-    {
-        for (std::size_t i = 0; i < m_rule.parsed->GetParameterCount(); ++i) {
-            if (!Get(i)) {
-                return false;
-            }
-        }
+bool RulePicker::FormReady(const Rules& rules)
+{
+    if (IsCurrent(rules)) {
         return true;
     }
-
-private:
-    RulePicker& m_picker;
-    const PlannedRule& m_rule;
-    Spelling* const* m_spellings;  // the rule's, by parameter index
-    Lookup& m_lookup;
-};
-
-bool RulePicker::IsPlanCurrent(const Rules& rules) const
-{
-    if (m_plan.size() != rules.size()) {
+    if (m_compiled) {
+        RulesChanged();  // a condition was set anew since the form was made
+    }
+    if (!m_pickedSinceChange) {
+        m_pickedSinceChange = true;
         return false;
     }
-    // Through the accessor, which parses a condition whose text was set anew.
-    for (std::size_t i = 0; i < m_plan.size(); ++i) {
-        const ParsedCondition& parsed = ConditionInternals::Parsed(rules[i]->GetCondition());
-        if (&parsed != m_plan[i].parsed || parsed.GetGeneration() != m_plan[i].generation) {
-            return false;
-        }
-    }
+    Compile(rules);
     return true;
 }
 
-void RulePicker::MakePlan(const Rules& rules)
+// As each rule's own Result decides: every parameter with a value, then the condition
+// holding.
+template <class Values>
+CKovraComponentItem* RulePicker::RuleByRule(const Rules& rules, Values& values)
 {
-    // Made aside and then taken over, so that running out of memory part-way leaves no
-    // plan that looks current.
-    std::vector<PlannedRule> plan;
-    std::vector<std::size_t> numberOf;  // per rule parameter
-    std::unordered_map<std::string_view, std::size_t> numbers;
     for (const auto& rule : rules) {
         const ParsedCondition& parsed = ConditionInternals::Parsed(rule->GetCondition());
-        plan.push_back({&parsed, parsed.GetGeneration(), numberOf.size()});
-        for (std::size_t i = 0; i < parsed.GetParameterCount(); ++i) {
-            const auto number = numbers.emplace(parsed.GetParameterSpelling(i), numbers.size());
-            numberOf.push_back(number.first->second);
+        if (parsed.IsIncomplete()) {
+            continue;
         }
-    }
-    // Stamps of picks before this plan must not match: fresh entries start at 0.
-    std::vector<Spelling> spellings(numbers.size());
-    for (const auto& number : numbers) {
-        spellings[number.second].hash = ValuesCache::HashName(number.first);
-    }
-    std::vector<Spelling*> spellingOf;
-    spellingOf.reserve(numberOf.size());
-    for (std::size_t number : numberOf) {
-        spellingOf.push_back(&spellings[number]);
-    }
-    m_plan = std::move(plan);
-    m_spellings = std::move(spellings);  // the entries stay where they are
-    m_spellingOf = std::move(spellingOf);
-    m_pick = 0;
-}
-
-// A rule holds as its Result would make it hold: an empty condition always does. A
-// parameter without a usable value makes Result NO_RESULT. HoldsCondition reads values
-// only as far as its evaluation reaches them, which decides every rule whose values
-// are all there; a rule it finds holding holds only once its other values are found.
-template <class Lookup>
-CKovraComponentItem* RulePicker::Pick(const Rules& rules, Lookup lookup)
-{
-    if (!IsPlanCurrent(rules)) {
-        MakePlan(rules);
-    }
-    ++m_pick;
-    for (std::size_t i = 0; i < m_plan.size(); ++i) {
-        const PlannedRule& rule = m_plan[i];
-        RuleValues<Lookup> ruleValues(*this, rule, lookup);
-        if (rule.parsed->IsIncomplete()) {
-            continue;  // its Result is NO_RESULT
-        }
-        if (rule.parsed->IsEmpty() ||
-            (HoldsCondition(*rule.parsed, ruleValues, m_results) && ruleValues.AllFound())) {
-            return rules[i].get();
+        if (parsed.IsEmpty() || (m_found.FindAll(parsed, values) && HoldsCondition(parsed, m_found, m_results))) {
+            return rule.get();
         }
     }
     return nullptr;
 }
 
+bool RulePicker::IsCurrent(const Rules& rules)
+{
+    if (!m_compiled || m_compiledFrom.size() != rules.size()) {
+        return false;
+    }
+    const std::uint64_t textsSet = ConditionInternals::TextsSet();
+    if (textsSet == m_textsSet) {
+        return true;
+    }
+    // Through the accessor, which parses a condition whose text was set anew.
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const ParsedCondition& parsed = ConditionInternals::Parsed(rules[i]->GetCondition());
+        if (&parsed != m_compiledFrom[i].parsed || parsed.GetGeneration() != m_compiledFrom[i].generation) {
+            return false;
+        }
+    }
+    m_textsSet = textsSet;
+    return true;
+}
+
+void RulePicker::Compile(const Rules& rules)
+{
+    // Made aside and then taken over, so that running out of memory part-way leaves no
+    // form that looks current.
+    RulesChanged();
+    const std::uint64_t textsSet = ConditionInternals::TextsSet();
+    std::vector<CompiledRule> from;
+    std::vector<const ParsedCondition*> parses;
+    from.reserve(rules.size());
+    parses.reserve(rules.size());
+    for (const auto& rule : rules) {
+        const ParsedCondition& parsed = ConditionInternals::Parsed(rule->GetCondition());
+        from.push_back({&parsed, parsed.GetGeneration()});
+        parses.push_back(&parsed);
+    }
+    auto compiled = std::make_unique<CompiledRules>();
+    compiled->Compile(parses);
+    m_values.resize(compiled->SlotCount());
+    m_compiledFrom = std::move(from);
+    m_compiled = std::move(compiled);
+    m_textsSet = textsSet;
+}
+
+CKovraComponentItem* RulePicker::Picked(const Rules& rules)
+{
+    const std::size_t rule = m_compiled->FirstHolding(m_values);
+    return rule == CompiledRules::kNone ? nullptr : rules[rule].get();
+}
+
 CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* values)
 {
     m_search.Reset(values);
-    return Pick(rules, [this](std::string_view name, Spelling& spelling) {
-        return m_search.Find(name, spelling.value);
-    });
+    if (!FormReady(rules)) {
+        return RuleByRule(rules, m_search);
+    }
+    for (std::size_t s = 0; s < m_values.size(); ++s) {
+        m_values[s].found = m_search.Find(m_compiled->SlotSpelling(s), m_values[s].value);
+    }
+    return Picked(rules);
 }
 
 CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, ValuesCache& values)
 {
-    return Pick(rules, [&values](std::string_view name, Spelling& spelling) {
-        const ParameterValue* found = values.Find(name, spelling.hash);
+    if (!FormReady(rules)) {
+        return RuleByRule(rules, values);
+    }
+    for (std::size_t s = 0; s < m_values.size(); ++s) {
+        const ParameterValue* found = values.Find(m_compiled->SlotSpelling(s), m_compiled->SlotHash(s));
+        m_values[s].found = found != nullptr;
         if (found) {
-            spelling.value = *found;
+            m_values[s].value = *found;
         }
-        return found != nullptr;
-    });
+    }
+    return Picked(rules);
 }
 
 }  // namespace kovra::detail

@@ -1,22 +1,27 @@
 #ifndef KOVRA_COMPONENTS_RULE_PICKER_H
 #define KOVRA_COMPONENTS_RULE_PICKER_H
 
-// Choosing the first rule that holds for a values text, with each exactly spelled
-// parameter's value found once for all the rules tried, though every rule gets what
-// its own Result would give it.
+// Choosing the first rule that holds for a values text, through the component's rules
+// compiled for picking (compiled_rules.h), with each exactly spelled parameter's value
+// found once per pick for all the rules.
 //
-// The picker keeps a plan: each rule's parse (which stays where it is while the rule
-// lives, whatever text it is given) and, for each of the rule's parameters, the number
-// of its spelling among all the rules' distinct spellings. The plan is made again when
-// a rule is inserted or deleted or any rule's condition has been parsed anew (a text
-// set anew is parsed when the plan is checked). Its
-// buffers are kept from one pick to the next, so a pick allocates nothing once they
-// have grown to the component's size.
+// The first pick after the rules change tries them one by one, as each rule's Result
+// would, so that a component picked from once (a registry read to pick once from each
+// of its components, a rule edited between picks) pays for no form; the second makes
+// the compiled form. It is kept with the
+// parse of each rule it was made from (which stays where it is while the rule lives)
+// and that parse's generation. It is made again when a rule is inserted or deleted or
+// any rule's condition has been parsed anew (a text set anew, through the rule or its
+// condition, is parsed when the form is checked); the rules are checked only when some
+// condition of the process has had its text set since they last were. Its buffers are kept from one pick
+// to the next, so a pick allocates nothing once they have grown to the component's
+// size.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "components/compiled_rules.h"
 #include "conditions/condition_evaluation.h"
 #include "conditions/parsed_condition.h"
 #include "conditions/values_cache.h"
@@ -34,37 +39,32 @@ public:
     CKovraComponentItem* FirstMatch(const Rules& rules, const char* values);
     // The same pick for values read once (not null values), whose cache it fills.
     CKovraComponentItem* FirstMatch(const Rules& rules, ValuesCache& values);
-    // To be called whenever a rule is inserted or deleted.
-    void RulesChanged() { m_plan.clear(); }
+    // To be called whenever a rule is inserted or deleted: drops the compiled form.
+    void RulesChanged() noexcept;
 
 private:
-    struct PlannedRule {
+    struct CompiledRule {
         const ParsedCondition* parsed;
-        std::uint64_t generation;  // of the parse the spellings were numbered for
-        std::size_t firstSpelling;  // of its parameters in m_spellingOf
-    };
-    // The value of one spelling in the current pick, found when first asked for.
-    struct Spelling {
-        std::uint64_t pick = 0;  // the pick it was looked for in
-        bool found = false;
-        ParameterValue value;
-        std::uint64_t hash = 0;  // ValuesCache::HashName of the spelling
+        std::uint64_t generation;  // of the parse the form was compiled from
     };
 
-    template <class Lookup>
-    class RuleValues;
-    template <class Lookup>
-    CKovraComponentItem* Pick(const Rules& rules, Lookup lookup);
+    bool IsCurrent(const Rules& rules);
+    // Whether the compiled form is there and current, made now unless this is the
+    // first pick since the rules changed.
+    bool FormReady(const Rules& rules);
+    void Compile(const Rules& rules);
+    CKovraComponentItem* Picked(const Rules& rules);
+    template <class Values>
+    CKovraComponentItem* RuleByRule(const Rules& rules, Values& values);
 
-    bool IsPlanCurrent(const Rules& rules) const;
-    void MakePlan(const Rules& rules);
-
-    std::vector<PlannedRule> m_plan;
-    std::vector<Spelling> m_spellings;
-    std::vector<Spelling*> m_spellingOf;  // per rule parameter, its spelling's entry
-    std::uint64_t m_pick = 0;
+    std::vector<CompiledRule> m_compiledFrom;
+    std::uint64_t m_textsSet = 0;  // ConditionInternals::TextsSet when last found current
+    std::unique_ptr<CompiledRules> m_compiled;  // null until the first pick
     ValuesSearch m_search;
-    std::vector<double> m_results;  // by node of the rule being evaluated
+    std::vector<SlotValue> m_values;  // by slot of the compiled form
+    bool m_pickedSinceChange = false;
+    FoundValues m_found;  // of the rule tried, picking rule by rule
+    std::vector<double> m_results;
 };
 
 }  // namespace kovra::detail

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ struct ReadState {
     // their component's picks, which keep their own.
     std::unique_ptr<EvaluationScratch> scratch;
 };
+
+// Read by picks on any thread, each of which reads conditions that no other thread
+// changes meanwhile, so only the count itself needs to be atomic.
+std::atomic<std::uint64_t> g_textsSet{0};
 
 }  // namespace
 
@@ -73,6 +78,11 @@ void ConditionInternals::SetWatcher(CzoCondition& condition, ConditionWatcher* w
     condition.m_impl->watcher = watcher;
 }
 
+std::uint64_t ConditionInternals::TextsSet() noexcept
+{
+    return g_textsSet.load(std::memory_order_relaxed);
+}
+
 }  // namespace kovra::detail
 
 CzoCondition::CzoCondition() : m_impl(std::make_unique<Impl>()) {}
@@ -85,6 +95,7 @@ void CzoCondition::SetCondition(const char* text)
 try {
     const kovra::detail::MemberScope scope;
     Impl& impl = *m_impl;
+    g_textsSet.fetch_add(1, std::memory_order_relaxed);
     if (impl.watcher) {
         impl.watcher->ConditionChanging();
     }

@@ -19,4 +19,21 @@ bool FoundValues::FindAll(const ParsedCondition& parsed, ValuesSearch& search)
     return true;
 }
 
+bool FoundValues::FindAll(const ParsedCondition& parsed, ValuesCache& values)
+{
+    const std::size_t count = parsed.GetParameterCount();
+    if (m_values.size() < count) {
+        m_values.resize(count);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view spelling = parsed.GetParameterSpelling(i);
+        const ParameterValue* found = values.Find(spelling, ValuesCache::HashName(spelling));
+        if (!found) {
+            return false;
+        }
+        m_values[i] = *found;
+    }
+    return true;
+}
+
 }  // namespace kovra::detail

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conditions/parsed_condition.h"
+#include "conditions/values_cache.h"
 #include "conditions/values_text.h"
 #include "foundation/fold.h"
 #include "kovra/zo.h"
@@ -22,6 +23,8 @@ class FoundValues {
 public:
     // False at the first parameter without a usable value.
     bool FindAll(const ParsedCondition& parsed, ValuesSearch& search);
+    // The same from values read once, whose cache it fills.
+    bool FindAll(const ParsedCondition& parsed, ValuesCache& values);
     const ParameterValue* Get(std::size_t parameter) const { return &m_values[parameter]; }
 
 private:

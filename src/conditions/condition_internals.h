@@ -4,7 +4,10 @@
 // The parse inside a CzoCondition, for the component's picks, which evaluate many
 // conditions against one values text and find each parameter's value once; and a
 // watcher told before the condition's text is replaced, for a component whose list of
-// parameter names has not taken in the condition's names yet.
+// parameter names has not taken in the condition's names yet; and a count of the texts
+// set, by which a pick tells at once that none of its conditions can have changed.
+
+#include <cstdint>
 
 #include "conditions/parsed_condition.h"
 #include "kovra/zo.h"
@@ -27,6 +30,9 @@ struct ConditionInternals {
     static const ParsedCondition& Parsed(const CzoCondition& condition);
     // One watcher at most; null for none.
     static void SetWatcher(CzoCondition& condition, ConditionWatcher* watcher) noexcept;
+    // Grows before any condition of the process has its text set; what was derived
+    // from parses while it stayed the same is still current.
+    static std::uint64_t TextsSet() noexcept;
 };
 
 }  // namespace kovra::detail

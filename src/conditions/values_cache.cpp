@@ -1,5 +1,6 @@
 #include "conditions/values_cache.h"
 
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -32,7 +33,8 @@ std::size_t ValuesCache::SlotOf(std::string_view name, std::uint64_t hash) const
             return slot;
         }
         const Entry& entry = m_entries[index - 1];
-        if (entry.hash == hash && std::string_view(m_names).substr(entry.nameAt, entry.nameLength) == name) {
+        if (entry.hash == hash && entry.nameLength == name.size() &&
+            std::memcmp(m_names.data() + entry.nameAt, name.data(), name.size()) == 0) {
             return slot;
         }
     }

@@ -261,7 +261,8 @@ void ComparePicksOnOneComponent(Choices& choices, int picks, PickComparison& com
     CKovraValues item;  // kept over edits, and now and then over picks of the same text
     std::string values;
     int files = 0;
-    const unsigned rules = 1 + choices.Next(12);
+    // Now and then more rules than one word of a bit set holds.
+    const unsigned rules = choices.Next(32) == 0 ? 65 + choices.Next(40) : 1 + choices.Next(12);
     for (unsigned r = 0; r < rules; ++r) {
         const std::string file = "r" + std::to_string(files++) + ".dwg";
         component.InsertItem(file.c_str(), Condition(choices).c_str(), nullptr);

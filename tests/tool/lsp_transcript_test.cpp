@@ -22,14 +22,8 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-#else
-#include <sys/wait.h>
-#endif
+#include "support/file_bytes.h"
+#include "support/program_run.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -39,11 +33,7 @@ namespace {
 std::string g_kovra;
 fs::path g_data;
 
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using kovra::test::ReadBytes;
 
 // Runs `kovra lsp` with input as its standard input; what it wrote and its exit status.
 int RunServer(const std::string& input, std::string& output)
@@ -52,26 +42,7 @@ int RunServer(const std::string& input, std::string& output)
         std::ofstream in("lsp.in", std::ios::binary | std::ios::trunc);
         in << input;
     }
-#ifdef _WIN32
-    // Started directly, with the two files as its streams: no cmd.exe in between.
-    const int savedIn = _dup(0);
-    const int savedOut = _dup(1);
-    const int in = _open("lsp.in", _O_RDONLY | _O_BINARY);
-    const int out = _open("lsp.out", _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    _dup2(in, 0);
-    _dup2(out, 1);
-    _close(in);
-    _close(out);
-    const std::string program = "\"" + g_kovra + "\"";
-    const int status = static_cast<int>(_spawnl(_P_WAIT, g_kovra.c_str(), program.c_str(), "lsp", nullptr));
-    _dup2(savedIn, 0);
-    _dup2(savedOut, 1);
-    _close(savedIn);
-    _close(savedOut);
-#else
-    const int raw = std::system(("'" + g_kovra + "' lsp < lsp.in > lsp.out").c_str());
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
+    const int status = kovra::test::RunCapturing(g_kovra, {"lsp"}, "lsp.out", nullptr, "lsp.in");
     output = ReadBytes("lsp.out");
     return status;
 }

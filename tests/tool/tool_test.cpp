@@ -18,54 +18,17 @@
 
 #include "support/file_bytes.h"
 #include "support/path_matrix.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-#else
-#include <sys/wait.h>
-#endif
+#include "support/program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using kovra::test::QuoteArgument;
 using kovra::test::ReadBytes;
 
 std::string g_kovra;
 fs::path g_data;
-
-// One argument as the shell of the system reads it back.
-std::string Quote(const std::string& arg)
-{
-#ifdef _WIN32
-    // The C runtime of the program splits its command line so: \" is a quote inside
-    // an argument, and backslashes only count before a quote.
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : arg) {
-        if (c == '\\') {
-            ++backslashes;
-        } else if (c == '"') {
-            out.append(backslashes + 1, '\\');
-            backslashes = 0;
-        } else {
-            backslashes = 0;
-        }
-        out += c;
-    }
-    out.append(backslashes, '\\');
-    return out + "\"";
-#else
-    std::string out = "'";
-    for (char c : arg) {
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return out + "'";
-#endif
-}
 
 // What a program printed: read in text mode, so Windows' CR LF line ends read as LF.
 std::string ReadPrinted(const fs::path& path)
@@ -81,67 +44,17 @@ struct Outcome {
 };
 
 #ifdef _WIN32
-// Starts kovra with the arguments in the mode of _spawnv: its exit status (_P_WAIT) or
-// the process to wait for (_P_NOWAIT).
 intptr_t SpawnKovra(int mode, const std::vector<std::string>& args)
 {
-    // UTF-8 arguments, handed over wide: the tool's code page is UTF-8, this program's
-    // need not be.
-    std::vector<std::wstring> quoted{fs::u8path(Quote(g_kovra)).wstring()};
-    for (const std::string& arg : args) {
-        quoted.push_back(fs::u8path(Quote(arg)).wstring());
-    }
-    std::vector<const wchar_t*> argv;
-    for (const std::wstring& arg : quoted) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-    return _wspawnv(mode, fs::u8path(g_kovra).wstring().c_str(), argv.data());
-}
-
-// Starts the program directly, without cmd.exe, whose own quoting rules would swallow
-// an argument with an odd number of quotes; its streams go to the two files.
-int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
-                 const char* inFile = nullptr)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const int savedIn = _dup(0);
-    const int savedOut = _dup(1);
-    const int savedErr = _dup(2);
-    const int out = _open(outFile, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    const int err = _open(errFile, _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    const int in = inFile ? _open(inFile, _O_RDONLY | _O_BINARY) : -1;
-    _dup2(out, 1);
-    _dup2(err, 2);
-    if (in >= 0) {
-        _dup2(in, 0);
-        _close(in);
-    }
-    _close(out);
-    _close(err);
-    const intptr_t status = SpawnKovra(_P_WAIT, args);
-    _dup2(savedIn, 0);
-    _dup2(savedOut, 1);
-    _dup2(savedErr, 2);
-    _close(savedIn);
-    _close(savedOut);
-    _close(savedErr);
-    return static_cast<int>(status);
-}
-#else
-int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
-                 const char* inFile = nullptr)
-{
-    std::string command = Quote(g_kovra);
-    for (const std::string& arg : args) {
-        command += " " + Quote(arg);
-    }
-    command += std::string(" > ") + outFile + " 2> " + errFile + " < " + (inFile ? inFile : "/dev/null");
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return kovra::test::SpawnProgram(mode, g_kovra, args);
 }
 #endif
+
+int RunCapturing(const std::vector<std::string>& args, const char* outFile, const char* errFile,
+                 const char* inFile = nullptr)
+{
+    return kovra::test::RunCapturing(g_kovra, args, outFile, errFile, inFile);
+}
 
 // Runs kovra with the arguments, in the current folder, capturing both streams.
 Outcome Kovra(const std::vector<std::string>& args)
@@ -812,7 +725,8 @@ TEST(Check, ColoursOnATerminalUnlessNoColorIsSet)
     // script(1) gives the tool a terminal; its output is what the terminal showed.
     auto onTerminal = [](const std::string& noColor) {
         const std::string command = "/usr/bin/script -qec " +
-            Quote("env NO_COLOR=" + noColor + " TERM=xterm " + Quote(g_kovra) + " check " + Quote(Data("mistakes.tbl"))) +
+            QuoteArgument("env NO_COLOR=" + noColor + " TERM=xterm " + QuoteArgument(g_kovra) + " check " +
+                          QuoteArgument(Data("mistakes.tbl"))) +
             " /dev/null > kovra.tty";
         std::system(command.c_str());
         return ReadBytes("kovra.tty");
@@ -830,9 +744,9 @@ TEST(Check, WatchRunsAgainWhenAFileChanges)
 #else
     const fs::path copy = Copy("formatted.tbl");
     // The watch runs for three seconds; the file changes after one.
-    const std::string command = "timeout 3 " + Quote(g_kovra) + " check --watch " + Quote(copy.string()) +
+    const std::string command = "timeout 3 " + QuoteArgument(g_kovra) + " check --watch " + QuoteArgument(copy.string()) +
         " > kovra.watch 2>&1 & sleep 1; printf 'TABLE X\\r\\nBEGIN\\r\\n\\ta.dwg, [A] == B\\r\\nEND\\r\\n' > " +
-        Quote(copy.string()) + "; wait";
+        QuoteArgument(copy.string()) + "; wait";
     std::system(command.c_str());
     const std::string out = ReadBytes("kovra.watch");
     EXPECT_NE(out.find("formatted.tbl: no problems found"), std::string::npos) << out;
@@ -1047,6 +961,32 @@ TEST(Check, CleanFilesGiveStatusZero)
     }
 }
 
+// A component of 10,000 rules is checked in blocks of rules read side by side: what
+// depends on earlier rules still reaches across the blocks, and stops at the component.
+TEST(Check, FindsWhatEarlierRulesExplainAcrossThousandsOfRules)
+{
+    std::string text = "TABLE BIG\nBEGIN\n";
+    for (int r = 1; r <= 10000; ++r) {
+        const std::string condition = r == 9000 ? "[Size] == 10" : r == 8000 ? "[Szie] == 8000"
+                                    : r == 9999 ? "1 == 1" : "[Size] == " + std::to_string(r);
+        text += "\td" + std::to_string(r) + ".dwg, " + condition + "\n";
+    }
+    text += "END\nTABLE SMALL\nBEGIN\n\ts.dwg, [Size] == 10\nEND\n";
+    const Outcome run = KovraWithInput({"check", "-"}, text);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(HasFinding(run.out, "<stdin>:8002:13: warning: table BIG, row 8000, column 2: ",
+                           "[Szie] is used by this rule only, [Size] by 9998 rules", "misspelt-parameter"))
+        << run.out;
+    EXPECT_TRUE(HasFinding(run.out, "<stdin>:9002:13: warning: table BIG, row 9000, column 2: ",
+                           "the same condition as rule 10 (line 12): this rule can never be reached",
+                           "repeated-condition"))
+        << run.out;
+    EXPECT_TRUE(HasFinding(run.out, "<stdin>:10002:2: warning: table BIG, row 10000, column 1: ",
+                           "this rule can never be reached: rule 9999 (line 10001) always holds", "unreachable"))
+        << run.out;
+    EXPECT_NE(run.out.find("3 problems found"), std::string::npos) << run.out;
+}
+
 // --- test ---------------------------------------------------------------------------
 
 TEST(Test, ReportsFailingCasesAndRulesNoCaseReached)
@@ -1102,6 +1042,14 @@ TEST(Test, WritesJunitAndReadsCasesFromStandardInput)
     EXPECT_NE(error.find("<testsuites tests=\"1\" failures=\"0\" errors=\"1\""), std::string::npos) << error;
     EXPECT_NE(error.find("<error message=\"" + Data("bad.cases") + ":2: a case is COMPONENT | VALUES | EXPECTED"),
               std::string::npos) << error;
+#ifndef _WIN32
+    // The report is written as the library saves: never through a dangling link.
+    const fs::path planted = folder / "planted.xml";
+    fs::create_symlink(folder / "elsewhere.xml", planted);
+    Outcome refused = Kovra({"test", "--junit", planted.string(), Data("defaults.tbl"), Data("pass.cases")});
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_FALSE(fs::exists(folder / "elsewhere.xml"));
+#endif
 
     // A byte-order mark, as Notepad writes one, is no part of the component's name.
     Outcome piped = KovraWithInput({"test", Data("defaults.tbl"), "-"},
@@ -1446,9 +1394,9 @@ std::vector<int> KovraTwiceAtOnce(const std::vector<std::string>& args)
         statuses.push_back(status);
     }
 #else
-    std::string command = Quote(g_kovra);
+    std::string command = QuoteArgument(g_kovra);
     for (const std::string& arg : args) {
-        command += " " + Quote(arg);
+        command += " " + QuoteArgument(arg);
     }
     const std::string both = "(" + command + " >/dev/null; echo $? > kovra.1) & (" + command +
                              " >/dev/null; echo $? > kovra.2) & wait";

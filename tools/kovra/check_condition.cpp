@@ -47,10 +47,18 @@ void FindSplitOperators(const std::string& text, std::vector<TextFinding>& out)
     }
 }
 
+bool IsOperatorByte(char c)
+{
+    return c == '&' || c == '|' || c == '=' || c == '!' || c == '<' || c == '>';
+}
+
 // The first operator text inside [begin, end); npos when none.
 std::size_t FirstOperator(const std::string& text, std::size_t begin, std::size_t end, std::string& op)
 {
     for (std::size_t i = begin; i < end; ++i) {
+        if (!IsOperatorByte(text[i])) {
+            continue;  // most bytes: spare the comparisons below
+        }
         for (const char* candidate : {"&&", "||", "==", "!=", ">=", "<=", ">", "<"}) {
             const std::size_t length = std::strlen(candidate);
             if (i + length <= end && text.compare(i, length, candidate) == 0) {

@@ -10,6 +10,7 @@
 #include "cli.h"
 #include "condition_outline.h"
 #include "defaults_file.h"
+#include "parallel.h"
 #include "progress.h"
 #include "suggest.h"
 
@@ -131,12 +132,18 @@ void FindMisspelledParameters(const std::map<std::string, std::vector<Spelling>>
             common.push_back(spelling.at(folded));
         }
     }
+    // Indexed, as a component may have thousands of names of each kind; made only when
+    // a name used once is there to look up.
+    std::optional<NameSuggester> suggester;
     for (const auto& [folded, uses] : spellings) {
         if (uses.size() != 1 || folded.size() < 3) {
             continue;
         }
         const std::string& name = spelling.at(folded);
-        const std::string closest = ClosestName(name, common);
+        if (!suggester) {
+            suggester.emplace(common);
+        }
+        const std::string closest = suggester->Closest(name);
         if (closest.empty() || EqualFolded(closest, name)) {
             continue;
         }
@@ -201,99 +208,162 @@ struct Done {
     std::size_t of = 0;
 };
 
-void CheckComponent(const CzoTable& table, const TablePlace& place, const std::set<int>& cutLines,
-                    std::vector<Finding>& findings, std::set<std::pair<int, std::size_t>>& explained, Done& done)
+// One row of a component, as the library read it.
+struct RuleRow {
+    const CzoTable* table;
+    const TablePlace* place;
+    int row;                 // 1-based
+    const char* file;
+    std::string condition;
+    const char* third;
+};
+
+// What a rule's own texts give, whatever the rules before it: worked out for many rules
+// at once, on every core, then taken in rule order.
+struct RuleReading {
+    ConditionOutline outline;
+    std::vector<ConditionFinding> conditionFindings;
+    std::vector<ConditionFinding> impossible;
+    std::string grouped;     // the grouped rendering of a sound condition; "" otherwise
+    std::size_t drawingAt = std::string::npos;  // where the drawing field seems to hold a condition
+};
+
+bool Skipped(const RuleRow& rule)
 {
-    std::map<std::string, Use> uses;
-    std::map<std::string, std::vector<Spelling>> spellings;  // folded -> every use, in rule order
-    std::map<std::string, RuleSite> conditions;  // grouped rendering -> first rule with it
-    std::optional<RuleSite> alwaysHolds;
+    return (!rule.file || !*rule.file) && rule.condition.empty();
+}
+
+// A quoted condition whose closing quote came early: the reader dropped the rest.
+bool DroppedQuote(const RuleRow& rule)
+{
+    const RowPlace& row = rule.place->rows[static_cast<std::size_t>(rule.row - 1)];
+    return row.fields.size() >= 2 && row.fields[1].quoted && row.fields[1].dropped > 0;
+}
+
+void ReadRule(const RuleRow& rule, RuleReading& reading)
+{
+    if (Skipped(rule)) {
+        return;
+    }
+    reading.outline = OutlineCondition(rule.condition);
+    if (!DroppedQuote(rule)) {
+        reading.conditionFindings = CheckCondition(rule.condition, reading.outline);
+    }
+    reading.impossible = FindImpossible(reading.outline);
+    if (!DroppedQuote(rule) && reading.conditionFindings.empty()) {
+        reading.grouped = RenderCondition(reading.outline);
+    }
+    if (rule.file && *rule.file) {
+        reading.drawingAt = ConditionInDrawing(rule.file);
+    }
+}
+
+// The findings that depend on a component's rules taken in order: what an earlier rule
+// shadows, repeats or spells otherwise.
+class ComponentCheck {
+public:
+    ComponentCheck(const std::set<int>& cutLines, std::vector<Finding>& findings,
+                   std::set<std::pair<int, std::size_t>>& explained)
+        : m_cutLines(cutLines), m_findings(findings), m_explained(explained)
+    {
+    }
+
+    void Rule(const RuleRow& rule, const RuleReading& reading);
+    // After the last rule.
+    void Finish() { FindMisspelledParameters(m_spellings, FindLetterCase(m_spellings, m_findings), m_findings); }
+
+private:
+    const std::set<int>& m_cutLines;
+    std::vector<Finding>& m_findings;
+    std::set<std::pair<int, std::size_t>>& m_explained;
+    std::map<std::string, Use> m_uses;
+    std::map<std::string, std::vector<Spelling>> m_spellings;  // folded -> every use, in rule order
+    std::map<std::string, RuleSite> m_conditions;  // grouped rendering -> first rule with it
+    std::optional<RuleSite> m_alwaysHolds;
     // The rule that always holds swallowed its condition: that finding explains the rest.
-    bool swallowedAlwaysHolds = false;
-    int ruleNumber = 0;
-    for (int r = 1; r <= table.GetRowCount() && static_cast<std::size_t>(r) <= place.rows.size(); ++r) {
-        ReportProgress("checking", ++done.rows, done.of);
-        const char* file = table.GetField(r, 1);
-        const char* text = table.GetField(r, 2);
-        const std::string condition = text ? text : "";
-        if ((!file || !*file) && condition.empty()) {
-            continue;
-        }
-        const RuleSite site{&place, &place.rows[static_cast<std::size_t>(r - 1)], r, ++ruleNumber};
-        if (alwaysHolds && !swallowedAlwaysHolds) {
-            findings.push_back(site.At(1, 0, "this rule can never be reached: " + alwaysHolds->Name() +
-                " always holds", "unreachable"));
-        }
-        if (!file || !*file) {
-            findings.push_back(site.At(1, 0, "a rule without a drawing file: when it matches, the host gets no file",
-                                       "no-drawing"));
-        } else if (const std::size_t at = ConditionInDrawing(file); at != std::string::npos) {
-            findings.push_back(site.At(1, at, std::string("the drawing field holds a condition (a \";\" or a "
-                "missing comma before it?): ") + (condition.empty() ? "this rule has no condition, so it always "
-                "holds, and" : "when it holds,") + " the host gets \"" + file + "\" as the file name",
-                "condition-in-drawing"));
-        }
-        const char* third = table.GetField(r, 3);
-        const bool emptyCondition = condition.empty() && third && *third;
-        if (emptyCondition) {
-            findings.push_back(site.At(3, 0, "the condition field is empty (a second comma?): this rule has no "
-                "condition, so it always holds and catches everything; its condition stands in field 3, "
-                "which is ignored", "empty-condition"));
-        } else if (third) {
-            findings.push_back(site.At(3, 0, "fields after the second are ignored (a comma in the condition?)",
-                                       "extra-fields"));
-        }
-        const ConditionOutline outline = OutlineCondition(condition);
-        const bool quotedCondition = site.row->fields.size() >= 2 && site.row->fields[1].quoted;
-        bool sound = true;
-        if (quotedCondition && site.row->fields[1].dropped > 0) {
-            // This explains the reader's own finding on the dropped text; one is enough.
-            explained.insert({site.row->line, site.row->fields[1].dropped});
-            findings.push_back(site.At(2, 0, "a condition that begins with a double quote is read as a quoted "
-                "field: the reader keeps only " + condition + " and drops the rest; write the parameter first, "
-                "as [Type] == \"" + condition + "\"", "quoted-condition"));
-            sound = false;
-        } else {
-            for (const ConditionFinding& f : CheckCondition(condition, outline)) {
-                findings.push_back(site.At(2, f));
-                sound = false;
-            }
-        }
-        CzoCondition parsed(condition.c_str());
-        if (!alwaysHolds && parsed.GetParameterCount() == 0 && Holds(parsed.Result(""))) {
-            alwaysHolds = site;
-            // Its own finding, or the cut of its line, explains the rules it shadows.
-            swallowedAlwaysHolds = emptyCondition || cutLines.count(site.row->line) != 0 ||
-                                   (file && *file && ConditionInDrawing(file) != std::string::npos);
-        }
-        RecordUses(outline, site, uses, findings);
-        for (const ConditionFinding& f : FindImpossible(outline)) {
+    bool m_swallowedAlwaysHolds = false;
+    int m_ruleNumber = 0;
+};
+
+void ComponentCheck::Rule(const RuleRow& rule, const RuleReading& reading)
+{
+    std::vector<Finding>& findings = m_findings;
+    const char* file = rule.file;
+    const std::string& condition = rule.condition;
+    const int r = rule.row;
+    const RuleSite site{rule.place, &rule.place->rows[static_cast<std::size_t>(r - 1)], r, ++m_ruleNumber};
+    if (m_alwaysHolds && !m_swallowedAlwaysHolds) {
+        findings.push_back(site.At(1, 0, "this rule can never be reached: " + m_alwaysHolds->Name() +
+            " always holds", "unreachable"));
+    }
+    if (!file || !*file) {
+        findings.push_back(site.At(1, 0, "a rule without a drawing file: when it matches, the host gets no file",
+                                   "no-drawing"));
+    } else if (const std::size_t at = reading.drawingAt; at != std::string::npos) {
+        findings.push_back(site.At(1, at, std::string("the drawing field holds a condition (a \";\" or a "
+            "missing comma before it?): ") + (condition.empty() ? "this rule has no condition, so it always "
+            "holds, and" : "when it holds,") + " the host gets \"" + file + "\" as the file name",
+            "condition-in-drawing"));
+    }
+    const char* third = rule.third;
+    const bool emptyCondition = condition.empty() && third && *third;
+    if (emptyCondition) {
+        findings.push_back(site.At(3, 0, "the condition field is empty (a second comma?): this rule has no "
+            "condition, so it always holds and catches everything; its condition stands in field 3, "
+            "which is ignored", "empty-condition"));
+    } else if (third) {
+        findings.push_back(site.At(3, 0, "fields after the second are ignored (a comma in the condition?)",
+                                   "extra-fields"));
+    }
+    const ConditionOutline& outline = reading.outline;
+    if (DroppedQuote(rule)) {
+        // This explains the reader's own finding on the dropped text; one is enough.
+        m_explained.insert({site.row->line, site.row->fields[1].dropped});
+        findings.push_back(site.At(2, 0, "a condition that begins with a double quote is read as a quoted "
+            "field: the reader keeps only " + condition + " and drops the rest; write the parameter first, "
+            "as [Type] == \"" + condition + "\"", "quoted-condition"));
+    } else {
+        for (const ConditionFinding& f : reading.conditionFindings) {
             findings.push_back(site.At(2, f));
         }
-        const std::string grouped = sound ? RenderCondition(outline) : std::string();
-        if (!grouped.empty()) {
-            const auto [earlier, isNew] = conditions.emplace(grouped, site);
-            if (!isNew) {
-                findings.push_back(site.At(2, 0, "the same condition as " + earlier->second.Name() +
-                    ": this rule can never be reached", "repeated-condition"));
-            }
-        }
-        for (int i = 0; i < parsed.GetParameterCount(); ++i) {
-            const std::string name = parsed.GetParameter(i);
-            std::size_t at = 0;
-            std::string written;
-            for (const OutlineNode& node : outline.nodes) {
-                if ((node.type & NODE_PARAM) && node.param == name) {
-                    at = node.at;
-                    written = node.text.substr(0, node.text.find(']') + 1);
-                    break;
-                }
-            }
-            spellings[Folded(name)].push_back({name, site, at, written});
+    }
+    // Only a condition without parameters can hold for every host: evaluate it then.
+    if (!m_alwaysHolds && outline.params.empty() && Holds(CzoCondition(condition.c_str()).Result(""))) {
+        m_alwaysHolds = site;
+        // Its own finding, or the cut of its line, explains the rules it shadows.
+        m_swallowedAlwaysHolds = emptyCondition || m_cutLines.count(site.row->line) != 0 ||
+                                 reading.drawingAt != std::string::npos;
+    }
+    RecordUses(outline, site, m_uses, findings);
+    for (const ConditionFinding& f : reading.impossible) {
+        findings.push_back(site.At(2, f));
+    }
+    if (!reading.grouped.empty()) {
+        const auto [earlier, isNew] = m_conditions.emplace(reading.grouped, site);
+        if (!isNew) {
+            findings.push_back(site.At(2, 0, "the same condition as " + earlier->second.Name() +
+                ": this rule can never be reached", "repeated-condition"));
         }
     }
-    FindMisspelledParameters(spellings, FindLetterCase(spellings, findings), findings);
+    for (const std::string& name : outline.params) {
+        std::size_t at = 0;
+        std::string written;
+        for (const OutlineNode& node : outline.nodes) {
+            if ((node.type & NODE_PARAM) && node.param == name) {
+                at = node.at;
+                written = node.text.substr(0, node.text.find(']') + 1);
+                break;
+            }
+        }
+        m_spellings[Folded(name)].push_back({name, site, at, written});
+    }
 }
+
+// Rules read at once: enough to keep every core busy, few enough to keep their
+// readings small beside the file.
+constexpr std::size_t kRulesAtOnce = 4096;
+// Fewer rules than this are read in one thread.
+constexpr std::size_t kRulesPerThread = 512;
 
 }  // namespace
 
@@ -306,12 +376,52 @@ void CheckDefaults(const CzoTableFile& file, const TableScan& scan, std::vector<
     for (const TablePlace& place : scan.tables) {
         done.of += place.rows.size();
     }
+    // The rows of every component in file order, read a block at a time on every core
+    // and then taken in order, component by component.
+    std::vector<RuleRow> rules;
+    std::vector<RuleReading> readings;
+    std::optional<ComponentCheck> component;
+    const CzoTable* current = nullptr;
+    auto takeBlock = [&]() {
+        readings.resize(rules.size());
+        InParallel(rules.size(), kRulesPerThread, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                readings[i] = RuleReading();  // the last block's, freed here rather than in one thread
+                ReadRule(rules[i], readings[i]);
+            }
+        });
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            ReportProgress("checking", ++done.rows, done.of);
+            if (rules[i].table != current) {
+                if (component) {
+                    component->Finish();
+                }
+                component.emplace(cutLines, findings, explained);
+                current = rules[i].table;
+            }
+            if (!Skipped(rules[i])) {
+                component->Rule(rules[i], readings[i]);
+            }
+        }
+        rules.clear();
+    };
     for (int i = 0; i < file.GetTableCount(); ++i) {
         const CzoTable* table = file.GetTable(i);
         const TablePlace* place = scan.Find(table->GetName());
-        if (place) {
-            CheckComponent(*table, *place, cutLines, findings, explained, done);
+        if (!place) {
+            continue;
         }
+        for (int r = 1; r <= table->GetRowCount() && static_cast<std::size_t>(r) <= place->rows.size(); ++r) {
+            const char* condition = table->GetField(r, 2);
+            rules.push_back({table, place, r, table->GetField(r, 1), condition ? condition : "", table->GetField(r, 3)});
+            if (rules.size() == kRulesAtOnce) {
+                takeBlock();
+            }
+        }
+    }
+    takeBlock();
+    if (component) {
+        component->Finish();
     }
     findings.erase(std::remove_if(findings.begin(), findings.end(), [&](const Finding& f) {
         return std::string(f.check) == "text-after-quote" && explained.count({f.line, f.column}) != 0;

@@ -6,6 +6,7 @@
 
 #include "check.h"
 #include "fixes.h"
+#include "parallel.h"
 #include "kovra/zo.h"
 #include "tables/table_file_access.h"
 
@@ -44,23 +45,32 @@ void CheckBytes(const std::string& shown, const std::string& bytes, const std::s
 {
     report.shown = shown;
     TableScan scan;
-    ScanFile(bytes, report.source, scan);
     std::vector<Finding> mark;
-    const bool marked = report.source.encoding == Encoding::Utf8Bom;
-    if (marked) {
-        // The mark is the one mistake: reported once, and the rest of the file is checked
-        // as what it is without the mark, a library tree file too.
-        for (const Finding& f : scan.findings) {
-            if (std::string(f.check) == "encoding") {
-                mark.push_back(f);
+    const bool marked = DetectEncoding(bytes) == Encoding::Utf8Bom;
+    CzoTableFile file;
+    // The scan and the library's own reading are two readers of the same bytes, each
+    // into objects of its own: they run side by side.
+    InParallel(2, 2, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t job = begin; job < end; ++job) {
+            if (job == 1) {
+                kovra::detail::TableFileAccess::ReadText(file, marked ? std::string_view(bytes).substr(3) : bytes);
+                continue;
+            }
+            ScanFile(bytes, report.source, scan);
+            if (marked) {
+                // The mark is the one mistake: reported once, and the rest of the file is
+                // checked as what it is without the mark, a library tree file too.
+                for (const Finding& f : scan.findings) {
+                    if (std::string(f.check) == "encoding") {
+                        mark.push_back(f);
+                    }
+                }
+                SourceFile unmarked;
+                scan = TableScan();
+                ScanFile(bytes.substr(3), unmarked, scan);
             }
         }
-        SourceFile unmarked;
-        scan = TableScan();
-        ScanFile(bytes.substr(3), unmarked, scan);
-    }
-    CzoTableFile file;
-    kovra::detail::TableFileAccess::ReadText(file, marked ? std::string_view(bytes).substr(3) : bytes);
+    });
     if (report.source.encoding == Encoding::Plain) {
         WarnIfReadDifferently(shown, file, scan);
     }

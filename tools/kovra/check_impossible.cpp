@@ -15,16 +15,20 @@ namespace {
 // The values of one parameter that one comparison lets through: an interval of
 // numbers, one string, or all values but one.
 struct Range {
-    std::string param;
+    const std::string* param = nullptr;
     std::size_t at = 0;          // the comparison's operator in the condition
-    std::string text;            // the comparison as written, for the message
+    std::string op;              // with the parameter on the left
+    const OutlineNode* literal = nullptr;
     bool isString = false;
     bool excludes = false;       // != : every value but the one below
     double low = -std::numeric_limits<double>::infinity();
     double high = std::numeric_limits<double>::infinity();
     bool lowIn = false;
     bool highIn = false;
-    std::string string;
+    const std::string* string = nullptr;
+
+    // The comparison as written, for the message.
+    std::string Text() const { return "[" + *param + "] " + op + " " + literal->text; }
 };
 
 // The operator with its operands swapped: 5 < [A] is [A] > 5.
@@ -53,17 +57,18 @@ bool ToRange(const ConditionOutline& outline, const OutlineNode& node, Range& ra
         return false;
     }
     const bool paramLeft = &outline.nodes[static_cast<std::size_t>(node.left)] == param;
-    const std::string op = paramLeft ? node.op : Mirrored(node.op);
-    range.param = param->param;
+    range.op = paramLeft ? node.op : Mirrored(node.op);
+    const std::string& op = range.op;
+    range.param = &param->param;
     range.at = node.at;
-    range.text = "[" + param->param + "] " + op + " " + literal->text;
+    range.literal = literal;
     range.excludes = op == "!=";
     if (literal->type == NODE_STRING) {
         if (op != "==" && op != "!=") {
             return false;
         }
         range.isString = true;
-        range.string = literal->string;
+        range.string = &literal->string;
         return true;
     }
     if (literal->type != NODE_NUMERIC || literal->numberLength != literal->text.size()) {
@@ -95,11 +100,11 @@ bool Meet(const Range& a, const Range& b)
             return true;
         }
         // Only a single value can be excluded away entirely.
-        return one.isString ? !EqualFolded(one.string, other.string)
+        return one.isString ? !EqualFolded(*one.string, *other.string)
                             : !(one.low == one.high && one.low == other.low);
     }
     if (a.isString) {
-        return EqualFolded(a.string, b.string);  // strings compare with A-Z folded
+        return EqualFolded(*a.string, *b.string);  // strings compare with A-Z folded
     }
     const double low = std::max(a.low, b.low);
     const double high = std::min(a.high, b.high);
@@ -141,7 +146,7 @@ std::vector<ConditionFinding> FindImpossible(const ConditionOutline& outline)
         for (int c : conjuncts) {
             Range range;
             if (ToRange(outline, outline.nodes[static_cast<std::size_t>(c)], range)) {
-                ranges.push_back(range);
+                ranges.push_back(std::move(range));
             }
         }
         // Nested "&&" nodes of this chain are covered by it.
@@ -158,9 +163,9 @@ std::vector<ConditionFinding> FindImpossible(const ConditionOutline& outline)
         bool reported = false;
         for (std::size_t b = 1; b < ranges.size() && !reported; ++b) {
             for (std::size_t a = 0; a < b && !reported; ++a) {
-                if (ranges[a].param == ranges[b].param && !Meet(ranges[a], ranges[b])) {
-                    findings.push_back({ranges[b].at, "this can never hold: " + ranges[a].text + " and " +
-                        ranges[b].text + " exclude each other", "impossible-condition"});
+                if (*ranges[a].param == *ranges[b].param && !Meet(ranges[a], ranges[b])) {
+                    findings.push_back({ranges[b].at, "this can never hold: " + ranges[a].Text() + " and " +
+                        ranges[b].Text() + " exclude each other", "impossible-condition"});
                     reported = true;
                 }
             }

@@ -10,6 +10,7 @@
 #include "kovra/kovra.h"
 #include "table_scan.h"
 #include "terminal.h"
+#include "tree_walk.h"
 #include "utf8_text.h"
 
 namespace kovra_tool {
@@ -32,21 +33,6 @@ const char* TypeName(enumKovraNodeType type)
 std::string Text(const char* text)
 {
     return text ? text : "";
-}
-
-// The next node of a depth-first walk below root, and the change of depth; 0 at the end.
-// Walks by the tree's own links, so no stack grows with the depth of the tree.
-KovraNodeHandle Next(const CKovraTree& tree, KovraNodeHandle root, KovraNodeHandle node, int& climbed)
-{
-    climbed = 0;
-    while (node != root) {
-        if (const KovraNodeHandle next = tree.GetNextSibling(node)) {
-            return next;
-        }
-        node = tree.GetParent(node);
-        ++climbed;
-    }
-    return 0;
 }
 
 // The display name of a node; the root's is the file as named on the command line,
@@ -96,7 +82,7 @@ void PrintIndented(const CKovraTree& tree, KovraNodeHandle root, const std::stri
             continue;
         }
         int climbed = 0;
-        node = Next(tree, root, node, climbed);
+        node = NextAfterSubtree(tree, root, node, climbed);
         depth -= climbed;
         open.resize(open.size() - std::min(open.size(), static_cast<std::size_t>(climbed)));
     }
@@ -123,7 +109,7 @@ void PrintJson(const CKovraTree& tree, KovraNodeHandle root, const std::string& 
         }
         std::printf("]\n%s}", in.c_str());
         int climbed = 0;
-        node = Next(tree, root, node, climbed);
+        node = NextAfterSubtree(tree, root, node, climbed);
         for (int i = 0; i < climbed; ++i) {
             --depth;
             const std::string parent = indent(2 * depth);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "conditions/operators.h"
@@ -53,6 +54,10 @@ ConditionOutline OutlineCondition(const std::string& condition)
         outline.nodes.push_back(std::move(node));
     }
     outline.root = index(parsed.GetRoot());
+    outline.params.reserve(parsed.GetParameterCount());
+    for (std::size_t i = 0; i < parsed.GetParameterCount(); ++i) {
+        outline.params.emplace_back(parsed.GetParameterName(i));
+    }
     return outline;
 }
 
@@ -79,25 +84,41 @@ std::string RenderCondition(const ConditionOutline& outline)
     if (outline.root < 0) {
         return std::string();
     }
-    // Post-order without recursion: a node is rendered once both its operands are.
-    std::vector<std::string> text(outline.nodes.size());
-    std::vector<std::pair<int, bool>> stack{{outline.root, false}};
-    while (!stack.empty()) {
-        const auto [index, operandsDone] = stack.back();
-        stack.pop_back();
-        const OutlineNode& node = outline.nodes[static_cast<std::size_t>(index)];
-        std::string& out = text[static_cast<std::size_t>(index)];
+    // Written left to right into one string, without recursion: a step is a node to
+    // write (in brackets or bare) or a piece of text between operands.
+    struct Step {
+        int node;              // -1 for a piece of text
+        bool bracketed;
+        std::string_view text;
+    };
+    auto level = [](const OutlineNode& n) { return IsOperatorOfClass(n.op.c_str(), OPERATOR_LOGICAL) ? 1 : 2; };
+    std::string out;
+    std::vector<Step> steps;
+    steps.reserve(outline.nodes.size() * 4 + 1);  // an operator leaves five steps for the one it takes
+    steps.push_back({outline.root, false, {}});
+    while (!steps.empty()) {
+        const Step step = steps.back();
+        steps.pop_back();
+        if (step.node < 0) {
+            out += step.text;
+            continue;
+        }
+        const OutlineNode& node = outline.nodes[static_cast<std::size_t>(step.node)];
         if (!node.isOperator) {
             if (node.type & NODE_PARAM) {
-                out = "[" + node.param + "]";
+                out += '[';
+                out += node.param;
+                out += ']';
             } else if (node.type & NODE_NUMERIC) {
                 char number[512];
                 std::snprintf(number, sizeof number, "%0.2f", node.number);
-                out = number;
+                out += number;
             } else if (node.type & NODE_STRING) {
-                out = "\"" + node.string + "\"";
+                out += '"';
+                out += node.string;
+                out += '"';
             } else if (node.type & NODE_BLANK) {
-                out = "BLANK";
+                out += "BLANK";
             } else {
                 return std::string();
             }
@@ -106,30 +127,29 @@ std::string RenderCondition(const ConditionOutline& outline)
         if (node.left < 0 || node.right < 0) {
             return std::string();
         }
-        if (!operandsDone) {
-            stack.push_back({index, true});
-            stack.push_back({node.right, false});
-            stack.push_back({node.left, false});
-            continue;
-        }
-        const int level = IsOperatorOfClass(node.op.c_str(), OPERATOR_LOGICAL) ? 1 : 2;
-        auto operand = [&](int child, bool isRight) {
+        // Chains group from the left, so a right operand of the same kind needs brackets
+        // too; on the left they are shown wherever the grouping may surprise: "&&" under
+        // "||" or the other way about, and a comparison inside a comparison.
+        auto bracketed = [&](int child, bool isRight) {
             const OutlineNode& c = outline.nodes[static_cast<std::size_t>(child)];
-            const std::string& t = text[static_cast<std::size_t>(child)];
             if (!c.isOperator) {
-                return t;
+                return false;
             }
-            const int childLevel = IsOperatorOfClass(c.op.c_str(), OPERATOR_LOGICAL) ? 1 : 2;
-            // Chains group from the left, so a right operand of the same kind needs them
-            // too; on the left they are shown wherever the grouping may surprise: "&&"
-            // under "||" or the other way about, and a comparison inside a comparison.
-            const bool bare = childLevel > level ||
-                (!isRight && childLevel == 1 && level == 1 && c.op == node.op);
-            return bare ? t : "(" + t + ")";
+            const bool bare = level(c) > level(node) ||
+                (!isRight && level(c) == 1 && level(node) == 1 && c.op == node.op);
+            return !bare;
         };
-        out = operand(node.left, false) + " " + node.op + " " + operand(node.right, true);
+        if (step.bracketed) {
+            out += '(';
+            steps.push_back({-1, false, ")"});
+        }
+        steps.push_back({node.right, bracketed(node.right, true), {}});
+        steps.push_back({-1, false, " "});
+        steps.push_back({-1, false, node.op});
+        steps.push_back({-1, false, " "});
+        steps.push_back({node.left, bracketed(node.left, false), {}});
     }
-    return text[static_cast<std::size_t>(outline.root)];
+    return out;
 }
 
 }  // namespace kovra_tool

@@ -30,6 +30,9 @@ struct OutlineNode {
 struct ConditionOutline {
     std::vector<OutlineNode> nodes;
     int root = -1;                // -1 for an empty condition
+    // The distinct parameter names as the library lists them (spelled as first used),
+    // which is what the host is asked for.
+    std::vector<std::string> params;
 };
 
 ConditionOutline OutlineCondition(const std::string& condition);

@@ -7,6 +7,7 @@ set(KOVRA_TOOL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/temporary_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/terminal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/progress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tree_walk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/utf8_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/uri_text.cpp
@@ -20,6 +21,7 @@ set(KOVRA_TOOL_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/condition_outline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/values_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/defaults_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parallel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/check_condition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/check_impossible.cpp
   ${CMAKE_CURRENT_LIST_DIR}/check_defaults.cpp

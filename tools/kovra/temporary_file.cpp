@@ -1,8 +1,11 @@
 #include "temporary_file.h"
 
-#include <fstream>
 #include <random>
 #include <system_error>
+
+#include "kovra/zo.h"
+#include "native_path.h"
+#include "tables/table_file_access.h"
 
 #ifndef _WIN32
 #include <cstdlib>
@@ -11,6 +14,7 @@
 namespace kovra_tool {
 
 namespace fs = std::filesystem;
+using kovra::detail::TableFileAccess;
 
 std::unique_ptr<PrivateFolder> PrivateFolder::Create()
 {
@@ -47,10 +51,12 @@ PrivateFolder::~PrivateFolder()
 
 bool WriteWholeFile(const fs::path& path, const std::string& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
+    // Through the library's own save: made exclusively and privately beside the file,
+    // no link followed, and put in its place in one step, so a kill leaves the old
+    // report or the whole new one.
+    CzoTableFile file;
+    return TableFileAccess::HoldForReplace(file, NameOfPath(path).c_str()) &&
+           TableFileAccess::ReplaceText(file, bytes, true);
 }
 
 }  // namespace kovra_tool

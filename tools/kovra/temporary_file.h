@@ -27,7 +27,8 @@ private:
     std::filesystem::path m_path;
 };
 
-// Writes bytes to path, replacing what is there; false when it cannot.
+// Writes exactly bytes to path through the library's save, replacing what is there in
+// one step; false when it cannot.
 bool WriteWholeFile(const std::filesystem::path& path, const std::string& bytes);
 
 }  // namespace kovra_tool

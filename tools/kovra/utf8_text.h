@@ -10,6 +10,13 @@
 
 namespace kovra_tool {
 
+// The character a byte of the Windows-1252 code page stands for (the byte itself below
+// 0x80 and from 0xA0, as in Latin-1); 0 for the five bytes the code page leaves unassigned.
+char32_t Windows1252Character(unsigned char byte);
+
+// Appends the character as UTF-8; a value past U+10FFFF appends U+FFFD.
+void AppendUtf8(std::string& out, char32_t c);
+
 // Whether the bytes are valid UTF-8 (plain ASCII is).
 bool IsUtf8(const std::string& bytes);
 

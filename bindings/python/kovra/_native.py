@@ -135,6 +135,7 @@ _PROTOTYPES: dict[str, list[Any]] = {
     "kovra_values_destroy": [_handle],
     "kovra_values_set_number": [_handle, _text, ctypes.c_double],
     "kovra_values_set_string": [_handle, _text, _text],
+    "kovra_values_clear": [_handle],
     "kovra_values_text": [_handle, _out_text],
     "kovra_parsed_values_new": [_text, _out_handle],
     "kovra_parsed_values_destroy": [_handle],

@@ -40,16 +40,28 @@ class _Builder(HandleObject):
         return self._text("kovra_values_text") or ""
 
 
+    def clear(self) -> None:
+        self._call("kovra_values_clear")
+
+
+# One builder per thread, cleared for each text: a keyword pick then costs the calls
+# that set its values and read the text, not a builder's making and destroying too.
+_per_thread = threading.local()
+
+
 def _compose(values: Mapping[str, Value]) -> str:
-    with _Builder() as builder:
-        try:
-            for name, value in values.items():
-                builder.set(name, value)
-            return builder.text()
-        except KovraError as error:
-            if error.code == KovraError.ARGUMENT:
-                raise ValueError(str(error)) from None
-            raise
+    builder: _Builder | None = getattr(_per_thread, "builder", None)
+    if builder is None:
+        builder = _per_thread.builder = _Builder()
+    builder.clear()
+    try:
+        for name, value in values.items():
+            builder.set(name, value)
+        return builder.text()
+    except KovraError as error:
+        if error.code == KovraError.ARGUMENT:
+            raise ValueError(str(error)) from None
+        raise
 
 
 def format_value(name: str, value: Value) -> str:

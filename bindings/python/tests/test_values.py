@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import locale
 import math
+import threading
 
 import pytest
 
@@ -39,6 +40,20 @@ def test_composes(values: dict[str, kovra.Value], text: str) -> None:
 def test_refuses_what_the_text_cannot_carry(values: dict[str, object], error: type, message: str) -> None:
     with pytest.raises(error, match=message):
         kovra.values_text(values)  # type: ignore[arg-type]
+
+
+def test_each_text_holds_only_its_own_values() -> None:
+    # Texts are composed one after another on one builder per thread; a refused one
+    # leaves nothing behind.
+    with pytest.raises(ValueError):
+        kovra.values_text({"Size": 1, "Type": 'Ga"te'})
+    assert kovra.values_text({"Rating": 2}) == "Rating=2"
+    texts: list[str] = []
+    worker = threading.Thread(target=lambda: texts.append(kovra.values_text({"Lined": None})))
+    worker.start()
+    worker.join()
+    assert texts == ["Lined=BLANK"]
+    assert kovra.values_text({"Size": 3}) == "Size=3"
 
 
 NUMBERS = [4.5, 0.1, 1 / 3, -0.0, 1e20, 1e-300, 5e-324, 1.7976931348623157e308, 123456789.0123456, 2**53 + 1]

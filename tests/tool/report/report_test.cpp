@@ -15,15 +15,7 @@
 #include <vector>
 
 #include "support/file_bytes.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <process.h>
-#include <sys/stat.h>
-#else
-#include <sys/wait.h>
-#endif
+#include "support/program_run.h"
 
 namespace fs = std::filesystem;
 
@@ -41,74 +33,10 @@ struct Outcome {
     std::string err;
 };
 
-#ifdef _WIN32
-// One argument as the C runtime of the program splits its command line: \" is a quote
-// inside an argument, and backslashes only count before a quote.
-std::string Quote(const std::string& arg)
-{
-    std::string out = "\"";
-    std::size_t backslashes = 0;
-    for (char c : arg) {
-        if (c == '\\') {
-            ++backslashes;
-        } else if (c == '"') {
-            out.append(backslashes + 1, '\\');
-            backslashes = 0;
-        } else {
-            backslashes = 0;
-        }
-        out += c;
-    }
-    out.append(backslashes, '\\');
-    return out + "\"";
-}
-#endif
-
 // Runs kovra with the arguments, capturing both streams.
 Outcome Kovra(const std::vector<std::string>& args)
 {
-    std::fflush(stdout);
-    std::fflush(stderr);
-#ifdef _WIN32
-    // Spawned directly, with UTF-8 arguments handed over wide: cmd.exe would read them
-    // by rules of its own, and this program's code page need not be UTF-8.
-    std::vector<std::wstring> quoted{fs::u8path(Quote(g_kovra)).wstring()};
-    for (const std::string& arg : args) {
-        quoted.push_back(fs::u8path(Quote(arg)).wstring());
-    }
-    std::vector<const wchar_t*> argv;
-    for (const std::wstring& arg : quoted) {
-        argv.push_back(arg.c_str());
-    }
-    argv.push_back(nullptr);
-    const int savedOut = _dup(1);
-    const int savedErr = _dup(2);
-    const int out = _open("report.out", _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    const int err = _open("report.err", _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    _dup2(out, 1);
-    _dup2(err, 2);
-    _close(out);
-    _close(err);
-    const int status = static_cast<int>(_wspawnv(_P_WAIT, fs::u8path(g_kovra).wstring().c_str(), argv.data()));
-    _dup2(savedOut, 1);
-    _dup2(savedErr, 2);
-    _close(savedOut);
-    _close(savedErr);
-#else
-    auto quote = [](const std::string& arg) {
-        std::string out = "'";
-        for (char c : arg) {
-            out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        }
-        return out + "'";
-    };
-    std::string command = quote(g_kovra);
-    for (const std::string& arg : args) {
-        command += " " + quote(arg);
-    }
-    const int raw = std::system((command + " > report.out 2> report.err < /dev/null").c_str());
-    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-#endif
+    const int status = kovra::test::RunCapturing(g_kovra, args, "report.out", "report.err");
     Outcome run{status, ReadBytes("report.out"), ReadBytes("report.err")};
     run.out.erase(std::remove(run.out.begin(), run.out.end(), '\r'), run.out.end());
     run.err.erase(std::remove(run.err.begin(), run.err.end(), '\r'), run.err.end());

@@ -1,5 +1,12 @@
 #include "beside.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "native_path.h"
+#include "source_lines.h"
+#include "utf8_text.h"
+
 namespace kovra_tool::lsp {
 
 namespace {
@@ -49,6 +56,26 @@ std::string CasesPathOf(const std::string& defaultsPath)
 std::string CasesUriOf(const std::string& defaultsUri)
 {
     return WithCasesEnding(defaultsUri);
+}
+
+KnownDocument FindKnown(const Session& session, const std::string& uri, const std::string& path)
+{
+    KnownDocument known;
+    known.uri = uri;
+    const auto opened = session.documents.find(uri);
+    if (opened != session.documents.end()) {
+        known.document = &opened->second.document;
+        return known;
+    }
+    std::error_code error;
+    std::string onDisk;
+    if (path.empty() || !std::filesystem::is_regular_file(PathOfName(path), error) || !ReadWholeFile(path, onDisk)) {
+        return known;
+    }
+    const bool singleByte = !IsUtf8(onDisk);
+    known.read = std::make_unique<Document>(singleByte ? FromSingleByte(onDisk) : onDisk, singleByte);
+    known.document = known.read.get();
+    return known;
 }
 
 }  // namespace kovra_tool::lsp

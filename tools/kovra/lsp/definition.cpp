@@ -3,17 +3,12 @@
 // in the defaults file beside it (the .tbl of the same name, as on disk).
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "analysis.h"
 #include "beside.h"
 #include "cases_file.h"
 #include "cli.h"
 #include "features.h"
-#include "native_path.h"
-#include "source_lines.h"
-#include "utf8_text.h"
 
 namespace kovra_tool::lsp {
 
@@ -44,23 +39,11 @@ Json CaseComponent(const Session& session, const std::string& uri, const OpenDoc
     if (found == cases.end()) {
         return nullptr;
     }
-    const std::string& component = found->component;
-    const std::string defaultsPath = DefaultsPathOf(open);
-    const std::string defaultsUri = DefaultsUriOf(uri);
-    // The open document when the client has it, else the file on disk.
-    const auto opened = session.documents.find(defaultsUri);
-    if (opened != session.documents.end()) {
-        return TableLocation(session, defaultsUri, opened->second.document, Analysis(opened->second.document),
-                             component);
-    }
-    std::error_code error;
-    std::string onDisk;
-    if (!std::filesystem::is_regular_file(PathOfName(defaultsPath), error) || !ReadWholeFile(defaultsPath, onDisk)) {
+    const KnownDocument defaults = FindKnown(session, DefaultsUriOf(uri), DefaultsPathOf(open));
+    if (!defaults.document) {
         return nullptr;
     }
-    const bool singleByte = !IsUtf8(onDisk);
-    const Document defaults(singleByte ? FromSingleByte(onDisk) : onDisk, singleByte);
-    return TableLocation(session, defaultsUri, defaults, Analysis(defaults), component);
+    return TableLocation(session, defaults.uri, *defaults.document, Analysis(*defaults.document), found->component);
 }
 
 }  // namespace

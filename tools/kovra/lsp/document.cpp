@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
+#include "utf8_text.h"
+
 namespace kovra_tool::lsp {
 
 namespace {
-
-// The bytes 0x80 to 0x9F of Windows-1252; 0 where the code page leaves one unassigned.
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 bool IsContinuation(char c)
 {
@@ -38,20 +33,6 @@ char32_t Decode(const std::string& text, std::size_t at, std::size_t length)
     return value;
 }
 
-void Encode(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // How many units of the client's counting the character of that UTF-8 length takes.
 std::size_t UnitsOf(std::size_t length, Units units)
 {
@@ -69,16 +50,19 @@ bool ToSingleByte(const std::string& text, std::string& bytes)
         const char32_t c = Decode(text, i, length);
         i += length;
         // The unassigned bytes come back as the Latin-1 characters they were read as.
-        const bool unassigned = c >= 0x80 && c < 0xA0 && kHighControls[c - 0x80] == 0;
+        const bool unassigned = c >= 0x80 && c < 0xA0 && Windows1252Character(static_cast<unsigned char>(c)) == 0;
         if (c < 0x80 || unassigned || (c >= 0xA0 && c <= 0xFF)) {
             bytes += static_cast<char>(c);
             continue;
         }
-        const char32_t* found = std::find(std::begin(kHighControls), std::end(kHighControls), c);
-        if (found == std::end(kHighControls)) {
+        unsigned char byte = 0x80;
+        while (byte < 0xA0 && Windows1252Character(byte) != c) {
+            ++byte;
+        }
+        if (byte == 0xA0) {
             return false;
         }
-        bytes += static_cast<char>(0x80 + (found - std::begin(kHighControls)));
+        bytes += static_cast<char>(byte);
     }
     return true;
 }
@@ -89,8 +73,8 @@ std::string FromSingleByte(const std::string& bytes)
     text.reserve(bytes.size() + bytes.size() / 8);
     for (char b : bytes) {
         const unsigned char byte = static_cast<unsigned char>(b);
-        const char32_t mapped = byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : 0;
-        Encode(mapped != 0 ? mapped : byte, text);
+        const char32_t mapped = Windows1252Character(byte);
+        AppendUtf8(text, mapped != 0 ? mapped : byte);
     }
     return text;
 }
@@ -131,7 +115,7 @@ std::size_t Document::TextLength(char byte) const
     if (!m_singleByte || b < 0x80) {
         return 1;
     }
-    return b < 0xA0 && kHighControls[b - 0x80] >= 0x800 ? 3 : 2;
+    return Windows1252Character(b) >= 0x800 ? 3 : 2;
 }
 
 std::size_t Document::Offset(const Position& position, Units units) const

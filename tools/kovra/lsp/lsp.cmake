@@ -11,6 +11,7 @@ set(KOVRA_LSP_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/beside.cpp
   ${CMAKE_CURRENT_LIST_DIR}/symbols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hover.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/library_tree.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inlay_hints.cpp
   ${CMAKE_CURRENT_LIST_DIR}/definition.cpp
   ${CMAKE_CURRENT_LIST_DIR}/semantic_tokens.cpp

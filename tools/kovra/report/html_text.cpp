@@ -5,31 +5,6 @@
 
 namespace kovra_tool {
 
-namespace {
-
-// Windows-1252 for 0x80 to 0x9F; the five bytes it leaves undefined become U+FFFD.
-constexpr char32_t kWindows1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
-};
-
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-}  // namespace
-
 std::string HtmlText(const std::string& text, bool utf8)
 {
     // A file said to be UTF-8 is, as a whole; a text cut from it is checked again so
@@ -62,10 +37,9 @@ std::string HtmlText(const std::string& text, bool utf8)
             AppendUtf8(out, 0xFFFD);
         } else if (u < 0x80 || asUtf8) {
             out += ch;
-        } else if (u < 0xA0) {
-            AppendUtf8(out, kWindows1252High[u - 0x80]);
         } else {
-            AppendUtf8(out, u);
+            const char32_t c = Windows1252Character(u);
+            AppendUtf8(out, c != 0 ? c : 0xFFFD);
         }
     }
     return out;

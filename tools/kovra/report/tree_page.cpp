@@ -4,6 +4,7 @@
 
 #include "cli.h"
 #include "report/html_text.h"
+#include "tree_walk.h"
 #include "utf8_text.h"
 
 namespace kovra_tool {
@@ -22,21 +23,6 @@ std::string Text(const char* text)
 std::string Number(long long n)
 {
     return std::to_string(n);
-}
-
-// The next node of a depth-first walk below root and how many levels it climbed; 0 at
-// the end. It walks by the tree's links, so no stack grows with the tree's depth.
-KovraNodeHandle Next(const CKovraTree& tree, KovraNodeHandle root, KovraNodeHandle node, int& climbed)
-{
-    climbed = 0;
-    while (node != root) {
-        if (const KovraNodeHandle next = tree.GetNextSibling(node)) {
-            return next;
-        }
-        node = tree.GetParent(node);
-        ++climbed;
-    }
-    return 0;
 }
 
 struct Listing {
@@ -96,7 +82,7 @@ bool WriteTreePage(SiteFolder& site, const ReportModel& model, const std::string
         } else {
             categories += node != root;
         }
-        node = child ? child : Next(tree, root, node, climbed);
+        node = child ? child : NextAfterSubtree(tree, root, node, climbed);
     }
     Listing unlisted;
     for (const ComponentFacts& facts : model.components) {
@@ -178,7 +164,7 @@ bool WriteTreePage(SiteFolder& site, const ReportModel& model, const std::string
             ++depth;
             continue;
         }
-        node = Next(tree, root, node, climbed);
+        node = NextAfterSubtree(tree, root, node, climbed);
         for (int i = 0; i < climbed; ++i) {
             body += "</ul>\n</details></li>\n";
         }
