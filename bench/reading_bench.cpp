@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "kovra/kovra.h"
@@ -89,6 +90,26 @@ void BM_OpenDefaultThenGetFileEach(benchmark::State& state)
     SetPerRule(state, components * 10.0);
 }
 BENCHMARK(BM_OpenDefaultThenGetFileEach)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Only the destruction is timed, of a registry read and picked from once per component
+// with values for which no rule holds, so that every condition is parsed.
+void BM_DestroyDefaultAllParsed(benchmark::State& state)
+{
+    const int components = static_cast<int>(state.range(0));
+    const std::string path = DefaultsFile(components, 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto registry = std::make_unique<CKovraDefault>();
+        registry->OpenDefault(path.c_str());
+        for (int c = 0; c < registry->GetComponentCount(); ++c) {
+            benchmark::DoNotOptimize(registry->GetComponent(c)->GetFile("Size=-1, Type=\"Gate\", Rating=300", nullptr));
+        }
+        state.ResumeTiming();
+        registry.reset();
+    }
+    SetPerRule(state, components * 10.0);
+}
+BENCHMARK(BM_DestroyDefaultAllParsed)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Only the save is timed; the registry is read once before.
 void BM_SaveDefault(benchmark::State& state)

@@ -434,6 +434,8 @@ KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_new(kovra_pick_trace** trace)
 KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_destroy(kovra_pick_trace* trace);
 /* Replaces the trace's record by the component's pick for values (null allowed; flags 0 or KOVRA_TRACE_ALL_RULES); KOVRA_ERROR_ARGUMENT for other flags, KOVRA_ERROR_MEMORY (record emptied) when it cannot. */
 KOVRA_API kovra_result KOVRA_CALL kovra_component_trace_pick(kovra_component* component, const char* values, int flags, kovra_pick_trace* trace);
+/* kovra_component_get_file's file and status (status may be null) with, in doubtful, what kovra_pick_trace_pick would give after tracing the same pick, found without a trace; KOVRA_ERROR_ARGUMENT for a null file or doubtful, KOVRA_ERROR_MEMORY when it cannot. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_get_file_checked(kovra_component* component, const char* values, const char** file, int* status, int* doubtful);
 /* The KOVRA_STATUS_* of the pick, the 0-based rule picked (-1 for none), its file as kovra_component_get_file gives it, and whether the pick deserves a second look (a value read otherwise than written, a name no rule asks for, a rule passed over for want of a value); KOVRA_ERROR_HANDLE for a bad handle. */
 KOVRA_API kovra_result KOVRA_CALL kovra_pick_trace_pick(const kovra_pick_trace* trace, int* status, int* rule, const char** file, int* doubtful);
 /* Number of rules tried; KOVRA_ERROR_HANDLE for a bad handle. */

@@ -108,6 +108,9 @@ public:
     // Whether the pick deserves a second look: a value read otherwise than written (VALUE_NUMBER_WITH_TEXT, VALUE_BARE_WORD), an assignment no rule asks for as written, or a rule tried passed over for want of a value while it could have held; false for an empty record.
     bool IsDoubtful() const;
 
+    // What IsDoubtful gives after Trace(component, values, 0), found without recording the pick; picked is the rule GetItemByResult(values) gives. False when memory runs out.
+    static bool IsDoubtfulPick(const CKovraComponent& component, const char* values, const CKovraComponentItem* picked);
+
     // Number of rules tried.
     int GetRuleCount() const;
     // The rule's RULE_* outcome; -1 out of range.

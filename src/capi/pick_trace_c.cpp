@@ -61,6 +61,25 @@ kovra_result KOVRA_CALL kovra_component_trace_pick(kovra_component* component, c
     });
 }
 
+kovra_result KOVRA_CALL kovra_component_get_file_checked(kovra_component* component, const char* values,
+                                                         const char** file, int* status, int* doubtful)
+{
+    return Call(__func__, component, [&](CKovraComponent& c) {
+        if (!file) {
+            return NullArgument("file");
+        }
+        if (!doubtful) {
+            return NullArgument("doubtful");
+        }
+        const CKovraComponentItem* picked = c.GetItemByResult(values);
+        const bool doubt = CKovraPickTrace::IsDoubtfulPick(c, values, picked);
+        *file = picked ? picked->GetFile() : nullptr;
+        *doubtful = doubt ? 1 : 0;
+        Store(status, !values ? KOVRA_STATUS_NO_VALUES : (picked ? KOVRA_STATUS_MATCHED : KOVRA_STATUS_NO_MATCH));
+        return Succeed();
+    });
+}
+
 kovra_result KOVRA_CALL kovra_pick_trace_pick(const kovra_pick_trace* trace, int* status, int* rule, const char** file,
                                               int* doubtful)
 {

@@ -1,6 +1,7 @@
 // Reading and writing the defaults file: one table per component, one row per rule
 // holding the rule's file name and condition text.
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "components/component_impl.h"
 #include "components/registry_impl.h"
 #include "foundation/fold.h"
+#include "foundation/trim.h"
 #include "tables/row_reader.h"
 #include "tables/table_file_access.h"
 #include "tables/table_text.h"
@@ -79,6 +81,57 @@ std::string DescribeRefusal(const kovra::detail::ContentRefusal& refusal)
     }
 }
 
+using Components = std::vector<std::unique_ptr<CKovraComponent>>;
+
+// Which components the file takes: a table per component, none for a component
+// without a name or with a name an earlier table has (A-Z folded), as the table file
+// leaves those out. Sets oneAtATime false when a kept name begins or ends with white
+// space: only such a name can read back as another's, so that its TABLE line (quoted or
+// not) depends on the other names, and the whole list must be checked and written
+// together.
+std::vector<bool> KeptComponents(const Components& components, bool& oneAtATime)
+{
+    std::vector<bool> kept;
+    kept.reserve(components.size());
+    std::unordered_set<std::string> names;
+    names.reserve(components.size());
+    oneAtATime = true;
+    for (const auto& component : components) {
+        const char* name = component->GetName();
+        kept.push_back(name && names.insert(kovra::detail::FoldedKey(name)).second);
+        if (kept.back() && kovra::detail::TrimmedWhiteSpace(name).size() != std::strlen(name)) {
+            oneAtATime = false;
+        }
+    }
+    return kept;
+}
+
+// Hands the save the components' tables one at a time, made as the check made them.
+class ComponentTables final : public kovra::detail::TableSource {
+public:
+    ComponentTables(const Components& components, const std::vector<bool>& kept) : m_components(components), m_kept(kept)
+    {
+    }
+    std::unique_ptr<CzoTable> Next() override
+    {
+        while (m_next < m_components.size() && !m_kept[m_next]) {
+            ++m_next;
+        }
+        if (m_next == m_components.size()) {
+            return nullptr;
+        }
+        const CKovraComponent& component = *m_components[m_next++];
+        auto table = std::make_unique<CzoTable>(component.GetName());
+        WriteRules(component, *table);
+        return table;
+    }
+
+private:
+    const Components& m_components;
+    const std::vector<bool>& m_kept;
+    std::size_t m_next = 0;
+};
+
 }  // namespace
 
 bool CKovraDefault::OpenDefault(const char* path)
@@ -112,19 +165,36 @@ try {
         m_impl->lastError.Set("no file name");
         return false;
     }
-    // The whole content is built and checked before the file is touched, so a
-    // refusal leaves the old file as it was.
+    // The whole content is checked before the file is touched, so a refusal leaves
+    // the old file as it was. Where the tables can be checked one by one, each is
+    // made, checked and dropped, then made again and written: a save holds one table,
+    // not a copy of the registry.
+    bool oneAtATime = true;
+    const std::vector<bool> kept = KeptComponents(m_impl->components, oneAtATime);
     CzoTableFile tableFile;
-    for (const auto& component : m_impl->components) {
-        // Null for a component without a name and for a name an earlier table
-        // already has: the file cannot hold either, so it is left out.
-        if (CzoTable* table = tableFile.AddTableTail(component->GetName())) {
-            WriteRules(*component, *table);
-        }
-    }
-    kovra::detail::TableTextPlan plan;
     kovra::detail::ContentRefusal refusal;
-    if (!plan.Check(tableFile, refusal)) {
+    bool holds = true;
+    if (oneAtATime) {
+        ComponentTables tables(m_impl->components, kept);
+        while (holds) {
+            const std::unique_ptr<CzoTable> table = tables.Next();
+            if (!table) {
+                break;
+            }
+            kovra::detail::TableTextPlan plan;
+            holds = plan.CheckTable(*table, refusal);
+        }
+    } else {
+        for (std::size_t c = 0; c < kept.size(); ++c) {
+            CzoTable* table = kept[c] ? tableFile.AddTableTail(m_impl->components[c]->GetName()) : nullptr;
+            if (table) {
+                WriteRules(*m_impl->components[c], *table);
+            }
+        }
+        kovra::detail::TableTextPlan plan;
+        holds = plan.Check(tableFile, refusal);
+    }
+    if (!holds) {
         m_impl->lastError.Set(DescribeRefusal(refusal));
         return false;
     }
@@ -133,7 +203,13 @@ try {
         return false;
     }
     m_impl->file.Assign(path);
-    const bool saved = tableFile.Save();
+    bool saved = false;
+    if (oneAtATime) {
+        ComponentTables tables(m_impl->components, kept);
+        saved = kovra::detail::TableFileAccess::SaveTables(tableFile, tables);
+    } else {
+        saved = tableFile.Save();
+    }
     m_impl->lastError.Set(tableFile.GetLastErrorText());
     tableFile.Close(false);
     return saved;

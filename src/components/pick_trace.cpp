@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "components/pick_doubt.h"
 #include "conditions/condition_explanation.h"
 #include "conditions/condition_internals.h"
 #include "conditions/values_reading.h"
@@ -60,25 +61,6 @@ struct TracedAssignment {
     int at;
     int length;
 };
-
-int StateOf(kovra::detail::ValueLookup lookup)
-{
-    using kovra::detail::ValueLookup;
-    switch (lookup) {
-    case ValueLookup::Found: return VALUE_FOUND;
-    case ValueLookup::EmptyName: return VALUE_NO_NAME;
-    case ValueLookup::NotFound: return VALUE_NOT_FOUND;
-    case ValueLookup::NoAssignment: return VALUE_NO_ASSIGNMENT;
-    case ValueLookup::EmptyValue: return VALUE_EMPTY;
-    case ValueLookup::UnterminatedString: return VALUE_UNTERMINATED;
-    }
-    return VALUE_NOT_FOUND;
-}
-
-bool IsUsable(int state)
-{
-    return state == VALUE_FOUND || state == VALUE_NUMBER_WITH_TEXT || state == VALUE_BARE_WORD;
-}
 
 // What an accessor gives: read of the record found by its index, else its failure result.
 template <typename Result, typename Record, typename Read>
@@ -158,14 +140,7 @@ TracedValue LookUp(const char* text, std::string_view spelling)
     traced.name = std::string(spelling);
     std::string_view written;
     std::string_view assigned;
-    traced.state = StateOf(kovra::detail::LookUpParameterValue(text, spelling, traced.value, written, &assigned));
-    if (traced.state == VALUE_FOUND && traced.value.kind == NODE_NUMERIC) {
-        switch (kovra::detail::ReadNumberRun(written)) {
-        case kovra::detail::NumberRun::Number: break;
-        case kovra::detail::NumberRun::NumberWithText: traced.state = VALUE_NUMBER_WITH_TEXT; break;
-        case kovra::detail::NumberRun::NoNumber: traced.state = VALUE_BARE_WORD; break;
-        }
-    }
+    traced.state = kovra::detail::ReadValueState(text, spelling, traced.value, written, &assigned);
     if (traced.state == VALUE_NOT_FOUND || traced.state == VALUE_NO_ASSIGNMENT) {
         const std::string_view other = kovra::detail::FindOtherCaseAssignment(text, spelling);
         if (!other.empty()) {
@@ -223,7 +198,7 @@ bool CKovraPickTrace::Impl::Run(const CKovraComponent& component, const char* te
             const kovra::detail::TextSpan place = parsed.GetPlace(parsed.GetParameterLeaf(p));
             parameters.push_back({value, static_cast<int>(place.at), static_cast<int>(place.length)});
             const TracedValue& traced = values[static_cast<std::size_t>(value)];
-            given.push_back(IsUsable(traced.state) ? &traced.value : nullptr);
+            given.push_back(kovra::detail::IsUsableValueState(traced.state) ? &traced.value : nullptr);
         }
         const kovra::detail::ConditionExplanation explanation =
             kovra::detail::ExplainCondition(parsed, given, results);
@@ -325,6 +300,15 @@ bool CKovraPickTrace::IsDoubtful() const
     return false;
 }
 
+bool CKovraPickTrace::IsDoubtfulPick(const CKovraComponent& component, const char* values,
+                                     const CKovraComponentItem* picked)
+try {
+    const kovra::detail::MemberScope scope;
+    return kovra::detail::IsPickDoubtful(component, values, picked);
+} catch (...) {
+    return kovra::detail::Failure(false);
+}
+
 int CKovraPickTrace::GetRuleCount() const { return static_cast<int>(m_impl->rules.size()); }
 
 int CKovraPickTrace::GetRuleOutcome(int rule) const
@@ -396,22 +380,22 @@ int CKovraPickTrace::GetValueState(int value) const
 
 bool CKovraPickTrace::IsValueUsable(int value) const
 {
-    return FieldOr<bool>(m_impl->Value(value), [](const TracedValue& r) -> bool { return IsUsable(r.state); }, false);
+    return FieldOr<bool>(m_impl->Value(value), [](const TracedValue& r) -> bool { return kovra::detail::IsUsableValueState(r.state); }, false);
 }
 
 int CKovraPickTrace::GetValueKind(int value) const
 {
-    return FieldOr<int>(m_impl->Value(value), [](const TracedValue& r) -> int { return IsUsable(r.state) ? r.value.kind : 0; }, 0);
+    return FieldOr<int>(m_impl->Value(value), [](const TracedValue& r) -> int { return kovra::detail::IsUsableValueState(r.state) ? r.value.kind : 0; }, 0);
 }
 
 double CKovraPickTrace::GetValueNumber(int value) const
 {
-    return FieldOr<double>(m_impl->Value(value), [](const TracedValue& r) -> double { return IsUsable(r.state) && r.value.kind == NODE_NUMERIC ? r.value.number : 0.0; }, 0.0);
+    return FieldOr<double>(m_impl->Value(value), [](const TracedValue& r) -> double { return kovra::detail::IsUsableValueState(r.state) && r.value.kind == NODE_NUMERIC ? r.value.number : 0.0; }, 0.0);
 }
 
 const char* CKovraPickTrace::GetValueString(int value) const
 {
-    return FieldOr<const char*>(m_impl->Value(value), [](const TracedValue& r) -> const char* { return IsUsable(r.state) && r.value.kind == NODE_STRING ? r.string.c_str() : nullptr; }, nullptr);
+    return FieldOr<const char*>(m_impl->Value(value), [](const TracedValue& r) -> const char* { return kovra::detail::IsUsableValueState(r.state) && r.value.kind == NODE_STRING ? r.string.c_str() : nullptr; }, nullptr);
 }
 
 int CKovraPickTrace::GetValueNameAt(int value) const

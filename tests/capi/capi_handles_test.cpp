@@ -227,6 +227,8 @@ const std::vector<HandleCall>& Calls()
          [](const Live& l, void* h) { return kovra_component_trace_pick(CP(h), "A=1", 0, l.trace); }},
         {"kovra_component_trace_pick", kTrace,
          [](const Live& l, void* h) { return kovra_component_trace_pick(l.component, "A=1", 0, PT(h)); }},
+        {"kovra_component_get_file_checked", kComponent,
+         [](const Live&, void* h) { return kovra_component_get_file_checked(CP(h), "A=1", &t_, &i_, &i_); }},
         {"kovra_pick_trace_pick", kTrace,
          [](const Live&, void* h) { return kovra_pick_trace_pick(PT(h), &i_, &i_, &t_, &i_); }},
         {"kovra_pick_trace_rule_count", kTrace, [](const Live&, void* h) { return kovra_pick_trace_rule_count(PT(h), &i_); }},

@@ -752,6 +752,17 @@ static void TestPickTrace(void)
     CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_component_trace_pick(NULL, "Type=BLANK", 0, trace));
     CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_component_trace_pick(component, "Type=BLANK", 0, NULL));
     CHECK_OK(kovra_component_trace_pick(component, "Sise=1", 0, trace));
+    /* The doubt without a trace: a name no rule asks for, none, and no values at all. */
+    CHECK_OK(kovra_component_get_file_checked(component, "Sise=1", &name, &status, &could));
+    CHECK(status == KOVRA_STATUS_MATCHED && could == 1);
+    CHECK_TEXT("default.dwg", name);
+    CHECK_OK(kovra_component_get_file_checked(component, "Size=1", &name, NULL, &could));
+    CHECK(could == 0);
+    CHECK_TEXT("wrong.dwg", name); /* "> != BLANK" holds once Size has a value */
+    CHECK_OK(kovra_component_get_file_checked(component, NULL, &name, &status, &could));
+    CHECK(status == KOVRA_STATUS_NO_VALUES && name == NULL && could == 0);
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_get_file_checked(component, "Size=1", &name, NULL, NULL));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_get_file_checked(component, "Size=1", NULL, NULL, &could));
     CHECK_OK(kovra_registry_destroy(registry));
 
     CHECK_OK(kovra_pick_trace_pick(trace, &status, &picked, &name, &could));

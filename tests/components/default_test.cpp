@@ -152,6 +152,23 @@ TEST(DefaultFile, SaveWritesTheExactLayoutLeavingOutWhatTheFileCannotHold)
     EXPECT_EQ(registry.GetComponentCount(), 5);  // saving changes nothing in memory
 }
 
+// A name with white space at an end reads back trimmed, so whether it goes in quotes
+// depends on the other names: here only " a " would read back as another's.
+TEST(DefaultFile, SaveQuotesANameOnlyWhereItWouldReadBackAsAnothers)
+{
+    CKovraDefault registry;
+    registry.AddComponent("A")->InsertItem("a.dwg", "", nullptr);
+    registry.AddComponent(" a ")->InsertItem("spaced.dwg", "", nullptr);
+    registry.AddComponent(" B")->InsertItem("b.dwg", "", nullptr);
+    ASSERT_TRUE(registry.SaveDefault("spaced.tbl")) << registry.GetLastErrorText();
+    EXPECT_EQ(ReadBytes("spaced.tbl"), "TABLE A\r\nBEGIN\r\n\ta.dwg, \r\nEND\r\n\r\n"
+                                       "TABLE \" a \"\r\nBEGIN\r\n\tspaced.dwg, \r\nEND\r\n\r\n"
+                                       "TABLE  B\r\nBEGIN\r\n\tb.dwg, \r\nEND\r\n\r\n");
+    CKovraDefault reread;
+    ASSERT_TRUE(reread.OpenDefault("spaced.tbl"));
+    EXPECT_EQ(Names(reread), (Texts{"A", " a ", "B"}));
+}
+
 TEST(DefaultFile, SaveAndOpenRoundTrip)
 {
     CKovraDefault saved;

@@ -214,6 +214,19 @@ bool SamePicks(CKovraComponent& component, const std::string& values, CKovraValu
             return false;
         }
     }
+    // The doubt found without a trace: what a trace up to the pick finds.
+    CKovraPickTrace upToPick;
+    if (all && !upToPick.Trace(component, values.c_str(), 0)) {
+        mismatch = Describe(component, values, "CKovraPickTrace up to the pick", expected, -1);
+        return false;
+    }
+    const bool doubtful = (all ? upToPick : trace).IsDoubtful();
+    if (CKovraPickTrace::IsDoubtfulPick(component, values.c_str(), rule) != doubtful) {
+        mismatch = Describe(component, values, doubtful ? "IsDoubtfulPick (false, the trace doubtful)"
+                                                        : "IsDoubtfulPick (true, the trace not doubtful)",
+                            expected, expected);
+        return false;
+    }
     if (deleting) {
         const int before = component.GetItemCount();
         component.DeleteItem(values.c_str());

@@ -51,6 +51,7 @@ set(c_functions
   kovra_values_new kovra_values_destroy kovra_values_set_number kovra_values_set_string
   kovra_values_clear kovra_values_text
   kovra_pick_trace_new kovra_pick_trace_destroy kovra_component_trace_pick kovra_pick_trace_pick
+  kovra_component_get_file_checked
   kovra_pick_trace_rule_count kovra_pick_trace_rule kovra_pick_trace_rule_cause
   kovra_pick_trace_rule_parameter_count kovra_pick_trace_rule_parameter
   kovra_pick_trace_value_count kovra_pick_trace_value kovra_pick_trace_value_content

@@ -120,6 +120,7 @@ _PROTOTYPES: dict[str, list[Any]] = {
     "kovra_pick_trace_destroy": [_handle],
     "kovra_component_trace_pick": [_handle, _text, _int, _handle],
     "kovra_pick_trace_pick": [_handle, _out_int, _out_int, _out_text, _out_int],
+    "kovra_component_get_file_checked": [_handle, _text, _out_text, _out_int, _out_int],
     "kovra_pick_trace_rule_count": [_handle, _out_int],
     "kovra_pick_trace_rule": [_handle, _int, _out_int, ctypes.POINTER(ctypes.c_double), _out_int],
     "kovra_pick_trace_rule_cause": [_handle, _int, _out_int, _out_int, _out_int],

@@ -255,19 +255,23 @@ _per_thread = threading.local()
 
 
 def pick_with_warnings(component: Component, text: str | None) -> str | None:
-    """The file the component picks, from one trace of the library; PickWarning for
-    each doubt the trace records, read in full only when there is one."""
-    trace: _Trace | None = getattr(_per_thread, "trace", None)
-    if trace is None:
-        trace = _per_thread.trace = _Trace()
+    """The file the component picks; PickWarning for each doubt the library finds,
+    read from a trace of the pick only when there is one."""
     raw = _native.encode(text)
-    trace.run(component, raw, 0)
-    _, _, file, doubtful = _pick(trace)
-    if doubtful:
-        traced = _read(trace, component, text, raw)
-        for message in warnings_of(traced, component.name):
-            warnings.warn(message, PickWarning, stacklevel=3)
-    return file
+    file, doubtful = ctypes.c_char_p(), ctypes.c_int()
+    with component._lock:  # the trace sees the rules the pick saw
+        component._call("kovra_component_get_file_checked", raw, ctypes.byref(file), None, ctypes.byref(doubtful))
+        picked = _native.decode(file.value)
+        if not doubtful.value:
+            return picked
+        trace: _Trace | None = getattr(_per_thread, "trace", None)
+        if trace is None:
+            trace = _per_thread.trace = _Trace()
+        trace.run(component, raw, 0)
+        messages = warnings_of(_read(trace, component, text, raw), component.name)
+    for message in messages:
+        warnings.warn(message, PickWarning, stacklevel=3)
+    return picked
 
 
 def describe_value(value: ValueTrace) -> str:
