@@ -48,6 +48,12 @@ install(CODE "
 if(TARGET kovra_cli)
   # The tool links the library's objects, so it needs no run path to the library.
   install(TARGETS kovra_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  # The report's simulator, where kovra report looks for it beside the bin folder, when
+  # the wasm preset has built it (a build without emscripten ships the tool without).
+  set(KOVRA_SIMULATOR "" CACHE FILEPATH "kovra-simulator.js to install into share/kovra, if it exists")
+  if(KOVRA_SIMULATOR)
+    install(FILES ${KOVRA_SIMULATOR} DESTINATION ${CMAKE_INSTALL_DATADIR}/kovra COMPONENT Runtime OPTIONAL)
+  endif()
 endif()
 
 # The docs and examples keep their places beside the README, so that the links between

@@ -1,8 +1,9 @@
 #include "capi/values_builder.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include "platform/number.h"
 
 namespace kovra::capi {
 
@@ -29,9 +30,7 @@ const char* ValuesBuilder::RefuseNumber(double value) noexcept
 
 void ValuesBuilder::SetNumber(const char* name, double value)
 {
-    char digits[32];  // the longest shortest form of a double has 24 characters
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    Set(name, std::string(name) + '=' + std::string(digits, written.ptr));
+    Set(name, std::string(name) + '=' + platform::FormatShortest(value));
 }
 
 void ValuesBuilder::SetString(const char* name, const char* value)

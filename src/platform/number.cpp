@@ -1,13 +1,28 @@
 #include "platform/number.h"
 
 #include <charconv>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
 #include "platform/c_locale.h"
+
+// Emscripten's C++ library has no floating-point from_chars and to_chars. Its C library
+// reads and writes numbers the C locale's way whatever locale is set, so strtod and
+// snprintf give the same results there.
+// (A test builds this path on other systems too, in the C locale.)
+#if !defined(KOVRA_NUMBERS_THROUGH_C_LIBRARY)
+#  if defined(__EMSCRIPTEN__)
+#    define KOVRA_NUMBERS_THROUGH_C_LIBRARY 1
+#  else
+#    define KOVRA_NUMBERS_THROUGH_C_LIBRARY 0
+#  endif
+#endif
 
 namespace kovra::platform {
 namespace {
@@ -146,15 +161,34 @@ double ParseDouble(const char* text, std::size_t& used)
         hex = true;
         p += 2;
     }
+#if KOVRA_NUMBERS_THROUGH_C_LIBRARY
+    static_cast<void>(end);
+    const char* start = hex ? p - 2 : p;
+    if (IsSpace(static_cast<unsigned char>(*start))) {
+        return 0.0;  // white space after the sign: strtod would step over it, from_chars does not
+    }
+    char* stop = nullptr;
+    errno = 0;
+    value = std::strtod(start, &stop);
+    if (stop == start) {
+        return 0.0;  // no number at all, as below
+    }
+    const char* numberEnd = stop;
+    // A subnormal result is a value, as from_chars gives it; only 0 and infinity are out of range.
+    const bool outOfRange = errno == ERANGE && (value == 0.0 || std::isinf(value));
+#else
     const auto result =
         std::from_chars(p, end, value, hex ? std::chars_format::hex : std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) {
         // No number at all: strtod gives +0 even after a sign, so "-x" never prints "-0.00".
         return 0.0;
     }
-    used = static_cast<std::size_t>(result.ptr - text);
-    if (result.ec == std::errc::result_out_of_range) {
-        value = OrderOfMagnitude(p, result.ptr, hex) > 0 ? HUGE_VAL : 0.0;
+    const char* numberEnd = result.ptr;
+    const bool outOfRange = result.ec == std::errc::result_out_of_range;
+#endif
+    used = static_cast<std::size_t>(numberEnd - text);
+    if (outOfRange) {
+        value = OrderOfMagnitude(p, numberEnd, hex) > 0 ? HUGE_VAL : 0.0;
     }
     return negative ? -value : value;
 }
@@ -180,9 +214,72 @@ int ParseInt32(const char* text)
 std::string FormatFixed2(double value)
 {
     char buffer[std::numeric_limits<double>::max_exponent10 + 32];
+#if KOVRA_NUMBERS_THROUGH_C_LIBRARY
+    const int length = std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    return std::string(buffer, length > 0 ? static_cast<std::size_t>(length) : 0);
+#else
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
     return std::string(buffer, result.ptr);
+#endif
+}
+
+#if KOVRA_NUMBERS_THROUGH_C_LIBRARY
+namespace {
+
+// The shortest form from the fewest significant digits that read back as value (the
+// correctly rounded ones, which printf gives), laid out as to_chars lays them out.
+std::string ShortestThroughCLibrary(double value)
+{
+    char exponentForm[40];
+    for (int precision = 0;; ++precision) {
+        std::snprintf(exponentForm, sizeof exponentForm, "%.*e", precision, value);
+        if (precision >= 16 || std::strtod(exponentForm, nullptr) == value) {
+            break;
+        }
+    }
+    const char* p = exponentForm;
+    std::string sign;
+    if (*p == '-') {
+        sign = "-";
+        ++p;
+    }
+    std::string digits;
+    for (; *p && *p != 'e'; ++p) {
+        if (IsDigit(*p)) {
+            digits += *p;
+        }
+    }
+    const long exponent = *p == 'e' ? std::strtol(p + 1, nullptr, 10) : 0;
+    const long count = static_cast<long>(digits.size());
+    std::string fixed;
+    if (exponent < 0) {
+        fixed = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else if (exponent >= count - 1) {
+        fixed = digits + std::string(static_cast<std::size_t>(exponent - count + 1), '0');
+    } else {
+        fixed = digits.substr(0, static_cast<std::size_t>(exponent + 1)) + "." +
+                digits.substr(static_cast<std::size_t>(exponent + 1));
+    }
+    const std::string exponential = exponentForm + sign.size();
+    return sign + (fixed.size() <= exponential.size() ? fixed : exponential);
+}
+
+}  // namespace
+#endif
+
+std::string FormatShortest(double value)
+{
+#if KOVRA_NUMBERS_THROUGH_C_LIBRARY
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+    }
+    return ShortestThroughCLibrary(value);
+#else
+    char digits[32];  // the longest shortest form of a double has 24 characters
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    return std::string(digits, written.ptr);
+#endif
 }
 
 }  // namespace kovra::platform

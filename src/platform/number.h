@@ -24,6 +24,10 @@ int ParseInt32(const char* text);
 // As "%0.2f" in the C locale.
 std::string FormatFixed2(double value);
 
+// The shortest text that reads back as the same double, as std::to_chars writes it
+// without a format: fixed or exponent form, whichever is shorter, fixed on a tie.
+std::string FormatShortest(double value);
+
 }  // namespace kovra::platform
 
 #endif

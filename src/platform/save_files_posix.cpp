@@ -20,6 +20,23 @@ namespace {
 
 constexpr std::size_t kCopyBlockSize = 64 * 1024;
 
+// Renames from to to in folder unless to exists; -1 with errno when it does not.
+int RenameNoReplace(int folder, const char* from, const char* to)
+{
+#if defined(__EMSCRIPTEN__)
+    // No renameat2 there; its in-memory file system belongs to this one process, so
+    // nothing comes between the look and the rename.
+    struct stat info;
+    if (fstatat(folder, to, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return renameat(folder, from, folder, to);
+#else
+    return renameat2(folder, from, folder, to, RENAME_NOREPLACE);
+#endif
+}
+
 // Makes to's content the whole of from's and flushes it; false with errno.
 bool CopyContent(int from, int to)
 {
@@ -124,7 +141,7 @@ bool RewriteInPlace(int folder, const std::string& name, int file, int newConten
         unlinkat(folder, tempName.c_str(), 0);
         return false;
     }
-    if (renameat2(folder, tempName.c_str(), folder, backupName.c_str(), RENAME_NOREPLACE) != 0) {
+    if (RenameNoReplace(folder, tempName.c_str(), backupName.c_str()) != 0) {
         failure = Reason(("cannot keep the old content as " + backupName).c_str(), errno);
         unlinkat(folder, tempName.c_str(), 0);
         return false;

@@ -6,6 +6,7 @@
 #
 # -DPACKAGE_BUILD_DIR=build/package -DKOVRA_SOURCE_DIR= -DWORK_DIR=
 # -DTOOLCHAIN= (Windows: the mingw toolchain file) -DEMULATOR=a|b|c (may be empty)
+# -DSIMULATOR=ON when the package build had the report's simulator to ship
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -67,6 +68,15 @@ else()
   string(FIND "${CMAKE_MATCH_1}" "${root}/" inside)
   if(NOT uri OR NOT inside EQUAL 0 OR NOT EXISTS ${CMAKE_MATCH_1})
     message(FATAL_ERROR "the helpUri '${CMAKE_MATCH_1}' names no file of the package")
+  endif()
+
+  # Built with the simulator (-DSIMULATOR=ON), the package ships it where the unpacked
+  # tool's kovra report finds it.
+  if(SIMULATOR)
+    run(${tool} report ${KOVRA_SOURCE_DIR}/examples/defaults.tbl -o ${WORK_DIR}/report)
+    if(NOT EXISTS ${WORK_DIR}/report/assets/kovra-simulator.js)
+      message(FATAL_ERROR "the unpacked kovra report finds no share/kovra/kovra-simulator.js")
+    endif()
   endif()
 
   # The .tar.gz holds the same files under one folder; its tool runs from there too.

@@ -185,6 +185,37 @@ TEST(FormatFixed2, FormatsTheLargestDoubleInFull)
     EXPECT_EQ(text.compare(text.size() - 3, 3, ".00"), 0);
 }
 
+TEST(FormatShortest, WritesTheShortestTextThatReadsBackAsToCharsLaysItOut)
+{
+    const FormatCase cases[] = {
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {4.5, "4.5"},
+        {0.1, "0.1"},
+        {0.3, "0.3"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {2.0 / 3.0, "0.6666666666666666"},
+        {100.0, "100"},
+        {123456789.0, "123456789"},
+        {1e15, "1e+15"},        // exponent form once it is shorter
+        {1234567890123456.0, "1234567890123456"},
+        {1e21, "1e+21"},
+        {1.5e300, "1.5e+300"},
+        {0.001, "0.001"},       // a tie between the forms goes to the fixed one
+        {0.0001, "1e-04"},
+        {2.5e-5, "2.5e-05"},
+        {-7.25e-10, "-7.25e-10"},
+        {5e-324, "5e-324"},     // the smallest subnormal
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {9007199254740993.0, "9007199254740992"},
+        {0.1 + 0.2, "0.30000000000000004"},
+    };
+    for (const FormatCase& c : cases) {
+        EXPECT_EQ(FormatShortest(c.value), c.expected) << c.expected;
+        EXPECT_EQ(std::strtod(FormatShortest(c.value).c_str(), nullptr), c.value) << c.expected;
+    }
+}
+
 // A numpunct with a comma point, as a host might install for its own streams.
 struct CommaPoint : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }

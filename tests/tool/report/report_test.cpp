@@ -156,8 +156,15 @@ TEST(ReportGolden, EveryWrittenFileMatchesItsGoldenBytes)
         const Outcome outcome = Kovra(args);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         std::map<std::string, std::string> written = FilesUnder(out);
-        // A build output, not the report's own.
-        ASSERT_EQ(written.erase("assets/kovra-simulator.js"), 1u);
+        // The assets are the tool's own files byte for byte, and the simulator the one given;
+        // the golden pages are what the report makes of the corpus.
+        EXPECT_TRUE(written["assets/kovra-simulator.js"] == ReadBytes(Corpus("simulator.js")));
+        written.erase("assets/kovra-simulator.js");
+        for (const char* asset : {"report.css", "report.js", "simulate.js"}) {
+            const std::string name = std::string("assets/") + asset;
+            EXPECT_TRUE(written[name] == ReadBytes(fs::path(KOVRA_REPORT_ASSETS_DIR) / asset)) << name;
+            written.erase(name);
+        }
         const fs::path golden = g_here / "golden" / run.name;
         if (update) {
             fs::remove_all(golden);

@@ -13,7 +13,7 @@ set(KOVRA_REPORT_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/simulator_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../cmd_report.cpp
 )
-set(KOVRA_REPORT_ASSETS report.css report.js)
+set(KOVRA_REPORT_ASSETS report.css report.js simulate.js)
 
 # Adds the sources and the table of the embedded assets to a target.
 function(kovra_add_report target)
