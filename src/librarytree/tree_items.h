@@ -46,8 +46,9 @@ public:
     // among the children of parent; 0 when parent is not valid.
     NodeHandle Append(enumKovraNodeType type, const char* displayName, std::string_view key,
                       const char* equipCode, NodeHandle parent);
-    // Takes over the texts of table, which must not change until EndBorrowing, for
-    // AppendBorrowed; false, nothing changed, when the tree's store cannot name them too.
+    // Takes over the texts of table, which must not change from here on nor be read
+    // after EndBorrowing, for AppendBorrowed; false, nothing changed, when the tree's
+    // store cannot name them too.
     bool BorrowTexts(CzoTable& table, std::uint32_t& base);
     // As Append, the texts being the fields of a table borrowed under base (kNoText:
     // none, read as "" but for a category's equipment code); the tree keeps the same

@@ -29,9 +29,9 @@ bool TextArena::LendTo(TextArena& to, std::uint32_t& base)
         return false;
     }
     const std::size_t total = to.m_chunks.size() + m_chunks.size();
-    // Whatever can run out of memory comes first; room on the freed list for every
-    // chunk, so that Release and EndSharing never allocate.
-    // Grown by doubling: a tree borrows table after table.
+    // Whatever can run out of memory comes first, grown by doubling (a tree takes table
+    // after table); room on the freed list for every chunk, so that Release and
+    // EndSharing never allocate.
     if (to.m_chunks.capacity() < total) {
         to.m_chunks.reserve(std::max(total, to.m_chunks.capacity() * 2));
     }
