@@ -4,12 +4,16 @@
 
 namespace kovra::detail {
 
-std::uint32_t TakeHandleStamps(std::uint32_t count)
+std::uint32_t NextHandleStamp()
 {
     // Shared by every container, so a handle from one container never matches a live
-    // node of another until the counter wraps after four billion stamps.
+    // node of another until the counter wraps after four billion nodes.
     static std::atomic<std::uint32_t> counter{0};
-    return counter.fetch_add(count, std::memory_order_relaxed) + 1;
+    std::uint32_t stamp;
+    do {
+        stamp = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    } while (stamp == 0);
+    return stamp;
 }
 
 }  // namespace kovra::detail

@@ -22,9 +22,8 @@ using NodeHandle = std::uint64_t;
 inline constexpr NodeHandle kTreeLast = 0;
 inline constexpr NodeHandle kTreeFirst = 1;
 
-// The first of count stamps no other call gives until the counter wraps (the stamps
-// after it, modulo 2^32); any of them may be 0, which no handle uses.
-std::uint32_t TakeHandleStamps(std::uint32_t count);
+// Never 0, so every handle is at least 2^32 and never collides with 0 or 1.
+std::uint32_t NextHandleStamp();
 
 template <typename T>
 class CHandleTree {
@@ -234,7 +233,7 @@ private:
             m_freeHead = s.next;
         }
         s.parent = s.next = s.prev = s.firstChild = s.lastChild = kNone;
-        s.stamp = NewStamp();
+        s.stamp = NextHandleStamp();
         ++m_liveCount;
         return node;
     }
@@ -294,28 +293,7 @@ private:
         --m_liveCount;
     }
 
-    // Never 0, so every handle is at least 2^32 and never collides with 0 or 1. Taken in
-    // blocks, one shared atomic add per block rather than per node; a block is this
-    // container's alone, so handles of two containers still never match.
-    std::uint32_t NewStamp()
-    {
-        for (;;) {
-            if (m_stampsLeft == 0) {
-                m_nextStamp = TakeHandleStamps(kStampBlock);
-                m_stampsLeft = kStampBlock;
-            }
-            --m_stampsLeft;
-            if (const std::uint32_t stamp = m_nextStamp++) {
-                return stamp;
-            }
-        }
-    }
-
-    static constexpr std::uint32_t kStampBlock = 64;
-
     std::vector<Slot> m_slots;
-    std::uint32_t m_nextStamp = 0;
-    std::uint32_t m_stampsLeft = 0;
     Index m_head = kNone;
     Index m_tail = kNone;
     Index m_freeHead = kNone;
