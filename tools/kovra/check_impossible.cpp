@@ -31,24 +31,6 @@ struct Range {
     std::string Text() const { return "[" + *param + "] " + op + " " + literal->text; }
 };
 
-// The operator with its operands swapped: 5 < [A] is [A] > 5.
-std::string Mirrored(const std::string& op)
-{
-    if (op == ">") {
-        return "<";
-    }
-    if (op == "<") {
-        return ">";
-    }
-    if (op == ">=") {
-        return "<=";
-    }
-    if (op == "<=") {
-        return ">=";
-    }
-    return op;
-}
-
 bool ToRange(const ConditionOutline& outline, const OutlineNode& node, Range& range)
 {
     const OutlineNode* param = nullptr;
@@ -57,7 +39,7 @@ bool ToRange(const ConditionOutline& outline, const OutlineNode& node, Range& ra
         return false;
     }
     const bool paramLeft = &outline.nodes[static_cast<std::size_t>(node.left)] == param;
-    range.op = paramLeft ? node.op : Mirrored(node.op);
+    range.op = paramLeft ? node.op : MirroredOperator(node.op);
     const std::string& op = range.op;
     range.param = &param->param;
     range.at = node.at;

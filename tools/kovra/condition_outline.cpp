@@ -152,4 +152,21 @@ std::string RenderCondition(const ConditionOutline& outline)
     return out;
 }
 
+std::string MirroredOperator(const std::string& op)
+{
+    if (op == "<") {
+        return ">";
+    }
+    if (op == ">") {
+        return "<";
+    }
+    if (op == "<=") {
+        return ">=";
+    }
+    if (op == ">=") {
+        return "<=";
+    }
+    return op;
+}
+
 }  // namespace kovra_tool

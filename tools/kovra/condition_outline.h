@@ -49,6 +49,9 @@ std::vector<int> AndedParts(const ConditionOutline& outline, int index);
 // Empty when an operator lacks an operand or an operand cannot be read.
 std::string RenderCondition(const ConditionOutline& outline);
 
+// The operator with its operands swapped, as 5 < [A] is [A] > 5: "<" for ">", "==" for "==".
+std::string MirroredOperator(const std::string& op);
+
 }  // namespace kovra_tool
 
 #endif

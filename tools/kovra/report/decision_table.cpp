@@ -7,23 +7,6 @@
 
 namespace kovra_tool {
 
-std::string MirroredOperator(const std::string& op)
-{
-    if (op == "<") {
-        return ">";
-    }
-    if (op == ">") {
-        return "<";
-    }
-    if (op == "<=") {
-        return ">=";
-    }
-    if (op == ">=") {
-        return "<=";
-    }
-    return op;
-}
-
 RuleCells TabulateCondition(const ConditionOutline& outline, const std::vector<std::string>& parameters)
 {
     RuleCells cells;

@@ -25,9 +25,6 @@ struct RuleCells {
 // The cells of a condition for the parameters of its component (matched A-Z folded).
 RuleCells TabulateCondition(const ConditionOutline& outline, const std::vector<std::string>& parameters);
 
-// The operator with its operands swapped: "<" for ">", "==" for "==".
-std::string MirroredOperator(const std::string& op);
-
 }  // namespace kovra_tool
 
 #endif
