@@ -80,6 +80,22 @@ void ReportHeapCalls(benchmark::State& state, long long before)
         benchmark::Counter(static_cast<double>(calls) / static_cast<double>(state.iterations()));
 }
 
+// Times GetFile of kPickValues on a component whose last rule, globe.dwg, is the pick.
+void TimeLastRulePick(benchmark::State& state, CKovraComponent& component)
+{
+    int status = -1;
+    const char* file = component.GetFile(kPickValues, &status);
+    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
+        state.SkipWithError("not the last rule");
+        return;
+    }
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(component.GetFile(kPickValues, &status));
+    }
+    ReportHeapCalls(state, before);
+}
+
 // 20 rules over Size, Type and Rating, of which only the last holds for kPickValues.
 void FillPump(CKovraComponent& component)
 {
@@ -97,17 +113,7 @@ void BM_GetFile_20Rules(benchmark::State& state)
 {
     CKovraComponent component("VALVE");
     FillPump(component);
-    int status = -1;
-    const char* file = component.GetFile(kPickValues, &status);
-    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
-        state.SkipWithError("not the last rule");
-        return;
-    }
-    const long long before = g_heapCalls.load();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(component.GetFile(kPickValues, &status));
-    }
-    ReportHeapCalls(state, before);
+    TimeLastRulePick(state, component);
 }
 BENCHMARK(BM_GetFile_20Rules);
 
@@ -166,17 +172,7 @@ void BM_GetFile_1000Rules(benchmark::State& state)
         component.InsertItem(("valve" + std::to_string(r) + ".dwg").c_str(), condition.c_str(), nullptr);
     }
     component.InsertItem("globe.dwg", "[Size] > 2 && [Type] == \"Globe\" && [Rating] >= 600", nullptr);
-    int status = -1;
-    const char* file = component.GetFile(kPickValues, &status);
-    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
-        state.SkipWithError("not the last rule");
-        return;
-    }
-    const long long before = g_heapCalls.load();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(component.GetFile(kPickValues, &status));
-    }
-    ReportHeapCalls(state, before);
+    TimeLastRulePick(state, component);
 }
 BENCHMARK(BM_GetFile_1000Rules);
 
