@@ -109,11 +109,11 @@ inline int RunCapturing(const std::string& program, const std::vector<std::strin
     for (const std::string& arg : args) {
         command += " " + QuoteArgument(arg);
     }
-    command += std::string(" > ") + outFile;
+    command += " > " + QuoteArgument(outFile);
     if (errFile) {
-        command += std::string(" 2> ") + errFile;
+        command += " 2> " + QuoteArgument(errFile);
     }
-    command += std::string(" < ") + (inFile ? inFile : "/dev/null");
+    command += " < " + QuoteArgument(inFile ? inFile : "/dev/null");
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 #endif

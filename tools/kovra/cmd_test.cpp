@@ -78,8 +78,7 @@ std::string XmlText(const std::string& text)
     for (const char ch : text) {
         const unsigned char u = static_cast<unsigned char>(ch);
         if (!utf8 && u >= 0x80) {
-            out += static_cast<char>(0xC0 | (u >> 6));
-            out += static_cast<char>(0x80 | (u & 0x3F));
+            AppendUtf8(out, u);  // read as Latin-1
             continue;
         }
         switch (ch) {

@@ -249,16 +249,16 @@ Formatted Format(const std::string& bytes, LineEnds ends)
         result.losses.insert(result.losses.end(), result.scan.comments.begin(), result.scan.comments.end());
         SortFindings(result.losses);
     }
-    result.lf = ends == LineEnds::Lf || (ends == LineEnds::Keep && EndsLinesWithLf(bytes));
+    bool lf = ends == LineEnds::Lf || (ends == LineEnds::Keep && EndsLinesWithLf(bytes));
     // A line that ends in a carriage return (the last, without a line end) would lose it
     // to a following LF, which reads as CR LF; CR LF line ends keep it.
-    if (result.lf && result.text.find("\r\n") != std::string::npos) {
+    if (lf && result.text.find("\r\n") != std::string::npos) {
         if (ends == LineEnds::Lf) {
             result.difference = "a line that ends in a carriage return would lose it with LF line ends";
         }
-        result.lf = false;
+        lf = false;
     }
-    if (!result.lf) {
+    if (!lf) {
         result.text = WithCrLf(result.text);
     }
     return result;

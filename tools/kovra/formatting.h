@@ -25,7 +25,6 @@ struct Formatted {
     SourceFile source;
     TableScan scan;
     bool utf16 = false;             // never formatted: the reader reads 8-bit text only
-    bool lf = false;                // text has LF line ends
     std::string text;               // the formatted file; empty when refusal is set
     std::string refusal;            // why the library refuses to save the content, in its words
     std::vector<Finding> losses;    // what reading the file passes over

@@ -259,9 +259,7 @@ Json Hover(Session& session, const Json& params)
         return nullptr;
     }
     const std::size_t fieldBegin = place.row->fields[1].begin;
-    const Position start = document.AtByte(line, fieldBegin + begin, session.units);
-    const Position end = document.AtByte(line, fieldBegin + begin + length, session.units);
-    return {{"contents", {{"kind", "markdown"}, {"value", text}}}, {"range", session.Range(start, end)}};
+    return HoverReply(session, document, line, fieldBegin + begin, fieldBegin + begin + length, text);
 }
 
 }  // namespace kovra_tool::lsp

@@ -8,6 +8,7 @@
 #include "kovra/kovra.h"
 #include "native_path.h"
 #include "source_lines.h"
+#include "tree_walk.h"
 
 namespace kovra_tool::lsp {
 
@@ -72,7 +73,6 @@ bool FindDrawing(const std::string& treePath, const std::string& drawing, Drawin
         return false;
     }
     const KovraNodeHandle root = tree.GetRoot();
-    // Depth first by the tree's own links, so no stack grows with its depth.
     KovraNodeHandle node = tree.GetFirstChild(root);
     while (node) {
         const CKovraTreeNode item = tree.GetNodeItem(node);
@@ -88,14 +88,9 @@ bool FindDrawing(const std::string& treePath, const std::string& drawing, Drawin
                                                             error);
             return true;
         }
-        if (const KovraNodeHandle child = tree.GetFirstChild(node)) {
-            node = child;
-            continue;
-        }
-        while (node && node != root && !tree.GetNextSibling(node)) {
-            node = tree.GetParent(node);
-        }
-        node = node && node != root ? tree.GetNextSibling(node) : 0;
+        int climbed = 0;
+        const KovraNodeHandle child = tree.GetFirstChild(node);
+        node = child ? child : NextAfterSubtree(tree, root, node, climbed);
     }
     return false;
 }
