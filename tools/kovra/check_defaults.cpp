@@ -226,6 +226,8 @@ struct RuleReading {
     std::vector<ConditionFinding> impossible;
     std::string grouped;     // the grouped rendering of a sound condition; "" otherwise
     std::size_t drawingAt = std::string::npos;  // where the drawing field seems to hold a condition
+    bool droppedQuote = false;  // a quoted condition whose closing quote came early
+    bool alwaysHolds = false;   // a condition without parameters that holds
 };
 
 bool Skipped(const RuleRow& rule)
@@ -246,11 +248,14 @@ void ReadRule(const RuleRow& rule, RuleReading& reading)
         return;
     }
     reading.outline = OutlineCondition(rule.condition);
-    if (!DroppedQuote(rule)) {
+    reading.droppedQuote = DroppedQuote(rule);
+    if (!reading.droppedQuote) {
         reading.conditionFindings = CheckCondition(rule.condition, reading.outline);
     }
     reading.impossible = FindImpossible(reading.outline);
-    if (!DroppedQuote(rule) && reading.conditionFindings.empty()) {
+    // Only a condition without parameters can hold for every host: evaluate it then.
+    reading.alwaysHolds = reading.outline.params.empty() && Holds(CzoCondition(rule.condition.c_str()).Result(""));
+    if (!reading.droppedQuote && reading.conditionFindings.empty()) {
         reading.grouped = RenderCondition(reading.outline);
     }
     if (rule.file && *rule.file) {
@@ -316,7 +321,7 @@ void ComponentCheck::Rule(const RuleRow& rule, const RuleReading& reading)
                                    "extra-fields"));
     }
     const ConditionOutline& outline = reading.outline;
-    if (DroppedQuote(rule)) {
+    if (reading.droppedQuote) {
         // This explains the reader's own finding on the dropped text; one is enough.
         m_explained.insert({site.row->line, site.row->fields[1].dropped});
         findings.push_back(site.At(2, 0, "a condition that begins with a double quote is read as a quoted "
@@ -327,8 +332,7 @@ void ComponentCheck::Rule(const RuleRow& rule, const RuleReading& reading)
             findings.push_back(site.At(2, f));
         }
     }
-    // Only a condition without parameters can hold for every host: evaluate it then.
-    if (!m_alwaysHolds && outline.params.empty() && Holds(CzoCondition(condition.c_str()).Result(""))) {
+    if (!m_alwaysHolds && reading.alwaysHolds) {
         m_alwaysHolds = site;
         // Its own finding, or the cut of its line, explains the rules it shadows.
         m_swallowedAlwaysHolds = emptyCondition || m_cutLines.count(site.row->line) != 0 ||

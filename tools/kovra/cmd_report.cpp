@@ -214,7 +214,9 @@ int RunReport(const std::vector<std::string>& args)
     if (frame.hasTree && !WriteTreePage(site, model, tree.libraryPath, tree.bytes, frame, why)) {
         return failed("tree.html");
     }
-    site.RemoveEarlierPages();
+    if (!site.Finish(why)) {
+        return failed(".kovra-report");
+    }
     std::printf("%s: %zu component page%s%s\n", parsed.out.c_str(), pages, pages == 1 ? "" : "s",
                 frame.hasTree ? ", the index and the tree" : " and the index");
     return kExitOk;

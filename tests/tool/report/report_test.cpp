@@ -312,6 +312,10 @@ TEST(ReportFolder, WritesOnlyOverItsOwnEarlierReport)
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("index.html: exists and is not a file of an earlier report"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(scratch / "theirs" / "index.html"), "their page");
+    // The refused run did not make the folder a report's: the next is refused alike.
+    run = Kovra({"report", defaults, "-o", (scratch / "theirs").string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(ReadBytes(scratch / "theirs" / "index.html"), "their page");
 
     // An earlier report is written over, and the new report is the whole of the new run.
     const fs::path site = scratch / "site";

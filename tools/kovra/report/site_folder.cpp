@@ -110,7 +110,7 @@ bool SiteFolder::Open(const std::string& dir, std::string& why)
         }
     }
     m_impl->earlier = fs::symlink_status(m_impl->root / kMarkName, error).type() == fs::file_type::regular;
-    return WriteFile(kMarkName, kMarkText, why);
+    return true;
 }
 
 std::unique_ptr<SiteFile> SiteFolder::Create(const std::string& name, std::string& why)
@@ -259,7 +259,7 @@ bool SiteFolder::Open(const std::string& dir, std::string& why)
         }
     }
     m_impl->earlier = fstatat(m_impl->root, kMarkName, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
-    return WriteFile(kMarkName, kMarkText, why);
+    return true;
 }
 
 std::unique_ptr<SiteFile> SiteFolder::Create(const std::string& name, std::string& why)
@@ -338,11 +338,18 @@ void SiteFile::Write(std::string_view text)
     std::fwrite(text.data(), 1, text.size(), m_stream);
 }
 
+bool SiteFolder::Finish(std::string& why)
+{
+    if (m_impl->earlier) {
+        RemoveEarlierPages();
+    }
+    // Only now: a run refused part-way must not leave a folder of someone else's files
+    // marked as a report that the next run may write over.
+    return WriteFile(kMarkName, kMarkText, why);
+}
+
 void SiteFolder::RemoveEarlierPages()
 {
-    if (!m_impl->earlier) {
-        return;
-    }
     std::vector<std::string> stale;
     for (const char* folder : {"", "components", "assets"}) {
         std::error_code error;

@@ -52,11 +52,14 @@ public:
     std::unique_ptr<SiteFile> Create(const std::string& name, std::string& why);
     // Writes a whole file at once; false, with why, when it cannot.
     bool WriteFile(const std::string& name, std::string_view bytes, std::string& why);
-    // Removes the files of an earlier report that this one did not write (pages of
-    // components it no longer has, index pages it no longer needs, a tree page).
-    void RemoveEarlierPages();
+    // Ends a report whose every page is written: removes the files of an earlier report
+    // that this one did not write (pages of components it no longer has, index pages it
+    // no longer needs, a tree page) and marks the folder as a report's; false, with why,
+    // when the mark cannot be written.
+    bool Finish(std::string& why);
 
 private:
+    void RemoveEarlierPages();
     friend class SiteFile;
     std::filesystem::path PathOfRoot() const;
     void RemoveFile(const std::string& name);
