@@ -9,7 +9,7 @@
 
 #include "check.h"
 #include "cli.h"
-#include "defaults_file.h"
+#include "kovra/pick_trace.h"
 #include "report/decision_table.h"
 
 namespace kovra_tool {
@@ -276,18 +276,21 @@ GapsAndOverlaps FindGapsAndOverlaps(CKovraComponent& component, const std::vecto
     std::set<std::string> gapsSeen;
     std::map<std::pair<int, int>, std::pair<std::string, int>> overlaps;
     std::vector<int> holding;
+    CKovraPickTrace trace;
     for (const std::vector<std::size_t>& set : sets) {
         const std::string values = ValuesText(set, parameters, candidates);
+        if (!trace.Trace(component, values.c_str(), TRACE_ALL_RULES)) {
+            found.traced = false;
+            break;
+        }
         ++found.tried;
         holding.clear();
         bool onlyCatchAll = true;
-        int picked = -1;
+        const int picked = trace.GetPickedRule();
         for (int r = 0; r < ruleCount; ++r) {
-            // The library's own evaluation of the rule, as a pick with every rule traced gives it.
-            if (!Holds(component.GetItem(r)->GetCondition().Result(values.c_str()))) {
+            if (!trace.GetRuleHolds(r)) {
                 continue;
             }
-            picked = picked < 0 ? r : picked;
             const bool catchAll = rules[static_cast<std::size_t>(r)].root < 0;
             onlyCatchAll = onlyCatchAll && catchAll && r + 1 == ruleCount;
             // Pairs among the first rules that hold only: one value set may meet thousands.
