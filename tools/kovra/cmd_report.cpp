@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <thread>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,13 +11,13 @@
 #include "cli.h"
 #include "commands.h"
 #include "input_file.h"
+#include "parallel.h"
 #include "report/assets.h"
 #include "report/component_page.h"
 #include "report/html_text.h"
 #include "report/index_page.h"
 #include "report/simulator_file.h"
 #include "report/tree_page.h"
-#include "source_lines.h"
 #include "suggest.h"
 
 namespace kovra_tool {
@@ -30,8 +29,7 @@ namespace {
 constexpr std::size_t kFileRuleEvaluations = 10000000;
 constexpr std::size_t kLeastValueSets = 8;
 
-// Threads that write component pages, and the components it takes to start another.
-constexpr unsigned kMostWorkers = 6;
+// The components a thread writing component pages takes at least.
 constexpr std::size_t kComponentsAWorker = 64;
 
 struct ReportArgs {
@@ -118,30 +116,21 @@ bool WriteAllComponentPages(SiteFolder& site, ReportModel& model, const PageFram
 {
     PageFrame componentFrame = frame;
     componentFrame.root = "../";
-    std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex firstFailure;
-    auto work = [&] {
+    InParallel(model.components.size(), kComponentsAWorker, [&](std::size_t begin, std::size_t end) {
         std::string reason;
-        for (std::size_t c = next++; c < model.components.size() && !failed; c = next++) {
+        for (std::size_t c = begin; c < end && !failed; ++c) {
             ComponentFacts& facts = model.components[c];
             if (!WriteComponentPages(site, model, facts, componentFrame, settings, reason)) {
                 const std::lock_guard<std::mutex> lock(firstFailure);
-                if (!failed.exchange(true)) {
+                if (!failed) {
                     why = "components/" + ComponentPageName(facts, 1) + ": " + reason;
+                    failed = true;
                 }
             }
         }
-    };
-    const unsigned workers = std::max(1u, std::min(kMostWorkers, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (unsigned i = 1; i < workers && model.components.size() > i * kComponentsAWorker; ++i) {
-        threads.emplace_back(work);
-    }
-    work();
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    });
     return !failed;
 }
 
