@@ -102,23 +102,23 @@ std::string TreeText(const std::string& bytes)
 // Where the library trees the server knows of put a rule's drawing file.
 std::string DrawingText(const Session& session, const OpenDocument& open, const std::string& drawing)
 {
-    const std::vector<std::string> trees = KnownTreeFiles(session, open.path);
+    const std::vector<KnownTree> trees = KnownTrees(session, open.path);
     const std::string shown = "`" + open.document.TextOfBytes(drawing) + "`";
     if (trees.empty()) {
         return "Drawing " + shown + ": no library tree file is known (open one, or keep it beside this file).";
     }
-    for (const std::string& tree : trees) {
+    for (const KnownTree& tree : trees) {
         DrawingPlace place;
         if (FindDrawing(tree, drawing, place)) {
             const std::string category = place.category.empty() ? "the top level" : place.category;
-            return "Drawing " + shown + " in the library tree `" + FileName(tree) + "`: " +
+            return "Drawing " + shown + " in the library tree `" + FileName(tree.path) + "`: " +
                    TreeText(category) + " (table " + TreeText(place.key) + "); " +
                    (place.exists ? "the file is there beside it." : "no such file beside it.");
         }
     }
     std::string names;
-    for (const std::string& tree : trees) {
-        names += (names.empty() ? "`" : ", `") + FileName(tree) + "`";
+    for (const KnownTree& tree : trees) {
+        names += (names.empty() ? "`" : ", `") + FileName(tree.path) + "`";
     }
     return "Drawing " + shown + " is in no category of the library tree " + names + ".";
 }

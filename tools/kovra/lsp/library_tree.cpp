@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "cli.h"
@@ -23,14 +24,18 @@ bool MentionsMaster(const std::string& bytes)
            }) != bytes.end();
 }
 
-bool HasMaster(const std::string& path)
+// The library tree of the file when it has a MASTER table with something in it.
+std::unique_ptr<CKovraTree> TreeWithMaster(const std::string& path)
 {
     std::string bytes;
     if (!ReadWholeFile(path, bytes) || !MentionsMaster(bytes)) {
-        return false;
+        return nullptr;
     }
-    CKovraTree tree;
-    return tree.CreateTree(path.c_str()) && tree.GetFirstChild(tree.GetRoot()) != 0;
+    auto tree = std::make_unique<CKovraTree>();
+    if (!tree->CreateTree(path.c_str()) || tree->GetFirstChild(tree->GetRoot()) == 0) {
+        return nullptr;
+    }
+    return tree;
 }
 
 std::string Text(const char* text)
@@ -40,38 +45,41 @@ std::string Text(const char* text)
 
 }  // namespace
 
-std::vector<std::string> KnownTreeFiles(const Session& session, const std::string& defaultsPath)
+std::vector<KnownTree> KnownTrees(const Session& session, const std::string& defaultsPath)
 {
-    std::vector<std::string> files;
+    std::vector<std::string> paths;
     for (const auto& [uri, open] : session.documents) {
-        if (!open.path.empty() && open.path != defaultsPath && HasMaster(open.path)) {
-            files.push_back(open.path);
+        if (!open.path.empty() && open.path != defaultsPath) {
+            paths.push_back(open.path);
         }
     }
     std::error_code error;
     const std::filesystem::path folder = PathOfName(defaultsPath).parent_path();
-    if (defaultsPath.empty() || folder.empty()) {
-        return files;
+    if (!defaultsPath.empty() && !folder.empty()) {
+        std::vector<std::string> beside;
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            const std::string path = NameOfPath(it->path());
+            if (it->path().extension() == ".tbl" && path != defaultsPath && it->is_regular_file(error) &&
+                std::find(paths.begin(), paths.end(), path) == paths.end()) {
+                beside.push_back(path);
+            }
+        }
+        std::sort(beside.begin(), beside.end());
+        paths.insert(paths.end(), beside.begin(), beside.end());
     }
-    std::vector<std::string> beside;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string path = NameOfPath(it->path());
-        if (it->path().extension() == ".tbl" && path != defaultsPath && it->is_regular_file(error) &&
-            std::find(files.begin(), files.end(), path) == files.end() && HasMaster(path)) {
-            beside.push_back(path);
+    std::vector<KnownTree> trees;
+    for (const std::string& path : paths) {
+        if (std::unique_ptr<CKovraTree> tree = TreeWithMaster(path)) {
+            trees.push_back({path, std::move(tree)});
         }
     }
-    std::sort(beside.begin(), beside.end());
-    files.insert(files.end(), beside.begin(), beside.end());
-    return files;
+    return trees;
 }
 
-bool FindDrawing(const std::string& treePath, const std::string& drawing, DrawingPlace& place)
+bool FindDrawing(const KnownTree& known, const std::string& drawing, DrawingPlace& place)
 {
-    CKovraTree tree;
-    if (!tree.CreateTree(treePath.c_str())) {
-        return false;
-    }
+    const CKovraTree& tree = *known.tree;
+    const std::string& treePath = known.path;
     const KovraNodeHandle root = tree.GetRoot();
     KovraNodeHandle node = tree.GetFirstChild(root);
     while (node) {
