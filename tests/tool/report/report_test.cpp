@@ -441,6 +441,11 @@ TEST(ReportUsage, BadArgumentsAreRefused)
         EXPECT_NE(run.err.find(b.message), std::string::npos) << run.err;
     }
     EXPECT_FALSE(fs::exists(out));
+
+    // A library file that gives no tree is named, not shown as an empty tree.
+    const Outcome noTree = Kovra({"report", Corpus("names.tbl"), "--tree", Corpus("names.tbl"), "-o", out.string()});
+    EXPECT_EQ(noTree.status, 2);
+    EXPECT_NE(noTree.err.find("not a library tree file: it holds no MASTER table"), std::string::npos) << noTree.err;
 }
 
 TEST(ReportUsage, WithoutASimulatorTheReportSaysSo)

@@ -52,6 +52,12 @@ bool WriteTreePage(SiteFolder& site, const ReportModel& model, const std::string
                                                                                                      : treeBytes);
     CKovraTree tree;
     tree.CreateTree(libraryPath.c_str());
+    // A file that gives no tree at all is named, not shown as an empty tree; a tree cut at
+    // the expansion bound is shown with what it has.
+    if (tree.GetFirstChild(tree.GetRoot()) == 0 && *tree.GetLastErrorText() != '\0') {
+        why = tree.GetLastErrorText();
+        return false;
+    }
     std::set<std::string> picked;
     for (const ComponentFacts& facts : model.components) {
         for (std::size_t r = 0; r < facts.rules.size(); ++r) {

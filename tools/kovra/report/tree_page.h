@@ -12,7 +12,8 @@
 namespace kovra_tool {
 
 // Writes tree.html for the library tree file, which the library reads by libraryPath;
-// false, with why, when the page cannot be written.
+// false, with why, when the file gives no tree (the library's reason) or the page cannot be
+// written.
 bool WriteTreePage(SiteFolder& site, const ReportModel& model, const std::string& libraryPath,
                    const std::string& treeBytes, const PageFrame& frame, std::string& why);
 
