@@ -446,6 +446,9 @@ TEST(ReportUsage, BadArgumentsAreRefused)
     const Outcome noTree = Kovra({"report", Corpus("names.tbl"), "--tree", Corpus("names.tbl"), "-o", out.string()});
     EXPECT_EQ(noTree.status, 2);
     EXPECT_NE(noTree.err.find("not a library tree file: it holds no MASTER table"), std::string::npos) << noTree.err;
+    // The folder that run made is a report's all the same: the next run writes over it.
+    const Outcome again = Kovra({"report", Corpus("names.tbl"), "-o", out.string()});
+    EXPECT_EQ(again.status, 0) << again.err;
 }
 
 TEST(ReportUsage, WithoutASimulatorTheReportSaysSo)

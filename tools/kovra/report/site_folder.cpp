@@ -39,6 +39,13 @@ bool IsReportFileName(const std::string& name)
     return std::regex_match(name, names);
 }
 
+// Whether dir is missing or an empty folder: a report may mark it as its own at once.
+bool MissingOrEmpty(const fs::path& dir)
+{
+    std::error_code error;
+    return !fs::exists(fs::symlink_status(dir, error)) || fs::is_empty(dir, error);
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -96,6 +103,7 @@ bool SiteFolder::Open(const std::string& dir, std::string& why)
         why = "exists and is not a folder";
         return false;
     }
+    const bool fresh = MissingOrEmpty(m_impl->root);
     fs::create_directories(m_impl->root, error);
     if (!fs::is_directory(m_impl->root, error)) {
         why = "cannot be made";
@@ -110,7 +118,9 @@ bool SiteFolder::Open(const std::string& dir, std::string& why)
         }
     }
     m_impl->earlier = fs::symlink_status(m_impl->root / kMarkName, error).type() == fs::file_type::regular;
-    return true;
+    // A folder made for this report is its own from the start, so a run killed part-way
+    // leaves one the next run may write over; any other gets the mark only at the end.
+    return !fresh || WriteFile(kMarkName, kMarkText, why);
 }
 
 std::unique_ptr<SiteFile> SiteFolder::Create(const std::string& name, std::string& why)
@@ -240,6 +250,7 @@ bool SiteFolder::Open(const std::string& dir, std::string& why)
         return false;
     }
     std::error_code error;
+    const bool fresh = MissingOrEmpty(PathOfName(dir));
     fs::create_directories(dir, error);
     m_impl->root = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_impl->root < 0) {
@@ -259,7 +270,9 @@ bool SiteFolder::Open(const std::string& dir, std::string& why)
         }
     }
     m_impl->earlier = fstatat(m_impl->root, kMarkName, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
-    return true;
+    // A folder made for this report is its own from the start, so a run killed part-way
+    // leaves one the next run may write over; any other gets the mark only at the end.
+    return !fresh || WriteFile(kMarkName, kMarkText, why);
 }
 
 std::unique_ptr<SiteFile> SiteFolder::Create(const std::string& name, std::string& why)
@@ -343,8 +356,8 @@ bool SiteFolder::Finish(std::string& why)
     if (m_impl->earlier) {
         RemoveEarlierPages();
     }
-    // Only now: a run refused part-way must not leave a folder of someone else's files
-    // marked as a report that the next run may write over.
+    // A folder that held other files is marked only now: a run refused part-way must not
+    // leave someone else's files marked as a report the next run may write over.
     return WriteFile(kMarkName, kMarkText, why);
 }
 
