@@ -66,7 +66,13 @@ inline intptr_t SpawnProgram(int mode, const std::string& program, const std::ve
         argv.push_back(arg.c_str());
     }
     argv.push_back(nullptr);
-    return _wspawnv(mode, std::filesystem::u8path(program).wstring().c_str(), argv.data());
+    // -1 is a start that failed (kovra's own statuses are 0 to 2), which wine now and
+    // then gives on a loaded machine: tried again a few times.
+    intptr_t started = -1;
+    for (int attempt = 0; attempt < 3 && started == -1; ++attempt) {
+        started = _wspawnv(mode, std::filesystem::u8path(program).wstring().c_str(), argv.data());
+    }
+    return started;
 }
 #endif
 
