@@ -8,7 +8,6 @@
 #include "conditions/values_cache.h"
 #include "foundation/fold.h"
 #include "kovra/zo.h"
-#include "platform/byte_hash.h"
 
 namespace kovra::detail {
 namespace {
@@ -34,6 +33,28 @@ void CopyInto(Words& into, const std::uint64_t* from)
     }
 }
 
+bool Any(const Words& words)
+{
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words) {
+        any |= word;
+    }
+    return any != 0;
+}
+
+// Leaves the candidates that pass or are not tested; whether any is left.
+bool Narrow(Words& candidates, const Words& pass, const std::uint64_t* tested)
+{
+    if (candidates.size() == 1) {
+        candidates[0] &= pass[0] | ~tested[0];
+        return candidates[0] != 0;
+    }
+    for (std::size_t w = 0; w < candidates.size(); ++w) {
+        candidates[w] &= pass[w] | ~tested[w];
+    }
+    return Any(candidates);
+}
+
 unsigned LowestBit(std::uint64_t bits)
 {
     unsigned bit = 0;
@@ -50,7 +71,6 @@ unsigned LowestBit(std::uint64_t bits)
 
 bool Holds(double result) { return result != 0.0 && result != NO_RESULT; }
 
-std::uint64_t FoldedHash(std::string_view text) { return platform::HashBytes(text, FoldByte); }
 
 bool IsLeaf(const ConditionNode& node) { return !(node.type & NODE_OPERATOR); }
 
@@ -154,8 +174,16 @@ public:
         for (Group& group : m_form.m_groups) {
             group.masks.assign(kMaskCount * words, 0);
         }
-        for (const auto& placement : m_placements) {
-            Place(m_form.m_groups[placement.first], m_form.m_tests[placement.second], placement.second, words);
+        // A group's tests side by side, so that a value without order tries only them.
+        std::vector<Test>& tests = m_form.m_tests;
+        std::stable_sort(tests.begin(), tests.end(), [](const Test& a, const Test& b) { return a.group < b.group; });
+        for (std::size_t i = 0; i < tests.size(); ++i) {
+            Group& group = m_form.m_groups[tests[i].group];
+            if (i == 0 || tests[i - 1].group != tests[i].group) {
+                group.firstTest = static_cast<std::uint32_t>(i);
+            }
+            group.testEnd = static_cast<std::uint32_t>(i + 1);
+            Place(group, tests[i], static_cast<std::uint32_t>(i), words);
         }
         for (Group& group : m_form.m_groups) {
             std::sort(group.strings.begin(), group.strings.end(),
@@ -246,7 +274,6 @@ private:
             m_form.m_groups.emplace_back();
             m_form.m_groups.back().slot = slot;
         }
-        m_placements.emplace_back(group.first->second, static_cast<std::uint32_t>(m_form.m_tests.size()));
         m_form.m_tests.push_back(test);
         m_form.m_tests.back().group = group.first->second;
     }
@@ -255,7 +282,6 @@ private:
     std::unordered_map<std::string_view, std::uint32_t> m_slotNumbers;
     std::unordered_map<std::uint64_t, std::uint32_t> m_groupOf;  // by slot and layer
     std::vector<std::uint32_t> m_layers;  // per slot: the current rule's tests of it so far
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_placements;  // group and test
     std::vector<bool> m_alive;
 };
 
@@ -288,7 +314,7 @@ void CompiledRules::Place(Group& group, const Test& test, std::uint32_t index, s
             SetBit(MaskOf(group, kStringPass, words), test.rule);
         }
     } else if (test.op == ConditionOperator::Equal || test.op == ConditionOperator::NotEqual) {
-        group.strings.push_back({FoldedHash(test.Literal().text), index});
+        group.strings.push_back({ValuesCache::FoldedValueHash(test.Literal().text), index});
         if (test.op == ConditionOperator::NotEqual) {
             SetBit(MaskOf(group, kStringNotEqual, words), test.rule);
         }
@@ -443,8 +469,9 @@ void CompiledRules::PassOfNumber(const Group& group, double x, Words& pass) cons
 
 // The rules of the group whose test passes for the value; each rule has at most one
 // test in the group.
-void CompiledRules::PassOf(const Group& group, const ParameterValue& value, Words& pass) const
+void CompiledRules::PassOf(const Group& group, const SlotValue& slot, Words& pass) const
 {
+    const ParameterValue& value = slot.value;
     if (value.kind == NODE_BLANK) {
         CopyInto(pass, MaskOf(group, kBlankPass));
         return;
@@ -456,10 +483,9 @@ void CompiledRules::PassOf(const Group& group, const ParameterValue& value, Word
     if (value.kind != NODE_STRING) {
         // Not a number at all: no order to search, so every test is tried.
         std::fill(pass.begin(), pass.end(), 0);
-        const auto number = static_cast<std::uint32_t>(&group - m_groups.data());
-        for (const Test& test : m_tests) {
-            if (test.group == number && Holds(TestResult(test, value))) {
-                SetBit(pass, test.rule);
+        for (std::uint32_t i = group.firstTest; i < group.testEnd; ++i) {
+            if (Holds(TestResult(m_tests[i], value))) {
+                SetBit(pass, m_tests[i].rule);
             }
         }
         return;
@@ -468,7 +494,7 @@ void CompiledRules::PassOf(const Group& group, const ParameterValue& value, Word
         pass[w] = MaskOf(group, kStringPass)[w] | MaskOf(group, kStringNotEqual)[w];
     }
     if (!group.strings.empty()) {
-        const std::uint64_t hash = FoldedHash(value.text);
+        const std::uint64_t hash = slot.foldedHash;
         const auto first = std::lower_bound(group.strings.begin(), group.strings.end(), hash,
                                             [](const HashedString& s, std::uint64_t h) { return s.hash < h; });
         for (auto it = first; it != group.strings.end() && it->hash == hash; ++it) {
@@ -515,15 +541,17 @@ std::size_t CompiledRules::FirstHolding(const std::vector<SlotValue>& values)
             }
         }
     }
+    if (!Any(candidates)) {
+        return kNone;
+    }
     for (const Group& group : m_groups) {
         const SlotValue& slot = values[group.slot];
         if (!slot.found) {
             continue;  // its rules are out already
         }
-        PassOf(group, slot.value, m_pass);
-        const std::uint64_t* tested = MaskOf(group, kTested);
-        for (std::size_t w = 0; w < m_words; ++w) {
-            candidates[w] &= m_pass[w] | ~tested[w];
+        PassOf(group, slot, m_pass);
+        if (!Narrow(candidates, m_pass, MaskOf(group, kTested))) {
+            return kNone;
         }
     }
     for (std::size_t w = 0; w < m_words; ++w) {

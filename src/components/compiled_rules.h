@@ -25,15 +25,10 @@
 
 #include "conditions/condition_evaluation.h"
 #include "conditions/parsed_condition.h"
+#include "conditions/values_cache.h"
 #include "conditions/values_text.h"
 
 namespace kovra::detail {
-
-// One spelling's value in a pick.
-struct SlotValue {
-    bool found = false;
-    ParameterValue value;
-};
 
 class CompiledRules {
 public:
@@ -50,7 +45,8 @@ public:
     std::uint64_t SlotHash(std::size_t slot) const { return m_slots[slot].hash; }
 
     // The index of the first rule that holds when slot i has the value values[i] (one
-    // per slot); kNone when none does. Allocates nothing once its buffers have grown.
+    // per slot, a string's with its folded hash); kNone when none does. Allocates
+    // nothing once its buffers have grown.
     std::size_t FirstHolding(const std::vector<SlotValue>& values);
 
 private:
@@ -104,6 +100,7 @@ private:
     };
     struct Group {
         std::uint32_t slot;
+        std::uint32_t firstTest, testEnd;  // its tests in m_tests
         Words masks;
         std::vector<HashedString> strings;  // == and != of a string literal, by hash
         std::vector<std::uint32_t> stringEach, numericEach;  // tests, tried one by one
@@ -139,7 +136,7 @@ private:
     static void PassOfBounds(const SortedTests& sorted, std::size_t lower, std::size_t upper, Words& pass);
     static void MakeIntervals(Group& group, std::size_t words);
     void PassOfNumber(const Group& group, double x, Words& pass) const;
-    void PassOf(const Group& group, const ParameterValue& value, Words& pass) const;
+    void PassOf(const Group& group, const SlotValue& slot, Words& pass) const;
     bool ResidualsHold(const Rule& rule, const std::vector<SlotValue>& values);
 
     std::size_t m_words = 0;

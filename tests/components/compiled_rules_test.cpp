@@ -185,4 +185,54 @@ TEST(CompiledRules, EditsThroughAnyMemberReachThePicks)
     EXPECT_EQ(other.GetFile("Size=3", &status), nullptr);
 }
 
+TEST(CompiledRules, ValuesReadOnceAreFoundAgainForANewTextOrAnotherForm)
+{
+    // A component keeps the values it found last, and a values object the values it
+    // gave a component last: a new text, another component or rules compiled anew must
+    // not be answered from them.
+    CKovraComponent sizes("SIZES");
+    CKovraComponentItem* small = sizes.InsertItem("small.dwg", "[Size] < 2", nullptr);
+    sizes.InsertItem("large.dwg", "[Size] >= 1", nullptr);
+    CKovraComponent types("TYPES");
+    types.InsertItem("gate.dwg", "[Type] == \"Gate\"", nullptr);
+    types.InsertItem("sized.dwg", "[Size] > 0", nullptr);
+    CKovraValues one("Size=1, Type=\"Gate\"");
+    CKovraValues three("Size=3, Type=\"Ball\"");
+    struct Pick {
+        CKovraValues* values;
+        CKovraComponent* component;
+        const char* file;
+    };
+    const auto expect = [](const std::vector<Pick>& picks) {
+        // Three rounds: the rules one by one, then compiled, then compiled and kept.
+        for (int round = 0; round < 3; ++round) {
+            for (const Pick& pick : picks) {
+                int status = -1;
+                EXPECT_STREQ(pick.values->GetFile(*pick.component, &status), pick.file)
+                    << pick.values->GetText() << " on " << pick.component->GetName() << ", round " << round;
+            }
+        }
+    };
+    expect({{&one, &sizes, "small.dwg"}, {&three, &sizes, "large.dwg"}, {&one, &types, "gate.dwg"},
+            {&three, &types, "sized.dwg"}});
+    three.SetText("Size=0, Type=\"gate\"");
+    expect({{&three, &sizes, "small.dwg"}, {&three, &types, "gate.dwg"}, {&one, &sizes, "small.dwg"}});
+    small->SetCondition("[Size] < 1");
+    expect({{&one, &sizes, "large.dwg"}, {&three, &sizes, "small.dwg"}, {&one, &types, "gate.dwg"}});
+
+    // The batches, each way round.
+    CKovraValues* values[] = {&one, &three};
+    CKovraComponent* components[] = {&sizes, &types};
+    const char* files[2];
+    int statuses[2];
+    for (int round = 0; round < 3; ++round) {
+        CKovraValues::GetFiles(sizes, values, 2, files, statuses);
+        EXPECT_STREQ(files[0], "large.dwg");
+        EXPECT_STREQ(files[1], "small.dwg");
+        one.GetFiles(components, 2, files, statuses);
+        EXPECT_STREQ(files[0], "large.dwg");
+        EXPECT_STREQ(files[1], "gate.dwg");
+    }
+}
+
 }  // namespace
