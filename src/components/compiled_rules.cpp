@@ -42,6 +42,20 @@ bool Any(const Words& words)
     return any != 0;
 }
 
+// How many of the ascending numbers are below x (not NaN): a binary search whose steps
+// do not branch on the numbers, as the same few cuts are searched for every pick.
+std::size_t CountBelow(const std::vector<double>& ascending, double x)
+{
+    const double* first = ascending.data();
+    std::size_t length = ascending.size();
+    while (length > 1) {
+        const std::size_t half = length / 2;
+        first = first[half - 1] < x ? first + half : first;
+        length -= half;
+    }
+    return static_cast<std::size_t>(first - ascending.data()) + (length == 1 && *first < x);
+}
+
 // Leaves the candidates that pass or are not tested; whether any is left.
 bool Narrow(Words& candidates, const Words& pass, const std::uint64_t* tested)
 {
@@ -49,10 +63,15 @@ bool Narrow(Words& candidates, const Words& pass, const std::uint64_t* tested)
         candidates[0] &= pass[0] | ~tested[0];
         return candidates[0] != 0;
     }
+    std::uint64_t* kept = candidates.data();
+    const std::uint64_t* passing = pass.data();
+    std::uint64_t left = 0;
     for (std::size_t w = 0; w < candidates.size(); ++w) {
-        candidates[w] &= pass[w] | ~tested[w];
+        const std::uint64_t word = kept[w] & (passing[w] | ~tested[w]);
+        kept[w] = word;
+        left |= word;
     }
-    return Any(candidates);
+    return left != 0;
 }
 
 unsigned LowestBit(std::uint64_t bits)
@@ -440,8 +459,7 @@ void CompiledRules::PassOfNumber(const Group& group, double x, Words& pass) cons
     if (x == NO_RESULT) {
         CopyInto(pass, MaskOf(group, kNumericPass));  // the numeric rule gives NO_RESULT
     } else if (!group.intervals.empty()) {
-        const auto cut = static_cast<std::size_t>(std::lower_bound(group.cuts.begin(), group.cuts.end(), x) -
-                                                  group.cuts.begin());
+        const std::size_t cut = CountBelow(group.cuts, x);
         const std::size_t interval = 2 * cut + (cut < group.cuts.size() && group.cuts[cut] == x);
         const std::uint64_t* mask = group.intervals.data() + interval * pass.size();
         for (std::size_t w = 0; w < pass.size(); ++w) {
@@ -557,7 +575,8 @@ std::size_t CompiledRules::FirstHolding(const std::vector<SlotValue>& values)
     for (std::size_t w = 0; w < m_words; ++w) {
         for (std::uint64_t bits = candidates[w]; bits; bits &= bits - 1) {
             const std::size_t r = w * 64 + LowestBit(bits);
-            if (ResidualsHold(m_rules[r], values)) {
+            const Rule& rule = m_rules[r];
+            if (rule.residualCount == 0 || ResidualsHold(rule, values)) {
                 return r;
             }
         }
