@@ -56,6 +56,20 @@ std::size_t CountBelow(const std::vector<double>& ascending, double x)
     return static_cast<std::size_t>(first - ascending.data()) + (length == 1 && *first < x);
 }
 
+// CompareFolded(a, b) == 0, written out for the one compare a hashed string's pick makes.
+bool SameFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldByte(static_cast<unsigned char>(a[i])) != FoldByte(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Leaves the candidates that pass or are not tested; whether any is left.
 bool Narrow(Words& candidates, const Words& pass, const std::uint64_t* tested)
 {
@@ -217,7 +231,7 @@ public:
             group.numericEach.shrink_to_fit();
         }
         m_form.m_uses.assign(m_form.m_slots.size(), Words(words, 0));
-        m_form.m_base.assign(words, 0);
+        m_form.m_base.assign(2 * words, 0);
         for (std::size_t r = 0; r < m_form.m_rules.size(); ++r) {
             const Rule& rule = m_form.m_rules[r];
             for (std::size_t i = 0; i < rule.parsed->GetParameterCount(); ++i) {
@@ -225,6 +239,9 @@ public:
             }
             if (m_alive[r]) {
                 SetBit(m_form.m_base, r);
+            }
+            if (rule.residualCount != 0) {
+                SetBit(m_form.m_base.data() + words, r);
             }
         }
         m_form.m_candidates.assign(words, 0);
@@ -517,7 +534,7 @@ void CompiledRules::PassOf(const Group& group, const SlotValue& slot, Words& pas
                                             [](const HashedString& s, std::uint64_t h) { return s.hash < h; });
         for (auto it = first; it != group.strings.end() && it->hash == hash; ++it) {
             const Test& test = m_tests[it->test];
-            if (CompareFolded(value.text, test.Literal().text) == 0) {
+            if (SameFolded(value.text, test.Literal().text)) {
                 if (test.op == ConditionOperator::Equal) {
                     SetBit(pass, test.rule);
                 } else {
@@ -572,11 +589,12 @@ std::size_t CompiledRules::FirstHolding(const std::vector<SlotValue>& values)
             return kNone;
         }
     }
+    const std::uint64_t* residual = m_base.data() + m_words;
     for (std::size_t w = 0; w < m_words; ++w) {
         for (std::uint64_t bits = candidates[w]; bits; bits &= bits - 1) {
-            const std::size_t r = w * 64 + LowestBit(bits);
-            const Rule& rule = m_rules[r];
-            if (rule.residualCount == 0 || ResidualsHold(rule, values)) {
+            const unsigned bit = LowestBit(bits);
+            const std::size_t r = w * 64 + bit;
+            if (!((residual[w] >> bit) & 1) || ResidualsHold(m_rules[r], values)) {
                 return r;
             }
         }

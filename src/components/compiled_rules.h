@@ -147,7 +147,9 @@ private:
     std::vector<Group> m_groups;
     std::vector<NodeIndex> m_residuals;
     std::vector<Words> m_uses;  // per slot: the rules that name it
-    Words m_base;               // the rules that can hold at all
+    // The rules that can hold at all, then (in the next words) those with conjuncts
+    // left to the evaluator: one block, as every pick reads both.
+    Words m_base;
     // Kept from one pick to the next.
     Words m_candidates;
     Words m_pass;
