@@ -56,6 +56,22 @@ std::size_t CountBelow(const std::vector<double>& ascending, double x)
     return static_cast<std::size_t>(first - ascending.data()) + (length == 1 && *first < x);
 }
 
+constexpr std::size_t kShortLength = 8;
+
+// A text of at most kShortLength bytes, each A-Z folded, in one number (0 for a longer
+// one): two short texts of one length are equal after folding when these are.
+std::uint64_t ShortFolded(std::string_view text)
+{
+    if (text.size() > kShortLength) {
+        return 0;
+    }
+    std::uint64_t folded = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        folded |= std::uint64_t{FoldByte(static_cast<unsigned char>(text[i]))} << (8 * i);
+    }
+    return folded;
+}
+
 // CompareFolded(a, b) == 0, written out for the one compare a hashed string's pick makes.
 bool SameFolded(std::string_view a, std::string_view b)
 {
@@ -350,7 +366,9 @@ void CompiledRules::Place(Group& group, const Test& test, std::uint32_t index, s
             SetBit(MaskOf(group, kStringPass, words), test.rule);
         }
     } else if (test.op == ConditionOperator::Equal || test.op == ConditionOperator::NotEqual) {
-        group.strings.push_back({ValuesCache::FoldedValueHash(test.Literal().text), index});
+        const std::string_view literal = test.Literal().text;
+        group.strings.push_back({ValuesCache::FoldedValueHash(literal), ShortFolded(literal), index, test.rule,
+                                 test.literalLength, test.op == ConditionOperator::Equal});
         if (test.op == ConditionOperator::NotEqual) {
             SetBit(MaskOf(group, kStringNotEqual, words), test.rule);
         }
@@ -533,13 +551,15 @@ void CompiledRules::PassOf(const Group& group, const SlotValue& slot, Words& pas
         const auto first = std::lower_bound(group.strings.begin(), group.strings.end(), hash,
                                             [](const HashedString& s, std::uint64_t h) { return s.hash < h; });
         for (auto it = first; it != group.strings.end() && it->hash == hash; ++it) {
-            const Test& test = m_tests[it->test];
-            if (SameFolded(value.text, test.Literal().text)) {
-                if (test.op == ConditionOperator::Equal) {
-                    SetBit(pass, test.rule);
-                } else {
-                    ClearBit(pass, test.rule);
-                }
+            if (value.text.size() != it->length ||
+                (it->length <= kShortLength ? ShortFolded(value.text) != it->folded
+                                            : !SameFolded(value.text, m_tests[it->test].Literal().text))) {
+                continue;
+            }
+            if (it->equal) {
+                SetBit(pass, it->rule);
+            } else {
+                ClearBit(pass, it->rule);
             }
         }
     }

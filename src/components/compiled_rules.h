@@ -83,9 +83,14 @@ private:
         std::vector<Bound> bounds;
         Words rules;
     };
+    // A pick compares a short literal here, without reading the rule's text.
     struct HashedString {
-        std::uint64_t hash;  // of the literal, A-Z folded
+        std::uint64_t hash;    // of the literal, A-Z folded
+        std::uint64_t folded;  // ShortFolded of the literal, when it is short
         std::uint32_t test;
+        std::uint32_t rule;
+        std::uint32_t length;  // of the literal
+        bool equal;            // == rather than !=
     };
     // The masks of a group, each of the form's words, in one block.
     enum Mask : std::size_t {

@@ -20,6 +20,8 @@ const char* const kConditions[] = {
     // Strings: hashed equality, compared order, a string against a number.
     "[Type] == \"Gate\"", "\"gate\" == [Type]", "[Type] != \"Gate\"", "[Type] > \"Gate\"", "\"Gate\" <= [Type]",
     "[Size] == \"1\"", "[Size] > \"x\"", "[Type] && \"x\"",
+    // Hashed literals of eight bytes and longer, compared in place or in the rule's text.
+    "[Type] == \"Gatevalv\"", "[Type] != \"Gatevalv\"", "[Type] == \"Gate valve\"", "[Type] != \"Gate valve\"",
     // Blank literals, bare parameters and words, logical operators, odd literals.
     "[Size] == BLANK", "[Size] != BLANK", "[Type] == \"\"", "BLANK != [Type]", "[Size]", "[Type]", "[Size] && 1",
     "[Size] || 0", "0 || [Size]", "[Size] > nan", "[Size] != nan", "[Size] > abc", "[Size] == \"open",
@@ -38,6 +40,7 @@ const char* const kValues[] = {
     "Size=\"Gate\"", "Size=\"1\"", "Size=abc", "Size=3kg", "size=3", "SIZE=2, Size=1", "", "Size=", "Size=\"open",
     "Type=\"GATE\", Size=1", "Type=\" Gate \", Size=3", "Type=\"Globe\", Size=2", "Type=BLANK, Size=4",
     "Type=4, Size=4", "Type=\"\", Size=0", "Size=1, Rating=0", "Rating=2, Size=3, Type=\"Ball\"", "Rating=1, Size=1",
+    "Type=\"GATEVALV\", Size=1", "Type=\"gatevalve\"", "Type=\"GATE VALVE\", Size=2", "Type=\"Gate valv\"",
 };
 
 bool Holds(double result) { return result != 0.0 && result != NO_RESULT; }
