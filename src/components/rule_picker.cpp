@@ -9,7 +9,7 @@ void RulePicker::RulesChanged() noexcept
 {
     m_compiled.reset();
     m_compiledFrom.clear();
-    m_valuesFrom = 0;
+    m_valuesFrom = {};
     m_pickedSinceChange = false;
 }
 
@@ -102,7 +102,7 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* valu
     if (!FormReady(rules)) {
         return RuleByRule(rules, m_search);
     }
-    m_valuesFrom = 0;
+    m_valuesFrom = {};
     for (std::size_t s = 0; s < m_values.size(); ++s) {
         SlotValue& slot = m_values[s];
         slot.found = m_search.Find(m_compiled->SlotSpelling(s), slot.value);
@@ -115,17 +115,17 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* valu
 
 const std::vector<SlotValue>& RulePicker::SlotValues(ValuesCache& values)
 {
-    if (values.Generation() == m_valuesFrom) {
+    if (values.CurrentReading() == m_valuesFrom) {
         return m_values;
     }
     if (const std::vector<SlotValue>* kept = values.KeptList(m_formKey)) {
         return *kept;
     }
-    m_valuesFrom = 0;
+    m_valuesFrom = {};
     for (std::size_t s = 0; s < m_values.size(); ++s) {
         values.FindSlot(m_compiled->SlotSpelling(s), m_compiled->SlotHash(s), m_values[s]);
     }
-    m_valuesFrom = values.Generation();
+    m_valuesFrom = values.CurrentReading();
     values.KeepList(m_formKey, m_values);
     return m_values;
 }

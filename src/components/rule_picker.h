@@ -71,7 +71,7 @@ private:
     ValuesSearch m_search;
     std::uint64_t m_formKey = 0;  // a ValuesCache::NewKey for the form's list of spellings
     std::vector<SlotValue> m_values;  // by slot of the compiled form
-    std::uint64_t m_valuesFrom = 0;  // the ValuesCache generation m_values holds, 0 for none
+    ValuesCache::Reading m_valuesFrom;  // the reading m_values holds, if any
     bool m_pickedSinceChange = false;
     FoundValues m_found;  // of the rule tried, picking rule by rule
     std::vector<double> m_results;

@@ -27,7 +27,7 @@ std::uint64_t ValuesCache::NewKey() noexcept
 void ValuesCache::Reset(const char* values)
 {
     m_null = true;
-    m_generation = NewKey();
+    ++m_resets;
     m_listKey = 0;
     m_list.clear();
     m_entries.clear();

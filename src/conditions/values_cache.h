@@ -25,12 +25,24 @@ struct SlotValue {
 
 class ValuesCache {
 public:
+    // Which reading of which values object: no two readings in the process are equal.
+    struct Reading {
+        std::uint64_t cache = 0;  // a NewKey of the object; 0 for no reading
+        std::uint64_t resets = 0;
+        bool operator==(const Reading& other) const { return cache == other.cache && resets == other.resets; }
+    };
+
+    ValuesCache() = default;
+    // Not copied: a copy would share its readings' names.
+    ValuesCache(const ValuesCache&) = delete;
+    ValuesCache& operator=(const ValuesCache&) = delete;
+
     // The hash Find wants for a name; a caller that asks often keeps it.
     static std::uint64_t HashName(std::string_view name);
     // The hash of a string value's text with A-Z folded, as SlotValue keeps it.
     static std::uint64_t FoldedValueHash(std::string_view text);
     // A number no other call in the process gives (never 0), to name a list of names
-    // or a text's reading.
+    // or a values object.
     static std::uint64_t NewKey() noexcept;
 
     // Replaces the text by a copy of values (null allowed) and forgets every value
@@ -46,8 +58,8 @@ public:
     // The same lookup with the value's folded hash; false when there is no value.
     bool FindSlot(std::string_view name, std::uint64_t hash, SlotValue& slot);
 
-    // Which reading of a text this is: a NewKey, changed by every Reset.
-    std::uint64_t Generation() const { return m_generation; }
+    // The current reading, changed by every Reset.
+    Reading CurrentReading() const { return {m_identity, m_resets}; }
     // The values kept for the list of names key (a NewKey); null when the values kept
     // are another list's, or none since the last Reset.
     const std::vector<SlotValue>* KeptList(std::uint64_t key) const
@@ -79,7 +91,8 @@ private:
     std::string m_names;
     std::vector<Entry> m_entries;
     std::vector<std::uint32_t> m_slots;  // open addressing: entry index plus one, 0 free
-    std::uint64_t m_generation = NewKey();
+    const std::uint64_t m_identity = NewKey();
+    std::uint64_t m_resets = 0;
     std::uint64_t m_listKey = 0;
     std::vector<SlotValue> m_list;
 };

@@ -223,6 +223,13 @@ TEST(CompiledRules, ValuesReadOnceAreFoundAgainForANewTextOrAnotherForm)
     small->SetCondition("[Size] < 1");
     expect({{&one, &sizes, "large.dwg"}, {&three, &sizes, "small.dwg"}, {&one, &types, "gate.dwg"}});
 
+    // Values objects made where a destroyed one was, each read once.
+    for (int round = 0; round < 4; ++round) {
+        CKovraValues fresh(round % 2 ? "Size=0" : "Size=3");
+        int status = -1;
+        EXPECT_STREQ(fresh.GetFile(sizes, &status), round % 2 ? "small.dwg" : "large.dwg") << "round " << round;
+    }
+
     // The batches, each way round.
     CKovraValues* values[] = {&one, &three};
     CKovraComponent* components[] = {&sizes, &types};
