@@ -42,20 +42,6 @@ bool Any(const Words& words)
     return any != 0;
 }
 
-// How many of the ascending numbers are below x (not NaN): a binary search whose steps
-// do not branch on the numbers, as the same few cuts are searched for every pick.
-std::size_t CountBelow(const std::vector<double>& ascending, double x)
-{
-    const double* first = ascending.data();
-    std::size_t length = ascending.size();
-    while (length > 1) {
-        const std::size_t half = length / 2;
-        first = first[half - 1] < x ? first + half : first;
-        length -= half;
-    }
-    return static_cast<std::size_t>(first - ascending.data()) + (length == 1 && *first < x);
-}
-
 constexpr std::size_t kShortLength = 8;
 
 // A text of at most kShortLength bytes, each A-Z folded, in one number (0 for a longer
@@ -494,7 +480,8 @@ void CompiledRules::PassOfNumber(const Group& group, double x, Words& pass) cons
     if (x == NO_RESULT) {
         CopyInto(pass, MaskOf(group, kNumericPass));  // the numeric rule gives NO_RESULT
     } else if (!group.intervals.empty()) {
-        const std::size_t cut = CountBelow(group.cuts, x);
+        const auto cut = static_cast<std::size_t>(std::lower_bound(group.cuts.begin(), group.cuts.end(), x) -
+                                                  group.cuts.begin());
         const std::size_t interval = 2 * cut + (cut < group.cuts.size() && group.cuts[cut] == x);
         const std::uint64_t* mask = group.intervals.data() + interval * pass.size();
         for (std::size_t w = 0; w < pass.size(); ++w) {
