@@ -59,8 +59,11 @@ public:
         return at;
     }
 
-    // Counts the text of that length cut from a block at ref as used.
-    void Keep(Ref ref, std::size_t length) { m_chunks[ref >> kPlaceBits].live += static_cast<std::uint32_t>(length + 1); }
+    // Counts texts (one by default) of that length in all, cut from a block at ref, as used.
+    void Keep(Ref ref, std::size_t length, std::size_t texts = 1)
+    {
+        m_chunks[ref >> kPlaceBits].live += static_cast<std::uint32_t>(length + texts);
+    }
 
     // The zero-terminated text stored under ref.
     const char* Get(Ref ref) const { return m_chunks[ref >> kPlaceBits].bytes + (ref & kPlaceMask); }
