@@ -25,6 +25,10 @@ inline constexpr NodeHandle kTreeFirst = 1;
 // Never 0, so every handle is at least 2^32 and never collides with 0 or 1.
 std::uint32_t NextHandleStamp();
 
+// The first of count stamps in a row drawn at once, for a container about to make that
+// many nodes; 0 when the counter would pass 0 within them (then none is drawn).
+std::uint32_t TakeHandleStamps(std::uint32_t count);
+
 template <typename T>
 class CHandleTree {
 public:
@@ -146,6 +150,19 @@ public:
     // items is not moved while it grows. A request beyond what handles can name is cut.
     void Reserve(std::size_t nodes) { m_slots.reserve(std::min<std::size_t>(nodes, kNone)); }
 
+    // Draws stamps for that many nodes to come at once, rather than one shared counter
+    // step per node, for a tree built from a known count of items. Stamps left unused
+    // when fewer nodes come are never handed out.
+    void ReserveStamps(std::size_t nodes)
+    {
+        const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(nodes, kNone));
+        if (count > m_stampsLeft) {
+            const std::uint32_t first = TakeHandleStamps(count);
+            m_nextStamp = first;
+            m_stampsLeft = first == 0 ? 0 : count;
+        }
+    }
+
     // Re-links the top level in the given order. False, and nothing changes, unless the
     // handles are exactly the top-level nodes, each once.
     bool ReorderTopLevel(const std::vector<NodeHandle>& order)
@@ -233,7 +250,12 @@ private:
             m_freeHead = s.next;
         }
         s.parent = s.next = s.prev = s.firstChild = s.lastChild = kNone;
-        s.stamp = NextHandleStamp();
+        if (m_stampsLeft > 0) {
+            s.stamp = m_nextStamp++;
+            --m_stampsLeft;
+        } else {
+            s.stamp = NextHandleStamp();
+        }
         ++m_liveCount;
         return node;
     }
@@ -298,6 +320,8 @@ private:
     Index m_tail = kNone;
     Index m_freeHead = kNone;
     std::size_t m_liveCount = 0;
+    std::uint32_t m_nextStamp = 0;   // stamps drawn by ReserveStamps, not yet used
+    std::uint32_t m_stampsLeft = 0;
 };
 
 }  // namespace kovra::detail

@@ -222,11 +222,15 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
         line.unclosedQuote = {};
         line.number = end.number;
         line.offset = end.offset;
-        line.raw = piece.text;
+        // Taken member by member: the source has just stored them so, and one wide load
+        // of the whole view would wait for both stores.
+        const char* const data = piece.text.data();
+        const std::size_t size = piece.text.size();
+        line.raw = std::string_view(data, size);
         line.lineEnd = piece.lineEnd;
-        const std::size_t nul = piece.text.find('\0');
-        line.cutAtNul = nul != std::string_view::npos;
-        std::string_view seen = piece.text.substr(0, nul);
+        const auto* nul = static_cast<const char*>(size == 0 ? nullptr : std::memchr(data, '\0', size));
+        line.cutAtNul = nul != nullptr;
+        std::string_view seen(data, nul ? static_cast<std::size_t>(nul - data) : size);
         if constexpr (!platform::kEveryByteIsACharacter) {
             if (line.lineEnd && !line.cutAtNul) {
                 withLineEnd.assign(seen.data(), seen.size());
@@ -252,8 +256,11 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
     return end;
 }
 
-bool ReadTableFile(const char* path, ReaderHandler& handler, std::string& failure)
+bool ReadTableFile(const char* path, ReaderHandler& handler, std::string& failure, bool* opened)
 {
+    if (opened) {
+        *opened = false;
+    }
     // The reasons CzoTableFile::Open gives.
     if (!path || !platform::FileExists(path)) {
         failure = !path ? "no file name" : "no such file";
@@ -264,6 +271,9 @@ bool ReadTableFile(const char* path, ReaderHandler& handler, std::string& failur
     if (!file) {
         failure = "the file cannot be opened: " + why;
         return false;
+    }
+    if (opened) {
+        *opened = true;
     }
     FileLines lines(*file);
     if (ReadTableLines(lines, handler).failed) {

@@ -80,20 +80,6 @@ void FieldTexts::Release(FieldRef ref)
     }
 }
 
-FieldRef FieldTexts::AddLent(const FieldTexts& from, FieldRef ref, std::uint32_t base, std::size_t& length)
-{
-    const char* text = from.Get(ref);
-    const std::size_t size = text ? std::strlen(text) : 0;
-    length += size;
-    if (size == 0) {
-        return kEmptyText;  // a missing field reads as the empty text
-    }
-    if (ref < kOwnBlock) {
-        return m_arena.KeepLent(ref, base, size);
-    }
-    return Add(std::string_view(text, size), true);
-}
-
 void FieldTexts::Clear()
 {
     m_arena.Clear();
