@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -95,7 +96,8 @@ public:
     // Frees every node; the tree can be filled again.
     void DeleteAll()
     {
-        while (m_head != kNone) {
+        // Payloads that need no destructor go with the slots, without a walk.
+        while (!std::is_trivially_destructible_v<T> && m_head != kNone) {
             const Index node = m_head;
             m_head = m_slots[node].next;
             FreeSubtree(node);

@@ -17,11 +17,11 @@ namespace {
 // A row that gives an item, kept until the walk reaches its table: its texts already
 // in the tree's store, and what they bring to a saved file.
 struct ItemRow {
-    FieldRef key;
-    FieldRef displayName;
-    FieldRef equipCode;  // kNoText for a category
-    std::uint32_t textBytes;
-    enumKovraNodeType type;
+    FieldRef key = kEmptyText;
+    FieldRef displayName = kEmptyText;
+    FieldRef equipCode = kEmptyText;  // kNoText for a category
+    std::uint16_t textBytes = 0;      // three texts of one line: at most 2,997
+    std::uint8_t type = NODE_TYPE_NONE;
 };
 
 // A table of the file as the tree needs it: its item rows, side by side in one list.
@@ -64,10 +64,12 @@ std::size_t SavedNameLength(std::size_t parentLength, int position)
 
 enumKovraNodeType RowKind(std::string_view kind)
 {
-    if (CompareFolded(kind, "File") == 0) {
+    constexpr std::string_view kFile = "File";
+    constexpr std::string_view kCategory = "Category";
+    if (kind.size() == kFile.size() && CompareFolded(kind, kFile) == 0) {
         return NODE_TYPE_FILE;
     }
-    if (CompareFolded(kind, "Category") == 0) {
+    if (kind.size() == kCategory.size() && CompareFolded(kind, kCategory) == 0) {
         return NODE_TYPE_CATEGORY;
     }
     return NODE_TYPE_NONE;
@@ -103,22 +105,28 @@ public:
         // The texts are stored together, from the key to the last one an item of the
         // type has; missing fields read as "".
         const std::size_t present = std::min<std::size_t>(line.fieldCount, type == NODE_TYPE_FILE ? 4 : 3) - 1;
-        m_refs.clear();
-        ItemRow row{kEmptyText, kEmptyText, type == NODE_TYPE_FILE ? kEmptyText : kNoText, 0, type};
+        // Made in place: a row built aside and copied in whole waits on its own stores.
+        ItemRow& row = rows.emplace_back();
+        row.type = static_cast<std::uint8_t>(type);
+        if (type != NODE_TYPE_FILE) {
+            row.equipCode = kNoText;
+        }
+        ++tables.back().count;
         if (present > 0) {
+            m_refs.clear();
             const RowField* const texts = line.fields + 1;
             const char* const begin = texts[0].text.data();
             const std::string_view last = texts[present - 1].text;
             const std::string_view span(begin, static_cast<std::size_t>(last.data() + last.size() - begin));
             m_tree.AddTexts(span, texts, present, m_refs);
             FieldRef* const refs[] = {&row.key, &row.displayName, &row.equipCode};
+            std::size_t textBytes = 0;
             for (std::size_t i = 0; i < present; ++i) {
                 *refs[i] = m_refs[i];
-                row.textBytes += static_cast<std::uint32_t>(texts[i].text.size());
+                textBytes += texts[i].text.size();
             }
+            row.textBytes = static_cast<std::uint16_t>(textBytes);
         }
-        rows.push_back(row);
-        ++tables.back().count;
     }
 
     // The table of that name (A-Z folded), or none.
@@ -169,15 +177,16 @@ bool BuildTree(ItemReader& file, std::size_t master, LibraryTree& tree, NodeHand
             continue;
         }
         const ItemRow& row = file.rows[frame.nextRow++];
+        const auto type = static_cast<enumKovraNodeType>(row.type);
         savedBytes += row.textBytes;
         const NodeHandle node =
-            frame.takesTexts ? tree.AppendTexts(row.type, row.displayName, row.key, row.equipCode, frame.parent)
-                             : tree.AppendCopies(row.type, row.displayName, row.key, row.equipCode, frame.parent);
+            frame.takesTexts ? tree.AppendTexts(type, row.displayName, row.key, row.equipCode, frame.parent)
+                             : tree.AppendCopies(type, row.displayName, row.key, row.equipCode, frame.parent);
         if (node == 0) {
             continue;
         }
         const int position = ++frame.items;
-        if (row.type != NODE_TYPE_CATEGORY) {
+        if (type != NODE_TYPE_CATEGORY) {
             continue;
         }
         const std::size_t nameLength = SavedNameLength(frame.savedNameLength, position);
