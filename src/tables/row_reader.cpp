@@ -228,7 +228,8 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
         const std::size_t size = piece.text.size();
         line.raw = std::string_view(data, size);
         line.lineEnd = piece.lineEnd;
-        const auto* nul = static_cast<const char*>(size == 0 ? nullptr : std::memchr(data, '\0', size));
+        const auto* nul =
+            static_cast<const char*>(!piece.mayHoldNul || size == 0 ? nullptr : std::memchr(data, '\0', size));
         line.cutAtNul = nul != nullptr;
         std::string_view seen(data, nul ? static_cast<std::size_t>(nul - data) : size);
         if constexpr (!platform::kEveryByteIsACharacter) {
