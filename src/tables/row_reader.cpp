@@ -58,25 +58,38 @@ private:
 
     void Load(std::size_t block)
     {
-        const char* const bytes = m_begin + block * kBlock;
-        const std::size_t size = std::min(kBlock, m_size - block * kBlock);
+        const std::size_t start = block * kBlock;
+        const std::size_t size = std::min(kBlock, m_size - start);
         m_commas = m_quotes = 0;
         std::size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
-        // Whole 16-byte pieces only, so nothing past the text is read.
-        const __m128i comma = _mm_set1_epi8(',');
-        const __m128i quote = _mm_set1_epi8('"');
+        // 16-byte pieces within the text only, so nothing past it is read.
+        const auto marksAt = [this](std::size_t at, std::uint64_t& commas, std::uint64_t& quotes) {
+            const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_begin + at));
+            commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, _mm_set1_epi8(','))));
+            quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, _mm_set1_epi8('"'))));
+        };
+        std::uint64_t commas = 0;
+        std::uint64_t quotes = 0;
         for (; i + 16 <= size; i += 16) {
-            const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-            const auto commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, comma)));
-            const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, quote)));
-            m_commas |= std::uint64_t{commas} << i;
-            m_quotes |= std::uint64_t{quotes} << i;
+            marksAt(start + i, commas, quotes);
+            m_commas |= commas << i;
+            m_quotes |= quotes << i;
+        }
+        if (i < size && m_size >= 16) {
+            // The rest as the last 16 bytes up to the block's end, which may reach back
+            // over bytes already looked at (their marks come again, the same) or into the
+            // block before (their marks are shifted out).
+            const std::size_t from = start + size - 16;
+            marksAt(from, commas, quotes);
+            m_commas |= from >= start ? commas << (from - start) : commas >> (start - from);
+            m_quotes |= from >= start ? quotes << (from - start) : quotes >> (start - from);
+            i = size;
         }
 #endif
         for (; i < size; ++i) {
-            m_commas |= std::uint64_t{bytes[i] == ','} << i;
-            m_quotes |= std::uint64_t{bytes[i] == '"'} << i;
+            m_commas |= std::uint64_t{m_begin[start + i] == ','} << i;
+            m_quotes |= std::uint64_t{m_begin[start + i] == '"'} << i;
         }
         m_block = block;
     }
