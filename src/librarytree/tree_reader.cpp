@@ -66,7 +66,8 @@ enumKovraNodeType RowKind(std::string_view kind)
 {
     constexpr std::string_view kFile = "File";
     constexpr std::string_view kCategory = "Category";
-    if (kind.size() == kFile.size() && CompareFolded(kind, kFile) == 0) {
+    // The spelling files nearly always have is tried first, without a call.
+    if (kind == kFile || (kind.size() == kFile.size() && CompareFolded(kind, kFile) == 0)) {
         return NODE_TYPE_FILE;
     }
     if (kind.size() == kCategory.size() && CompareFolded(kind, kCategory) == 0) {
