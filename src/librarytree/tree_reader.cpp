@@ -20,7 +20,7 @@ struct ItemRow {
     FieldRef key = kEmptyText;
     FieldRef displayName = kEmptyText;
     FieldRef equipCode = kEmptyText;  // kNoText for a category
-    std::uint16_t textBytes = 0;      // three texts of one line: at most 2,997
+    std::uint16_t textBytes = 0;      // texts of one line piece: under 1,000 bytes
     std::uint8_t type = NODE_TYPE_NONE;
 };
 
@@ -137,6 +137,16 @@ public:
         return found == m_byName.end() ? std::nullopt : std::optional<std::size_t>(found->second);
     }
 
+    // The texts of the tables no category reached belong to no item.
+    void ReleaseUnreadTexts()
+    {
+        for (const ItemTable& table : tables) {
+            for (std::size_t r = table.first; !table.expanded && r < table.first + table.count; ++r) {
+                m_tree.ReleaseTexts(rows[r].displayName, rows[r].key, rows[r].equipCode);
+            }
+        }
+    }
+
     std::vector<ItemTable> tables;
     std::vector<ItemRow> rows;
     std::size_t bytesRead = 0;  // line ends counted as one byte each, as Open counts
@@ -203,14 +213,7 @@ bool BuildTree(ItemReader& file, std::size_t master, LibraryTree& tree, NodeHand
         }
         enter(*children, node, nameLength);
     }
-    // The texts of tables no category reached belong to no item.
-    for (const ItemTable& table : file.tables) {
-        if (!table.expanded) {
-            for (std::size_t r = table.first; r < table.first + table.count; ++r) {
-                tree.ReleaseTexts(file.rows[r].displayName, file.rows[r].key, file.rows[r].equipCode);
-            }
-        }
-    }
+    file.ReleaseUnreadTexts();
     return cut;
 }
 
@@ -225,6 +228,7 @@ TreeFileRead ReadLibraryTreeFile(const char* path, LibraryTree& tree, NodeHandle
     }
     const std::optional<std::size_t> master = file.Find("MASTER");
     if (!master) {
+        file.ReleaseUnreadTexts();
         return TreeFileRead::NoMaster;
     }
     return BuildTree(file, *master, tree, root) ? TreeFileRead::Cut : TreeFileRead::Read;
