@@ -8,6 +8,7 @@
 #include "conditions/values_cache.h"
 #include "foundation/fold.h"
 #include "kovra/zo.h"
+#include "platform/bits.h"
 
 namespace kovra::detail {
 namespace {
@@ -88,20 +89,6 @@ bool Narrow(Words& candidates, const Words& pass, const std::uint64_t* tested)
         left |= word;
     }
     return left != 0;
-}
-
-unsigned LowestBit(std::uint64_t bits)
-{
-    unsigned bit = 0;
-#if defined(__GNUC__) || defined(__clang__)
-    bit = static_cast<unsigned>(__builtin_ctzll(bits));
-#else
-    while (!(bits & 1)) {
-        bits >>= 1;
-        ++bit;
-    }
-#endif
-    return bit;
 }
 
 bool Holds(double result) { return result != 0.0 && result != NO_RESULT; }
@@ -599,7 +586,7 @@ std::size_t CompiledRules::FirstHolding(const std::vector<SlotValue>& values)
     const std::uint64_t* residual = m_base.data() + m_words;
     for (std::size_t w = 0; w < m_words; ++w) {
         for (std::uint64_t bits = candidates[w]; bits; bits &= bits - 1) {
-            const unsigned bit = LowestBit(bits);
+            const unsigned bit = platform::LowestBit(bits);
             const std::size_t r = w * 64 + bit;
             if (!((residual[w] >> bit) & 1) || ResidualsHold(m_rules[r], values)) {
                 return r;
