@@ -93,7 +93,6 @@ bool Narrow(Words& candidates, const Words& pass, const std::uint64_t* tested)
 
 bool Holds(double result) { return result != 0.0 && result != NO_RESULT; }
 
-
 bool IsLeaf(const ConditionNode& node) { return !(node.type & NODE_OPERATOR); }
 
 bool HasParameter(const std::vector<ConditionNode>& nodes, std::size_t first)

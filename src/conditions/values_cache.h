@@ -71,7 +71,7 @@ public:
     void KeepList(std::uint64_t key, const std::vector<SlotValue>& values);
 
 private:
-    // 56 bytes; the name lives in m_names so that an entry holds no allocation.
+    // 64 bytes; the name lives in m_names so that an entry holds no allocation.
     struct Entry {
         std::uint64_t hash;
         std::uint32_t nameAt;  // in m_names
