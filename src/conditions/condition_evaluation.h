@@ -109,18 +109,19 @@ inline double OperatorResult(ConditionOperator op, const Operand& left, const Op
 
 // False when a parameter leaf has no value.
 template <typename Values>
-bool OperandOf(const ParsedCondition& parsed, const ConditionNode& node, Values& values,
-               Operand& operand)
+bool OperandOf(const ParsedCondition& parsed, std::size_t node, Values& values, Operand& operand)
 {
-    if (node.type & NODE_PARAM) {
-        const ParameterValue* value = values.Get(node.parameter);
+    const int type = parsed.GetType(node);
+    if (type & NODE_PARAM) {
+        const ParameterValue* value = values.Get(parsed.GetNodeParameter(node));
         if (!value) {
             return false;
         }
-        operand = {node.type | value->kind, value->number, value->text};
+        operand = {type | value->kind, value->number, value->text};
         return true;
     }
-    operand = {node.type, node.number, parsed.TextOf(node.value)};
+    operand = {type, (type & NODE_NUMERIC) ? parsed.GetNumber(node) : 0.0,
+               (type & NODE_STRING) ? parsed.TextOf(parsed.GetValue(node)) : std::string_view()};
     return true;
 }
 
@@ -133,32 +134,30 @@ template <typename Values>
 bool EvaluateOperators(const ParsedCondition& parsed, std::size_t first, Values& values,
                        std::vector<double>& results)
 {
-    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
-    const std::size_t end = nodes[first].subtreeEnd;
+    const std::size_t end = parsed.GetSubtreeEnd(first);
     if (results.size() < end) {
         results.resize(end);
     }
     Operand operands[2];
     double numbers[2];
     for (std::size_t i = end; i-- > first;) {
-        const ConditionNode& node = nodes[i];
-        if (!(node.type & NODE_OPERATOR)) {
+        if (!parsed.IsOperator(i)) {
             continue;
         }
-        if (node.left == kNoNode || node.right == kNoNode) {
+        if (!parsed.HasOperands(i)) {
             results[i] = NO_RESULT;
             continue;
         }
-        const std::size_t sides[2] = {node.left, node.right};
+        const std::size_t sides[2] = {i + 1, parsed.GetRight(i)};
         for (int side = 0; side < 2; ++side) {
-            const ConditionNode& operand = nodes[sides[side]];
-            if (!OperandOf(parsed, operand, values, operands[side])) {
+            if (!OperandOf(parsed, sides[side], values, operands[side])) {
                 return false;
             }
-            numbers[side] = (operand.type & NODE_OPERATOR) ? results[sides[side]]
+            numbers[side] = parsed.IsOperator(sides[side]) ? results[sides[side]]
                                                            : LeafResult(operands[side]);
         }
-        results[i] = OperatorResult(node.op, operands[0], operands[1], numbers[0], numbers[1]);
+        results[i] = OperatorResult(parsed.GetOperator(i), operands[0], operands[1], numbers[0],
+                                    numbers[1]);
     }
     return true;
 }
@@ -170,24 +169,22 @@ template <typename Values>
 bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& values,
                      std::vector<double>& results, double& result)
 {
-    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
-    const ConditionNode& top = nodes[first];
     Operand operands[2];
-    if (!(top.type & NODE_OPERATOR)) {
-        if (!OperandOf(parsed, top, values, operands[0])) {
+    if (!parsed.IsOperator(first)) {
+        if (!OperandOf(parsed, first, values, operands[0])) {
             return false;
         }
         result = LeafResult(operands[0]);
         return true;
     }
     // The commonest subtree, an operator over two leaves, needs no walk.
-    if (top.subtreeEnd == first + 3 && top.left == first + 1 && top.right == first + 2) {
-        if (!OperandOf(parsed, nodes[first + 1], values, operands[0]) ||
-            !OperandOf(parsed, nodes[first + 2], values, operands[1])) {
+    if (parsed.HasOperands(first) && parsed.GetSubtreeEnd(first) == first + 3) {
+        if (!OperandOf(parsed, first + 1, values, operands[0]) ||
+            !OperandOf(parsed, first + 2, values, operands[1])) {
             return false;
         }
-        result = OperatorResult(top.op, operands[0], operands[1], LeafResult(operands[0]),
-                                LeafResult(operands[1]));
+        result = OperatorResult(parsed.GetOperator(first), operands[0], operands[1],
+                                LeafResult(operands[0]), LeafResult(operands[1]));
         return true;
     }
     if (!EvaluateOperators(parsed, first, values, results)) {
@@ -215,14 +212,12 @@ double EvaluateCondition(const ParsedCondition& parsed, Values& values,
 template <typename Values>
 bool HoldsCondition(const ParsedCondition& parsed, Values& values, std::vector<double>& results)
 {
-    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
     // In pre-order, a top "&&" is followed by its left operand's subtree and then its
     // right operand's: stepping into each such "&&" and over every other subtree visits
     // the operands in order.
-    for (std::size_t i = 0; i < nodes.size();) {
-        const ConditionNode& node = nodes[i];
-        if ((node.type & NODE_OPERATOR) && node.op == ConditionOperator::And &&
-            node.left != kNoNode && node.right != kNoNode) {
+    const std::size_t count = parsed.GetNodeCount();
+    for (std::size_t i = 0; i < count;) {
+        if (parsed.HasOperands(i) && parsed.GetOperator(i) == ConditionOperator::And) {
             ++i;
             continue;
         }
@@ -231,9 +226,9 @@ bool HoldsCondition(const ParsedCondition& parsed, Values& values, std::vector<d
             result == NO_RESULT) {
             return false;
         }
-        i = node.subtreeEnd;
+        i = parsed.GetSubtreeEnd(i);
     }
-    return !nodes.empty();
+    return count != 0;
 }
 
 }  // namespace kovra::detail

@@ -13,7 +13,8 @@
 // - GetPlace(index) is where a node stands in the condition text: an operator's one or
 //   two characters, or an operand's text trimmed of white space (brackets and all, as
 //   the parser classifies it). TextOf(span) gives the bytes of a place.
-// - An operator node has type NODE_OPERATOR and `op` says which. `left` and `right`
+// - GetNode(index) reads a node out of the parse (the accessors after it, one field).
+//   An operator node has type NODE_OPERATOR and `op` says which. `left` and `right`
 //   are the indices of its operands, each kNoNode when that operand's text was empty
 //   after trimming; `bracketed` says whether the text it splits was wrapped in round
 //   brackets of its own, which the parser took away.
@@ -32,16 +33,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "conditions/operators.h"
+#include "kovra/zo.h"
 
 namespace kovra::detail {
 
 // Node and parameter indices are 32 bits, which keeps a node small; a parse that
-// would need more nodes than that is refused as memory running out.
+// would need more nodes than that, or of a text of 4 GiB or more, is refused as memory
+// running out.
 using NodeIndex = std::uint32_t;
 inline constexpr NodeIndex kNoNode = static_cast<NodeIndex>(-1);
 
@@ -51,10 +54,7 @@ struct TextSpan {
     std::size_t length = 0;
 };
 
-// Layout: 48 bytes, with what evaluation reads first; the places of the nodes' own
-// texts are kept apart (GetPlace), and every text stays in the condition text. Not
-// over-aligned: a registry keeps a node array per rule, and aligned blocks would cost
-// each of them padding and leave the heap in fragments.
+// One node as GetNode reads it out of the parse.
 struct ConditionNode {
     std::uint8_t type = 0;         // NODE_* kind bits
     ConditionOperator op = ConditionOperator::And;  // operators only
@@ -69,6 +69,10 @@ struct ConditionNode {
 
 class ParsedCondition {
 public:
+    ParsedCondition() = default;
+    ParsedCondition(const ParsedCondition&) = delete;
+    ParsedCondition& operator=(const ParsedCondition&) = delete;
+
     // Replaces the parse by that of text (null, empty or blank: an empty condition).
     // The text must stay alive and unchanged while the places are read. When memory
     // runs out the exception passes on and the parse is left incomplete: no nodes, no
@@ -80,48 +84,140 @@ public:
     // Counts the parses of this object, so that what was derived from one parse can
     // tell that another has replaced it.
     std::uint64_t GetGeneration() const { return m_generation; }
-    bool IsEmpty() const { return m_nodes.empty(); }
-    std::size_t GetRoot() const { return m_nodes.empty() ? kNoNode : 0; }
-    const std::vector<ConditionNode>& GetNodes() const { return m_nodes; }
+    bool IsEmpty() const { return m_nodeCount == 0; }
+    std::size_t GetRoot() const { return m_nodeCount == 0 ? kNoNode : 0; }
+    std::size_t GetNodeCount() const { return m_nodeCount; }
     std::string_view TextOf(TextSpan span) const { return {m_text + span.at, span.length}; }
+
+    // The node at an index below GetNodeCount(), all of it; the accessors below read
+    // one field each.
+    ConditionNode GetNode(std::size_t node) const;
+    int GetType(std::size_t node) const
+    {
+        const std::uint8_t kind = Kind(node);
+        return (kind & kOperatorBit) ? NODE_OPERATOR : kTypeOfCode[kind];
+    }
+    bool IsOperator(std::size_t node) const { return (Kind(node) & kOperatorBit) != 0; }
+    // Operators only.
+    ConditionOperator GetOperator(std::size_t node) const
+    {
+        return static_cast<ConditionOperator>(Kind(node) & kOperatorMask);
+    }
+    // An operator with both operands.
+    bool HasOperands(std::size_t node) const
+    {
+        constexpr std::uint8_t both = kOperatorBit | kHasLeft | kHasRight;
+        return (Kind(node) & both) == both;
+    }
+    NodeIndex GetLeft(std::size_t node) const
+    {
+        const std::uint8_t kind = Kind(node);
+        return (kind & kOperatorBit) && (kind & kHasLeft) ? static_cast<NodeIndex>(node + 1) : kNoNode;
+    }
+    NodeIndex GetRight(std::size_t node) const;
+    NodeIndex GetSubtreeEnd(std::size_t node) const
+    {
+        return IsOperator(node) ? Slot(node).b : static_cast<NodeIndex>(node + 1);
+    }
+    // Parameter operands: the index of the name.
+    NodeIndex GetNodeParameter(std::size_t node) const { return Slot(node).c; }
+    // Numeric operands.
+    double GetNumber(std::size_t node) const;
+    // Parameter and string operands: the name or the characters; empty for others.
+    TextSpan GetValue(std::size_t node) const;
     // The place of a node's operator characters, or of its operand text trimmed.
-    TextSpan GetPlace(std::size_t node) const { return m_places[node]; }
+    TextSpan GetPlace(std::size_t node) const;
 
     // Distinct parameter names (A-Z folded), in order of first occurrence.
-    std::size_t GetParameterCount() const { return m_parameters.size(); }
+    std::size_t GetParameterCount() const { return m_parameterCount; }
     // The name as spelled at its first occurrence, zero-terminated; null when out of range.
     const char* GetParameterName(std::size_t index) const;
     // The same name as a place in the condition text's bytes.
     std::string_view GetParameterSpelling(std::size_t index) const
     {
-        return TextOf(m_nodes[m_parameters[index].firstLeaf].value);
+        return {m_text + Slot(Parameters()[index].firstLeaf).d, NameLength(index)};
     }
     // The node of the name's first occurrence.
-    std::size_t GetParameterLeaf(std::size_t index) const { return m_parameters[index].firstLeaf; }
+    std::size_t GetParameterLeaf(std::size_t index) const { return Parameters()[index].firstLeaf; }
     // The index of the name, A-Z folded; kNoNode for null or none.
     std::size_t FindParameter(const char* name) const;
 
 private:
+    // 16 bytes a node, which ones used by the kind:
+    //   operator: a = where its characters are, b = the index after its subtree;
+    //   parameter: a, b = the place, c = the parameter, d = where its name starts;
+    //   string: a, b = the place, c, d = the characters' place (at, length);
+    //   numeric: a, b = the place, c and d hold the number;
+    //   blank and unclassified: a, b = the place.
+    // An operator's left operand is the next node and its right one starts where the
+    // left's subtree ends, so neither is stored.
+    struct NodeSlot {
+        std::uint32_t a;
+        std::uint32_t b;
+        std::uint32_t c;
+        std::uint32_t d;
+    };
     struct Parameter {
-        std::size_t firstLeaf;
-        std::size_t nameAt;  // in m_names
+        std::uint32_t firstLeaf;
+        std::uint32_t nameAt;  // in the names; the next entry's, less one, is where it ends
     };
 
+    // A node's kind byte: for an operand, the type's code; for an operator, kOperatorBit
+    // with which one, whether brackets were taken away and which operands exist.
+    static constexpr std::uint8_t kOperatorBit = 0x80;
+    static constexpr std::uint8_t kOperatorMask = 7;
+    static constexpr std::uint8_t kBracketed = 0x08;
+    static constexpr std::uint8_t kHasLeft = 0x10;
+    static constexpr std::uint8_t kHasRight = 0x20;
+    static constexpr std::uint8_t kTypeOfCode[5] = {0, NODE_PARAM, NODE_NUMERIC, NODE_STRING,
+                                                  NODE_BLANK};
+
     class NameIndex;
+    class Builder;
 
-    template <typename Index>
-    void ParseWith(std::size_t length);
+    const NodeSlot& Slot(std::size_t node) const { return m_slots[node]; }
+    const Parameter* Parameters() const
+    {
+        return reinterpret_cast<const Parameter*>(m_slots + m_nodeCount);
+    }
+    std::uint8_t Kind(std::size_t node) const { return m_block[node]; }
+    const char* Names() const
+    {
+        return reinterpret_cast<const char*>(Parameters() + m_parameterCount + 1);
+    }
+    std::size_t NameLength(std::size_t index) const
+    {
+        return Parameters()[index + 1].nameAt - Parameters()[index].nameAt - 1;
+    }
 
-    void AddOperand(std::size_t begin, std::size_t end, std::string& scratch, NameIndex& names);
+    void ParseText(std::size_t length);
 
     const char* m_text = nullptr;
     std::uint64_t m_generation = 0;
+    // One block: the nodes' kind bytes, padding to 8 bytes, the nodes, the
+    // parameters and one entry more, the names each followed by a zero byte.
+    std::unique_ptr<std::uint8_t[]> m_block;
+    const NodeSlot* m_slots = nullptr;  // in m_block
+    std::uint32_t m_nodeCount = 0;
+    std::uint32_t m_parameterCount = 0;
     bool m_incomplete = false;
-    std::vector<ConditionNode> m_nodes;
-    std::vector<TextSpan> m_places;  // by node
-    std::vector<Parameter> m_parameters;
-    std::string m_names;  // the parameter names, each followed by a zero byte
 };
+
+inline NodeIndex ParsedCondition::GetRight(std::size_t node) const
+{
+    const std::uint8_t kind = Kind(node);
+    if (!(kind & kOperatorBit) || !(kind & kHasRight)) {
+        return kNoNode;
+    }
+    return (kind & kHasLeft) ? GetSubtreeEnd(node + 1) : static_cast<NodeIndex>(node + 1);
+}
+
+inline double ParsedCondition::GetNumber(std::size_t node) const
+{
+    double number;
+    std::memcpy(&number, &Slot(node).c, sizeof number);
+    return number;
+}
 
 }  // namespace kovra::detail
 

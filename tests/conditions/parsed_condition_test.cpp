@@ -19,8 +19,8 @@ TEST(ParsedCondition, PlacesOfASimpleComparison)
     const char* text = "[Size] >= 2";
     ParsedCondition parsed;
     parsed.Parse(text);
-    ASSERT_EQ(parsed.GetNodes().size(), 3u);
-    const ConditionNode& root = parsed.GetNodes()[0];
+    ASSERT_EQ(parsed.GetNodeCount(), 3u);
+    const ConditionNode root = parsed.GetNode(0);
     EXPECT_EQ(root.type, NODE_OPERATOR);
     EXPECT_EQ(root.op, kovra::detail::ConditionOperator::GreaterOrEqual);
     EXPECT_EQ(parsed.TextOf(parsed.GetPlace(0)), ">=");
@@ -28,25 +28,24 @@ TEST(ParsedCondition, PlacesOfASimpleComparison)
     EXPECT_EQ(root.left, 1u);
     EXPECT_EQ(root.right, 2u);
     EXPECT_EQ(parsed.TextOf(parsed.GetPlace(1)), "[Size]");
-    EXPECT_EQ(parsed.TextOf(parsed.GetNodes()[1].value), "Size");
-    EXPECT_EQ(parsed.GetNodes()[1].parameter, 0u);
+    EXPECT_EQ(parsed.TextOf(parsed.GetNode(1).value), "Size");
+    EXPECT_EQ(parsed.GetNode(1).parameter, 0u);
     EXPECT_EQ(parsed.GetPlace(2).at, 10u);
-    EXPECT_EQ(parsed.GetNodes()[2].number, 2.0);
+    EXPECT_EQ(parsed.GetNode(2).number, 2.0);
 }
 
 TEST(ParsedCondition, TellsWhereBracketsWereTakenAwayAndOperandsAreMissing)
 {
     ParsedCondition parsed;
     parsed.Parse(" ( ([A] == 1) ) && [B]");
-    const auto& nodes = parsed.GetNodes();
-    ASSERT_EQ(nodes.size(), 5u);
-    EXPECT_FALSE(nodes[0].bracketed);
-    EXPECT_TRUE(nodes[1].bracketed);
+    ASSERT_EQ(parsed.GetNodeCount(), 5u);
+    EXPECT_FALSE(parsed.GetNode(0).bracketed);
+    EXPECT_TRUE(parsed.GetNode(1).bracketed);
     EXPECT_EQ(parsed.GetPlace(1).at, 8u);
     parsed.Parse("== 2");
-    ASSERT_EQ(parsed.GetNodes().size(), 2u);
-    EXPECT_EQ(parsed.GetNodes()[0].left, kNoNode);
-    EXPECT_EQ(parsed.GetNodes()[0].right, 1u);
+    ASSERT_EQ(parsed.GetNodeCount(), 2u);
+    EXPECT_EQ(parsed.GetNode(0).left, kNoNode);
+    EXPECT_EQ(parsed.GetNode(0).right, 1u);
     EXPECT_EQ(parsed.TextOf(parsed.GetPlace(1)), "2");
 }
 
@@ -66,12 +65,12 @@ TEST(ParsedCondition, PlacesReadBackAsTheirNodes)
             text += pieces[std::uniform_int_distribution<int>(0, static_cast<int>(std::size(pieces)) - 1)(random)];
         }
         parsed.Parse(text.c_str());
-        const auto& nodes = parsed.GetNodes();
-        for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const std::size_t nodeCount = parsed.GetNodeCount();
+        for (std::size_t i = 0; i < nodeCount; ++i) {
             SCOPED_TRACE("text «" + text + "» node " + std::to_string(i));
-            const ConditionNode& node = nodes[i];
+            const ConditionNode node = parsed.GetNode(i);
             const std::string place(parsed.TextOf(parsed.GetPlace(i)));
-            ASSERT_LE(node.subtreeEnd, nodes.size());
+            ASSERT_LE(node.subtreeEnd, nodeCount);
             ASSERT_GT(node.subtreeEnd, i);
             if (node.left != kNoNode) {
                 ASSERT_EQ(node.left, i + 1);  // pre-order
