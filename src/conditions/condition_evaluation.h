@@ -194,13 +194,51 @@ bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& v
     return true;
 }
 
+// Whether every operand of the "&&" at the top, stepped into as HoldsCondition does,
+// is an operator.
+inline bool IsChainOfOperators(const ParsedCondition& parsed)
+{
+    const std::size_t count = parsed.GetNodeCount();
+    for (std::size_t i = 0; i < count;) {
+        if (!parsed.IsOperator(i)) {
+            return false;
+        }
+        i = parsed.HasOperands(i) && parsed.GetOperator(i) == ConditionOperator::And
+                ? i + 1
+                : parsed.GetSubtreeEnd(i);
+    }
+    return true;
+}
+
 // The value of a non-empty condition, NO_RESULT as soon as a parameter has no value.
+// When the top "&&" joins operators only, their kinds never decide it and the
+// numeric rule does: NO_RESULT as soon as one gives it, else 1.0 when none gives 0.0;
+// so each operand is evaluated alone, most often through the shortcut for an
+// operator over two leaves, and none of them keeps a result.
 template <typename Values>
 double EvaluateCondition(const ParsedCondition& parsed, Values& values,
                          std::vector<double>& results)
 {
     double result = NO_RESULT;
-    return EvaluateSubtree(parsed, 0, values, results, result) ? result : NO_RESULT;
+    if (!IsChainOfOperators(parsed)) {
+        return EvaluateSubtree(parsed, 0, values, results, result) ? result : NO_RESULT;
+    }
+    double chain = 1.0;
+    const std::size_t count = parsed.GetNodeCount();
+    for (std::size_t i = 0; i < count;) {
+        if (parsed.HasOperands(i) && parsed.GetOperator(i) == ConditionOperator::And) {
+            ++i;
+            continue;
+        }
+        if (!EvaluateSubtree(parsed, i, values, results, result) || result == NO_RESULT) {
+            return NO_RESULT;
+        }
+        if (result == 0.0) {
+            chain = 0.0;
+        }
+        i = parsed.GetSubtreeEnd(i);
+    }
+    return chain;
 }
 
 // Whether EvaluateCondition would give anything but 0.0 or NO_RESULT. The operands of

@@ -400,16 +400,6 @@ ConditionNode ParsedCondition::GetNode(std::size_t node) const
     return read;
 }
 
-TextSpan ParsedCondition::GetValue(std::size_t node) const
-{
-    const NodeSlot& slot = Slot(node);
-    switch (Kind(node)) {
-    case 1: return {slot.d, NameLength(slot.c)};  // names that fold alike are alike long
-    case 3: return {slot.c, slot.d};
-    default: return {};
-    }
-}
-
 TextSpan ParsedCondition::GetPlace(std::size_t node) const
 {
     const NodeSlot& slot = Slot(node);

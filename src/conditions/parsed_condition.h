@@ -212,6 +212,16 @@ inline NodeIndex ParsedCondition::GetRight(std::size_t node) const
     return (kind & kHasLeft) ? GetSubtreeEnd(node + 1) : static_cast<NodeIndex>(node + 1);
 }
 
+inline TextSpan ParsedCondition::GetValue(std::size_t node) const
+{
+    const NodeSlot& slot = Slot(node);
+    switch (Kind(node)) {
+    case 1: return {slot.d, NameLength(slot.c)};  // names that fold alike are alike long
+    case 3: return {slot.c, slot.d};
+    default: return {};
+    }
+}
+
 inline double ParsedCondition::GetNumber(std::size_t node) const
 {
     double number;
