@@ -107,9 +107,17 @@ inline double OperatorResult(ConditionOperator op, const Operand& left, const Op
     return DecideByKinds(op, left, right, decided) ? decided : NumericRule(op, l, r);
 }
 
+// Reading a leaf is on every evaluation's path and small, but compilers leave it out
+// of line, which costs Result about a tenth of its time.
+#if defined(_MSC_VER)
+#define KOVRA_LEAF_INLINE __forceinline
+#else
+#define KOVRA_LEAF_INLINE inline __attribute__((always_inline))
+#endif
+
 // False when a parameter leaf has no value.
 template <typename Values>
-bool OperandOf(const ParsedCondition& parsed, std::size_t node, Values& values, Operand& operand)
+KOVRA_LEAF_INLINE bool OperandOf(const ParsedCondition& parsed, std::size_t node, Values& values, Operand& operand)
 {
     const int type = parsed.GetType(node);
     if (type & NODE_PARAM) {
@@ -121,7 +129,7 @@ bool OperandOf(const ParsedCondition& parsed, std::size_t node, Values& values, 
         return true;
     }
     operand = {type, (type & NODE_NUMERIC) ? parsed.GetNumber(node) : 0.0,
-               (type & NODE_STRING) ? parsed.TextOf(parsed.GetValue(node)) : std::string_view()};
+               (type & NODE_STRING) ? parsed.TextOf(parsed.GetStringValue(node)) : std::string_view()};
     return true;
 }
 
@@ -162,6 +170,26 @@ bool EvaluateOperators(const ParsedCondition& parsed, std::size_t first, Values&
     return true;
 }
 
+// The commonest subtree, an operator over two leaves, needs no walk.
+inline bool IsLeafPair(const ParsedCondition& parsed, std::size_t node)
+{
+    return parsed.HasOperands(node) && parsed.GetSubtreeEnd(node) == node + 3;
+}
+
+// The value of such an operator; false when a parameter has no value.
+template <typename Values>
+KOVRA_LEAF_INLINE bool EvaluateLeafPair(const ParsedCondition& parsed, std::size_t node, Values& values, double& result)
+{
+    Operand operands[2];
+    if (!OperandOf(parsed, node + 1, values, operands[0]) ||
+        !OperandOf(parsed, node + 2, values, operands[1])) {
+        return false;
+    }
+    result = OperatorResult(parsed.GetOperator(node), operands[0], operands[1],
+                            LeafResult(operands[0]), LeafResult(operands[1]));
+    return true;
+}
+
 // The value of the subtree at first: 1.0 or 0.0 for a test, a leaf's number, or
 // NO_RESULT; false when a parameter has no value. results holds one number per
 // operator node.
@@ -177,36 +205,13 @@ bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& v
         result = LeafResult(operands[0]);
         return true;
     }
-    // The commonest subtree, an operator over two leaves, needs no walk.
-    if (parsed.HasOperands(first) && parsed.GetSubtreeEnd(first) == first + 3) {
-        if (!OperandOf(parsed, first + 1, values, operands[0]) ||
-            !OperandOf(parsed, first + 2, values, operands[1])) {
-            return false;
-        }
-        result = OperatorResult(parsed.GetOperator(first), operands[0], operands[1],
-                                LeafResult(operands[0]), LeafResult(operands[1]));
-        return true;
+    if (IsLeafPair(parsed, first)) {
+        return EvaluateLeafPair(parsed, first, values, result);
     }
     if (!EvaluateOperators(parsed, first, values, results)) {
         return false;
     }
     result = results[first];
-    return true;
-}
-
-// Whether every operand of the "&&" at the top, stepped into as HoldsCondition does,
-// is an operator.
-inline bool IsChainOfOperators(const ParsedCondition& parsed)
-{
-    const std::size_t count = parsed.GetNodeCount();
-    for (std::size_t i = 0; i < count;) {
-        if (!parsed.IsOperator(i)) {
-            return false;
-        }
-        i = parsed.HasOperands(i) && parsed.GetOperator(i) == ConditionOperator::And
-                ? i + 1
-                : parsed.GetSubtreeEnd(i);
-    }
     return true;
 }
 
@@ -220,7 +225,7 @@ double EvaluateCondition(const ParsedCondition& parsed, Values& values,
                          std::vector<double>& results)
 {
     double result = NO_RESULT;
-    if (!IsChainOfOperators(parsed)) {
+    if (!parsed.IsChainOfOperators()) {
         return EvaluateSubtree(parsed, 0, values, results, result) ? result : NO_RESULT;
     }
     double chain = 1.0;
@@ -230,7 +235,9 @@ double EvaluateCondition(const ParsedCondition& parsed, Values& values,
             ++i;
             continue;
         }
-        if (!EvaluateSubtree(parsed, i, values, results, result) || result == NO_RESULT) {
+        const bool evaluated = IsLeafPair(parsed, i) ? EvaluateLeafPair(parsed, i, values, result)
+                                                     : EvaluateSubtree(parsed, i, values, results, result);
+        if (!evaluated || result == NO_RESULT) {
             return NO_RESULT;
         }
         if (result == 0.0) {

@@ -245,6 +245,7 @@ void ParsedCondition::Clear()
     m_slots = nullptr;
     m_nodeCount = 0;
     m_parameterCount = 0;
+    m_chainOfOperators = false;
 }
 
 void ParsedCondition::Parse(const char* text)
@@ -379,6 +380,14 @@ void ParsedCondition::ParseText(std::size_t length)
     m_slots = reinterpret_cast<const NodeSlot*>(m_block.get() + finalSlotsAt);
     m_nodeCount = static_cast<std::uint32_t>(count);
     m_parameterCount = static_cast<std::uint32_t>(parameterCount);
+    m_chainOfOperators = true;
+    for (std::size_t i = 0; i < count;) {
+        if (!IsOperator(i)) {
+            m_chainOfOperators = false;
+            break;
+        }
+        i = HasOperands(i) && GetOperator(i) == ConditionOperator::And ? i + 1 : GetSubtreeEnd(i);
+    }
 }
 
 ConditionNode ParsedCondition::GetNode(std::size_t node) const

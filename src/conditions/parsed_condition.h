@@ -125,8 +125,14 @@ public:
     double GetNumber(std::size_t node) const;
     // Parameter and string operands: the name or the characters; empty for others.
     TextSpan GetValue(std::size_t node) const;
+    // String operands: the characters.
+    TextSpan GetStringValue(std::size_t node) const { return {Slot(node).c, Slot(node).d}; }
     // The place of a node's operator characters, or of its operand text trimmed.
     TextSpan GetPlace(std::size_t node) const;
+
+    // Whether every operand of the "&&" at the top (stepping into each "&&" with both
+    // operands, as a walk in pre-order meets them) is an operator; false when empty.
+    bool IsChainOfOperators() const { return m_chainOfOperators; }
 
     // Distinct parameter names (A-Z folded), in order of first occurrence.
     std::size_t GetParameterCount() const { return m_parameterCount; }
@@ -201,6 +207,7 @@ private:
     std::uint32_t m_nodeCount = 0;
     std::uint32_t m_parameterCount = 0;
     bool m_incomplete = false;
+    bool m_chainOfOperators = false;
 };
 
 inline NodeIndex ParsedCondition::GetRight(std::size_t node) const
@@ -217,7 +224,7 @@ inline TextSpan ParsedCondition::GetValue(std::size_t node) const
     const NodeSlot& slot = Slot(node);
     switch (Kind(node)) {
     case 1: return {slot.d, NameLength(slot.c)};  // names that fold alike are alike long
-    case 3: return {slot.c, slot.d};
+    case 3: return GetStringValue(node);
     default: return {};
     }
 }
