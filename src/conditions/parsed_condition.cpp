@@ -241,7 +241,6 @@ void ParsedCondition::Clear()
 {
     m_text = nullptr;
     m_incomplete = false;
-    m_block.reset();
     m_slots = nullptr;
     m_nodeCount = 0;
     m_parameterCount = 0;
@@ -361,12 +360,21 @@ void ParsedCondition::ParseText(std::size_t length)
     const std::size_t finalSlotsAt = RoundUp8(count);
     const std::size_t finalParametersAt = finalSlotsAt + count * sizeof(NodeSlot);
     const std::size_t namesAt = finalParametersAt + (parameterCount + 1) * sizeof(Parameter);
-    std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[namesAt + nameBytes]);
-    std::memcpy(block.get(), built.m_kinds, count);
-    std::memset(block.get() + count, 0, finalSlotsAt - count);
-    std::memcpy(block.get() + finalSlotsAt, built.m_slots, count * sizeof(NodeSlot));
-    auto* parameters = reinterpret_cast<Parameter*>(block.get() + finalParametersAt);
-    char* spellings = reinterpret_cast<char*>(block.get() + namesAt);
+    const std::size_t blockSize = namesAt + nameBytes;
+    if (blockSize > m_blockSize) {
+        m_block.reset();  // freed first: the old parse is gone anyway
+        m_blockSize = 0;
+        m_block.reset(new std::uint8_t[blockSize]);
+        m_blockSize = blockSize <= std::numeric_limits<std::uint32_t>::max()
+                          ? static_cast<std::uint32_t>(blockSize)
+                          : 0;
+    }
+    std::uint8_t* block = m_block.get();
+    std::memcpy(block, built.m_kinds, count);
+    std::memset(block + count, 0, finalSlotsAt - count);
+    std::memcpy(block + finalSlotsAt, built.m_slots, count * sizeof(NodeSlot));
+    auto* parameters = reinterpret_cast<Parameter*>(block + finalParametersAt);
+    char* spellings = reinterpret_cast<char*>(block + namesAt);
     std::uint32_t nameAt = 0;
     for (std::size_t p = 0; p < parameterCount; ++p) {
         const std::string_view spelling = built.Spelling(p);
@@ -376,8 +384,7 @@ void ParsedCondition::ParseText(std::size_t length)
         nameAt += static_cast<std::uint32_t>(spelling.size() + 1);
     }
     parameters[parameterCount] = {kNoNode, nameAt};
-    m_block = std::move(block);
-    m_slots = reinterpret_cast<const NodeSlot*>(m_block.get() + finalSlotsAt);
+    m_slots = reinterpret_cast<const NodeSlot*>(block + finalSlotsAt);
     m_nodeCount = static_cast<std::uint32_t>(count);
     m_parameterCount = static_cast<std::uint32_t>(parameterCount);
     m_chainOfOperators = true;

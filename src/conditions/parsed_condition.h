@@ -208,6 +208,9 @@ private:
     std::uint32_t m_parameterCount = 0;
     bool m_incomplete = false;
     bool m_chainOfOperators = false;
+    // The block's size, kept by Clear so that a parse that fits needs no other; 0 when
+    // none, or too large to count here.
+    std::uint32_t m_blockSize = 0;
 };
 
 inline NodeIndex ParsedCondition::GetRight(std::size_t node) const

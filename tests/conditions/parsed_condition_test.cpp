@@ -49,6 +49,51 @@ TEST(ParsedCondition, TellsWhereBracketsWereTakenAwayAndOperandsAreMissing)
     EXPECT_EQ(parsed.TextOf(parsed.GetPlace(1)), "2");
 }
 
+// A parse replacing another, larger or smaller, in the same object reads as a parse in
+// a new one: nodes, places and parameter names.
+TEST(ParsedCondition, ReparsedReadsAsNew)
+{
+    std::string many;
+    for (int k = 0; k < 20; ++k) {
+        many += (k ? " || [P" : "[P") + std::to_string(k) + "] == \"v" + std::to_string(k) + "\"";
+    }
+    const char* const texts[] = {many.c_str(), "[a] > 1", "", "[B] && [b] && [C]", many.c_str(),
+                                 "  ", "[Size] >= 2.5 && [Type] != BLANK"};
+    ParsedCondition reused;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        reused.Parse(text);
+        ParsedCondition fresh;
+        fresh.Parse(text);
+        ASSERT_EQ(reused.GetNodeCount(), fresh.GetNodeCount());
+        for (std::size_t i = 0; i < fresh.GetNodeCount(); ++i) {
+            const ConditionNode a = reused.GetNode(i);
+            const ConditionNode b = fresh.GetNode(i);
+            EXPECT_EQ(a.type, b.type);
+            EXPECT_EQ(a.op, b.op);
+            EXPECT_EQ(a.left, b.left);
+            EXPECT_EQ(a.right, b.right);
+            EXPECT_EQ(a.subtreeEnd, b.subtreeEnd);
+            EXPECT_EQ(a.parameter, b.parameter);
+            EXPECT_EQ(a.number, b.number);
+            EXPECT_EQ(reused.TextOf(a.value), fresh.TextOf(b.value));
+            EXPECT_EQ(reused.GetPlace(i).at, fresh.GetPlace(i).at);
+            EXPECT_EQ(reused.GetPlace(i).length, fresh.GetPlace(i).length);
+        }
+        ASSERT_EQ(reused.GetParameterCount(), fresh.GetParameterCount());
+        for (std::size_t p = 0; p < fresh.GetParameterCount(); ++p) {
+            EXPECT_STREQ(reused.GetParameterName(p), fresh.GetParameterName(p));
+            EXPECT_EQ(reused.GetParameterSpelling(p), reused.GetParameterName(p));
+            EXPECT_EQ(reused.FindParameter(fresh.GetParameterName(p)), p);
+        }
+        EXPECT_EQ(reused.GetParameterName(fresh.GetParameterCount()), nullptr);
+    }
+    reused.Parse("[B] && [b] && [C]");
+    EXPECT_EQ(reused.GetParameterCount(), 2u);  // B and b are one name
+    EXPECT_STREQ(reused.GetParameterName(1), "C");
+    EXPECT_EQ(reused.FindParameter("c"), 1u);
+}
+
 // On generated texts, every place holds what the node was made from: an operator's
 // characters, or an operand text that the public node classifies the same way.
 TEST(ParsedCondition, PlacesReadBackAsTheirNodes)
