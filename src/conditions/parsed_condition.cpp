@@ -242,6 +242,7 @@ void ParsedCondition::Clear()
     m_text = nullptr;
     m_incomplete = false;
     m_slots = nullptr;
+    m_compact = false;
     m_nodeCount = 0;
     m_parameterCount = 0;
     m_chainOfOperators = false;
@@ -357,8 +358,19 @@ void ParsedCondition::ParseText(std::size_t length)
     for (std::size_t p = 0; p < parameterCount; ++p) {
         nameBytes += built.m_parameters[p].length + 1;
     }
-    const std::size_t finalSlotsAt = RoundUp8(count);
-    const std::size_t finalParametersAt = finalSlotsAt + count * sizeof(NodeSlot);
+    // Every field of the compact form is a position in the text, a node index or a
+    // count of numbers, all below 64 Ki then.
+    const bool compact = length <= 0xFFFF && count <= 0xFFFF;
+    std::size_t numberCount = 0;
+    if (compact) {
+        for (std::size_t i = 0; i < count; ++i) {
+            numberCount += built.m_kinds[i] == 2;
+        }
+    }
+    const std::size_t numbersAt = RoundUp8(count);
+    const std::size_t finalSlotsAt = numbersAt + numberCount * sizeof(double);
+    const std::size_t finalParametersAt =
+        finalSlotsAt + count * (compact ? sizeof(CompactSlot) : sizeof(NodeSlot));
     const std::size_t namesAt = finalParametersAt + (parameterCount + 1) * sizeof(Parameter);
     const std::size_t blockSize = namesAt + nameBytes;
     if (blockSize > m_blockSize) {
@@ -371,8 +383,25 @@ void ParsedCondition::ParseText(std::size_t length)
     }
     std::uint8_t* block = m_block.get();
     std::memcpy(block, built.m_kinds, count);
-    std::memset(block + count, 0, finalSlotsAt - count);
-    std::memcpy(block + finalSlotsAt, built.m_slots, count * sizeof(NodeSlot));
+    std::memset(block + count, 0, numbersAt - count);
+    if (compact) {
+        auto* numbers = reinterpret_cast<double*>(block + numbersAt);
+        auto* slots = reinterpret_cast<CompactSlot*>(block + finalSlotsAt);
+        std::size_t number = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const NodeSlot& wide = built.m_slots[i];
+            CompactSlot& slot = slots[i];
+            slot = {static_cast<std::uint16_t>(wide.a), static_cast<std::uint16_t>(wide.b),
+                    static_cast<std::uint16_t>(wide.c), static_cast<std::uint16_t>(wide.d)};
+            if (built.m_kinds[i] == 2) {
+                std::memcpy(&numbers[number], &wide.c, sizeof(double));
+                slot.c = static_cast<std::uint16_t>(number++);
+                slot.d = 0;
+            }
+        }
+    } else {
+        std::memcpy(block + finalSlotsAt, built.m_slots, count * sizeof(NodeSlot));
+    }
     auto* parameters = reinterpret_cast<Parameter*>(block + finalParametersAt);
     char* spellings = reinterpret_cast<char*>(block + namesAt);
     std::uint32_t nameAt = 0;
@@ -384,7 +413,8 @@ void ParsedCondition::ParseText(std::size_t length)
         nameAt += static_cast<std::uint32_t>(spelling.size() + 1);
     }
     parameters[parameterCount] = {kNoNode, nameAt};
-    m_slots = reinterpret_cast<const NodeSlot*>(block + finalSlotsAt);
+    m_slots = block + finalSlotsAt;
+    m_compact = compact;
     m_nodeCount = static_cast<std::uint32_t>(count);
     m_parameterCount = static_cast<std::uint32_t>(parameterCount);
     m_chainOfOperators = true;
@@ -418,11 +448,10 @@ ConditionNode ParsedCondition::GetNode(std::size_t node) const
 
 TextSpan ParsedCondition::GetPlace(std::size_t node) const
 {
-    const NodeSlot& slot = Slot(node);
     if (IsOperator(node)) {
-        return {slot.a, OperatorLength(GetOperator(node))};
+        return {A(node), OperatorLength(GetOperator(node))};
     }
-    return {slot.a, slot.b};
+    return {A(node), B(node)};
 }
 
 const char* ParsedCondition::GetParameterName(std::size_t index) const

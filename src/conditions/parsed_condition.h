@@ -117,16 +117,16 @@ public:
     NodeIndex GetRight(std::size_t node) const;
     NodeIndex GetSubtreeEnd(std::size_t node) const
     {
-        return IsOperator(node) ? Slot(node).b : static_cast<NodeIndex>(node + 1);
+        return IsOperator(node) ? B(node) : static_cast<NodeIndex>(node + 1);
     }
     // Parameter operands: the index of the name.
-    NodeIndex GetNodeParameter(std::size_t node) const { return Slot(node).c; }
+    NodeIndex GetNodeParameter(std::size_t node) const { return C(node); }
     // Numeric operands.
     double GetNumber(std::size_t node) const;
     // Parameter and string operands: the name or the characters; empty for others.
     TextSpan GetValue(std::size_t node) const;
     // String operands: the characters.
-    TextSpan GetStringValue(std::size_t node) const { return {Slot(node).c, Slot(node).d}; }
+    TextSpan GetStringValue(std::size_t node) const { return {C(node), D(node)}; }
     // The place of a node's operator characters, or of its operand text trimmed.
     TextSpan GetPlace(std::size_t node) const;
 
@@ -141,7 +141,7 @@ public:
     // The same name as a place in the condition text's bytes.
     std::string_view GetParameterSpelling(std::size_t index) const
     {
-        return {m_text + Slot(Parameters()[index].firstLeaf).d, NameLength(index)};
+        return {m_text + D(Parameters()[index].firstLeaf), NameLength(index)};
     }
     // The node of the name's first occurrence.
     std::size_t GetParameterLeaf(std::size_t index) const { return Parameters()[index].firstLeaf; }
@@ -149,20 +149,25 @@ public:
     std::size_t FindParameter(const char* name) const;
 
 private:
-    // 16 bytes a node, which ones used by the kind:
+    // Four numbers a node, which ones used by the kind:
     //   operator: a = where its characters are, b = the index after its subtree;
     //   parameter: a, b = the place, c = the parameter, d = where its name starts;
     //   string: a, b = the place, c, d = the characters' place (at, length);
-    //   numeric: a, b = the place, c and d hold the number;
+    //   numeric: a, b = the place, c and d hold the number (compact: c is its index
+    //   among the numbers);
     //   blank and unclassified: a, b = the place.
     // An operator's left operand is the next node and its right one starts where the
-    // left's subtree ends, so neither is stored.
-    struct NodeSlot {
-        std::uint32_t a;
-        std::uint32_t b;
-        std::uint32_t c;
-        std::uint32_t d;
+    // left's subtree ends, so neither is stored. A text and a node count below 64 Ki,
+    // as almost every condition has, take the compact form: 8 bytes a node.
+    template <typename Field>
+    struct Slot {
+        Field a;
+        Field b;
+        Field c;
+        Field d;
     };
+    using NodeSlot = Slot<std::uint32_t>;
+    using CompactSlot = Slot<std::uint16_t>;
     struct Parameter {
         std::uint32_t firstLeaf;
         std::uint32_t nameAt;  // in the names; the next entry's, less one, is where it ends
@@ -181,10 +186,21 @@ private:
     class NameIndex;
     class Builder;
 
-    const NodeSlot& Slot(std::size_t node) const { return m_slots[node]; }
+    const NodeSlot* Wide() const { return static_cast<const NodeSlot*>(m_slots); }
+    const CompactSlot* Compact() const { return static_cast<const CompactSlot*>(m_slots); }
+    std::uint32_t A(std::size_t node) const { return m_compact ? Compact()[node].a : Wide()[node].a; }
+    std::uint32_t B(std::size_t node) const { return m_compact ? Compact()[node].b : Wide()[node].b; }
+    std::uint32_t C(std::size_t node) const { return m_compact ? Compact()[node].c : Wide()[node].c; }
+    std::uint32_t D(std::size_t node) const { return m_compact ? Compact()[node].d : Wide()[node].d; }
+    // Compact form: the numbers, after the kind bytes.
+    const double* Numbers() const
+    {
+        return reinterpret_cast<const double*>(m_block.get() + ((m_nodeCount + std::size_t{7}) & ~std::size_t{7}));
+    }
     const Parameter* Parameters() const
     {
-        return reinterpret_cast<const Parameter*>(m_slots + m_nodeCount);
+        return reinterpret_cast<const Parameter*>(static_cast<const std::uint8_t*>(m_slots) +
+                                                  m_nodeCount * (m_compact ? sizeof(CompactSlot) : sizeof(NodeSlot)));
     }
     std::uint8_t Kind(std::size_t node) const { return m_block[node]; }
     const char* Names() const
@@ -200,14 +216,16 @@ private:
 
     const char* m_text = nullptr;
     std::uint64_t m_generation = 0;
-    // One block: the nodes' kind bytes, padding to 8 bytes, the nodes, the
-    // parameters and one entry more, the names each followed by a zero byte.
+    // One block: the nodes' kind bytes, padding to 8 bytes, (compact form) the
+    // numbers, the nodes, the parameters and one entry more, the names each followed
+    // by a zero byte.
     std::unique_ptr<std::uint8_t[]> m_block;
-    const NodeSlot* m_slots = nullptr;  // in m_block
+    const void* m_slots = nullptr;  // in m_block
     std::uint32_t m_nodeCount = 0;
     std::uint32_t m_parameterCount = 0;
     bool m_incomplete = false;
     bool m_chainOfOperators = false;
+    bool m_compact = false;
     // The block's size, kept by Clear so that a parse that fits needs no other; 0 when
     // none, or too large to count here.
     std::uint32_t m_blockSize = 0;
@@ -224,9 +242,8 @@ inline NodeIndex ParsedCondition::GetRight(std::size_t node) const
 
 inline TextSpan ParsedCondition::GetValue(std::size_t node) const
 {
-    const NodeSlot& slot = Slot(node);
     switch (Kind(node)) {
-    case 1: return {slot.d, NameLength(slot.c)};  // names that fold alike are alike long
+    case 1: return {D(node), NameLength(C(node))};  // names that fold alike are alike long
     case 3: return GetStringValue(node);
     default: return {};
     }
@@ -234,8 +251,11 @@ inline TextSpan ParsedCondition::GetValue(std::size_t node) const
 
 inline double ParsedCondition::GetNumber(std::size_t node) const
 {
+    if (m_compact) {
+        return Numbers()[Compact()[node].c];
+    }
     double number;
-    std::memcpy(&number, &Slot(node).c, sizeof number);
+    std::memcpy(&number, &Wide()[node].c, sizeof number);
     return number;
 }
 
