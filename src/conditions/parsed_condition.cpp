@@ -371,7 +371,8 @@ void ParsedCondition::ParseText(std::size_t length)
     const std::size_t finalSlotsAt = numbersAt + numberCount * sizeof(double);
     const std::size_t finalParametersAt =
         finalSlotsAt + count * (compact ? sizeof(CompactSlot) : sizeof(NodeSlot));
-    const std::size_t namesAt = finalParametersAt + (parameterCount + 1) * sizeof(Parameter);
+    const std::size_t namesAt =
+        finalParametersAt + (parameterCount + 1) * (compact ? sizeof(CompactParameter) : sizeof(Parameter));
     const std::size_t blockSize = namesAt + nameBytes;
     if (blockSize > m_blockSize) {
         m_block.reset();  // freed first: the old parse is gone anyway
@@ -402,17 +403,26 @@ void ParsedCondition::ParseText(std::size_t length)
     } else {
         std::memcpy(block + finalSlotsAt, built.m_slots, count * sizeof(NodeSlot));
     }
-    auto* parameters = reinterpret_cast<Parameter*>(block + finalParametersAt);
+    // Every name with its zero byte takes no more than its "[" and "]" in the text, so
+    // the names' offsets fit the compact form too.
+    const auto setParameter = [&](std::size_t p, std::uint32_t firstLeaf, std::uint32_t nameAt) {
+        if (compact) {
+            reinterpret_cast<CompactParameter*>(block + finalParametersAt)[p] = {
+                static_cast<std::uint16_t>(firstLeaf), static_cast<std::uint16_t>(nameAt)};
+        } else {
+            reinterpret_cast<Parameter*>(block + finalParametersAt)[p] = {firstLeaf, nameAt};
+        }
+    };
     char* spellings = reinterpret_cast<char*>(block + namesAt);
     std::uint32_t nameAt = 0;
     for (std::size_t p = 0; p < parameterCount; ++p) {
         const std::string_view spelling = built.Spelling(p);
-        parameters[p] = {built.m_parameters[p].firstLeaf, nameAt};
+        setParameter(p, built.m_parameters[p].firstLeaf, nameAt);
         std::memcpy(spellings + nameAt, spelling.data(), spelling.size());
         spellings[nameAt + spelling.size()] = '\0';
         nameAt += static_cast<std::uint32_t>(spelling.size() + 1);
     }
-    parameters[parameterCount] = {kNoNode, nameAt};
+    setParameter(parameterCount, kNoNode, nameAt);
     m_slots = block + finalSlotsAt;
     m_compact = compact;
     m_nodeCount = static_cast<std::uint32_t>(count);
@@ -456,7 +466,7 @@ TextSpan ParsedCondition::GetPlace(std::size_t node) const
 
 const char* ParsedCondition::GetParameterName(std::size_t index) const
 {
-    return index < m_parameterCount ? Names() + Parameters()[index].nameAt : nullptr;
+    return index < m_parameterCount ? Names() + NameAt(index) : nullptr;
 }
 
 std::size_t ParsedCondition::FindParameter(const char* name) const

@@ -141,10 +141,10 @@ public:
     // The same name as a place in the condition text's bytes.
     std::string_view GetParameterSpelling(std::size_t index) const
     {
-        return {m_text + D(Parameters()[index].firstLeaf), NameLength(index)};
+        return {m_text + D(FirstLeaf(index)), NameLength(index)};
     }
     // The node of the name's first occurrence.
-    std::size_t GetParameterLeaf(std::size_t index) const { return Parameters()[index].firstLeaf; }
+    std::size_t GetParameterLeaf(std::size_t index) const { return FirstLeaf(index); }
     // The index of the name, A-Z folded; kNoNode for null or none.
     std::size_t FindParameter(const char* name) const;
 
@@ -168,10 +168,14 @@ private:
     };
     using NodeSlot = Slot<std::uint32_t>;
     using CompactSlot = Slot<std::uint16_t>;
-    struct Parameter {
-        std::uint32_t firstLeaf;
-        std::uint32_t nameAt;  // in the names; the next entry's, less one, is where it ends
+    // The compact form's are of 16 bits too.
+    template <typename Field>
+    struct ParameterOf {
+        Field firstLeaf;
+        Field nameAt;  // in the names; the next entry's, less one, is where it ends
     };
+    using Parameter = ParameterOf<std::uint32_t>;
+    using CompactParameter = ParameterOf<std::uint16_t>;
 
     // A node's kind byte: for an operand, the type's code; for an operator, kOperatorBit
     // with which one, whether brackets were taken away and which operands exist.
@@ -197,19 +201,30 @@ private:
     {
         return reinterpret_cast<const double*>(m_block.get() + ((m_nodeCount + std::size_t{7}) & ~std::size_t{7}));
     }
-    const Parameter* Parameters() const
+    const void* Parameters() const
     {
-        return reinterpret_cast<const Parameter*>(static_cast<const std::uint8_t*>(m_slots) +
-                                                  m_nodeCount * (m_compact ? sizeof(CompactSlot) : sizeof(NodeSlot)));
+        return static_cast<const std::uint8_t*>(m_slots) +
+               m_nodeCount * (m_compact ? sizeof(CompactSlot) : sizeof(NodeSlot));
+    }
+    std::uint32_t FirstLeaf(std::size_t index) const
+    {
+        return m_compact ? static_cast<const CompactParameter*>(Parameters())[index].firstLeaf
+                         : static_cast<const Parameter*>(Parameters())[index].firstLeaf;
+    }
+    std::uint32_t NameAt(std::size_t index) const
+    {
+        return m_compact ? static_cast<const CompactParameter*>(Parameters())[index].nameAt
+                         : static_cast<const Parameter*>(Parameters())[index].nameAt;
     }
     std::uint8_t Kind(std::size_t node) const { return m_block[node]; }
     const char* Names() const
     {
-        return reinterpret_cast<const char*>(Parameters() + m_parameterCount + 1);
+        return static_cast<const char*>(Parameters()) +
+               (m_parameterCount + std::size_t{1}) * (m_compact ? sizeof(CompactParameter) : sizeof(Parameter));
     }
     std::size_t NameLength(std::size_t index) const
     {
-        return Parameters()[index + 1].nameAt - Parameters()[index].nameAt - 1;
+        return NameAt(index + 1) - NameAt(index) - 1;
     }
 
     void ParseText(std::size_t length);
