@@ -116,8 +116,8 @@ inline double OperatorResult(ConditionOperator op, const Operand& left, const Op
 #endif
 
 // False when a parameter leaf has no value.
-template <typename Values>
-KOVRA_LEAF_INLINE bool OperandOf(const ParsedCondition& parsed, std::size_t node, Values& values, Operand& operand)
+template <typename Nodes, typename Values>
+KOVRA_LEAF_INLINE bool OperandOf(const Nodes& parsed, std::size_t node, Values& values, Operand& operand)
 {
     const int type = parsed.GetType(node);
     if (type & NODE_PARAM) {
@@ -138,8 +138,8 @@ KOVRA_LEAF_INLINE bool OperandOf(const ParsedCondition& parsed, std::size_t node
 // the last of the subtree to the first, so every operand is done before its operator
 // and no depth of nesting reaches the call stack. Leaves are read where their operator
 // needs them; only operators keep a result.
-template <typename Values>
-bool EvaluateOperators(const ParsedCondition& parsed, std::size_t first, Values& values,
+template <typename Nodes, typename Values>
+bool EvaluateOperators(const Nodes& parsed, std::size_t first, Values& values,
                        std::vector<double>& results)
 {
     const std::size_t end = parsed.GetSubtreeEnd(first);
@@ -171,14 +171,15 @@ bool EvaluateOperators(const ParsedCondition& parsed, std::size_t first, Values&
 }
 
 // The commonest subtree, an operator over two leaves, needs no walk.
-inline bool IsLeafPair(const ParsedCondition& parsed, std::size_t node)
+template <typename Nodes>
+bool IsLeafPair(const Nodes& parsed, std::size_t node)
 {
     return parsed.HasOperands(node) && parsed.GetSubtreeEnd(node) == node + 3;
 }
 
 // The value of such an operator; false when a parameter has no value.
-template <typename Values>
-KOVRA_LEAF_INLINE bool EvaluateLeafPair(const ParsedCondition& parsed, std::size_t node, Values& values, double& result)
+template <typename Nodes, typename Values>
+KOVRA_LEAF_INLINE bool EvaluateLeafPair(const Nodes& parsed, std::size_t node, Values& values, double& result)
 {
     Operand operands[2];
     if (!OperandOf(parsed, node + 1, values, operands[0]) ||
@@ -193,8 +194,8 @@ KOVRA_LEAF_INLINE bool EvaluateLeafPair(const ParsedCondition& parsed, std::size
 // The value of the subtree at first: 1.0 or 0.0 for a test, a leaf's number, or
 // NO_RESULT; false when a parameter has no value. results holds one number per
 // operator node.
-template <typename Values>
-bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& values,
+template <typename Nodes, typename Values>
+bool EvaluateSubtree(const Nodes& parsed, std::size_t first, Values& values,
                      std::vector<double>& results, double& result)
 {
     Operand operands[2];
@@ -220,9 +221,8 @@ bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& v
 // numeric rule does: NO_RESULT as soon as one gives it, else 1.0 when none gives 0.0;
 // so each operand is evaluated alone, most often through the shortcut for an
 // operator over two leaves, and none of them keeps a result.
-template <typename Values>
-double EvaluateCondition(const ParsedCondition& parsed, Values& values,
-                         std::vector<double>& results)
+template <typename Nodes, typename Values>
+double EvaluateConditionIn(const Nodes& parsed, Values& values, std::vector<double>& results)
 {
     double result = NO_RESULT;
     if (!parsed.IsChainOfOperators()) {
@@ -248,14 +248,14 @@ double EvaluateCondition(const ParsedCondition& parsed, Values& values,
     return chain;
 }
 
-// Whether EvaluateCondition would give anything but 0.0 or NO_RESULT. The operands of
+// Whether EvaluateConditionIn would give anything but 0.0 or NO_RESULT. The operands of
 // "&&" hold exactly when both do (a blank operand makes "&&" 0.0, two strings 1.0, and
 // NO_RESULT in either makes it NO_RESULT), so the operands of the "&&" at the top are
 // tried in turn until one does not hold, and values are taken only as far as they
 // are reached: a parameter under an operator without an operand is never asked for,
 // so the caller still makes sure that every parameter has a value, as Result does.
-template <typename Values>
-bool HoldsCondition(const ParsedCondition& parsed, Values& values, std::vector<double>& results)
+template <typename Nodes, typename Values>
+bool HoldsConditionIn(const Nodes& parsed, Values& values, std::vector<double>& results)
 {
     // In pre-order, a top "&&" is followed by its left operand's subtree and then its
     // right operand's: stepping into each such "&&" and over every other subtree visits
@@ -274,6 +274,24 @@ bool HoldsCondition(const ParsedCondition& parsed, Values& values, std::vector<d
         i = parsed.GetSubtreeEnd(i);
     }
     return count != 0;
+}
+
+// EvaluateConditionIn, the nodes read in the form the parse has.
+template <typename Values>
+double EvaluateCondition(const ParsedCondition& parsed, Values& values, std::vector<double>& results)
+{
+    using Form = ParsedCondition::Form;
+    return parsed.IsCompact() ? EvaluateConditionIn(NodesIn<Form::Compact>(parsed), values, results)
+                              : EvaluateConditionIn(NodesIn<Form::Wide>(parsed), values, results);
+}
+
+// HoldsConditionIn, the nodes read in the form the parse has.
+template <typename Values>
+bool HoldsCondition(const ParsedCondition& parsed, Values& values, std::vector<double>& results)
+{
+    using Form = ParsedCondition::Form;
+    return parsed.IsCompact() ? HoldsConditionIn(NodesIn<Form::Compact>(parsed), values, results)
+                              : HoldsConditionIn(NodesIn<Form::Wide>(parsed), values, results);
 }
 
 }  // namespace kovra::detail

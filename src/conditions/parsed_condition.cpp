@@ -362,10 +362,8 @@ void ParsedCondition::ParseText(std::size_t length)
     // count of numbers, all below 64 Ki then.
     const bool compact = length <= 0xFFFF && count <= 0xFFFF;
     std::size_t numberCount = 0;
-    if (compact) {
-        for (std::size_t i = 0; i < count; ++i) {
-            numberCount += built.m_kinds[i] == 2;
-        }
+    for (std::size_t i = 0; i < count; ++i) {
+        numberCount += built.m_kinds[i] == 2;
     }
     const std::size_t numbersAt = RoundUp8(count);
     const std::size_t finalSlotsAt = numbersAt + numberCount * sizeof(double);
@@ -385,23 +383,22 @@ void ParsedCondition::ParseText(std::size_t length)
     std::uint8_t* block = m_block.get();
     std::memcpy(block, built.m_kinds, count);
     std::memset(block + count, 0, numbersAt - count);
-    if (compact) {
-        auto* numbers = reinterpret_cast<double*>(block + numbersAt);
-        auto* slots = reinterpret_cast<CompactSlot*>(block + finalSlotsAt);
-        std::size_t number = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const NodeSlot& wide = built.m_slots[i];
-            CompactSlot& slot = slots[i];
-            slot = {static_cast<std::uint16_t>(wide.a), static_cast<std::uint16_t>(wide.b),
-                    static_cast<std::uint16_t>(wide.c), static_cast<std::uint16_t>(wide.d)};
-            if (built.m_kinds[i] == 2) {
-                std::memcpy(&numbers[number], &wide.c, sizeof(double));
-                slot.c = static_cast<std::uint16_t>(number++);
-                slot.d = 0;
-            }
+    auto* numbers = reinterpret_cast<double*>(block + numbersAt);
+    std::size_t number = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        NodeSlot slot = built.m_slots[i];
+        if (built.m_kinds[i] == 2) {
+            std::memcpy(&numbers[number], &slot.c, sizeof(double));
+            slot.c = static_cast<std::uint32_t>(number++);
+            slot.d = 0;
         }
-    } else {
-        std::memcpy(block + finalSlotsAt, built.m_slots, count * sizeof(NodeSlot));
+        if (compact) {
+            reinterpret_cast<CompactSlot*>(block + finalSlotsAt)[i] = {
+                static_cast<std::uint16_t>(slot.a), static_cast<std::uint16_t>(slot.b),
+                static_cast<std::uint16_t>(slot.c), static_cast<std::uint16_t>(slot.d)};
+        } else {
+            reinterpret_cast<NodeSlot*>(block + finalSlotsAt)[i] = slot;
+        }
     }
     // Every name with its zero byte takes no more than its "[" and "]" in the text, so
     // the names' offsets fit the compact form too.

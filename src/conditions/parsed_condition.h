@@ -69,6 +69,10 @@ struct ConditionNode {
 
 class ParsedCondition {
 public:
+    // The two forms of the nodes (see NodeSlot). Walks that read many nodes decide the
+    // form once (NodesIn) instead of at every field.
+    enum class Form { Either, Compact, Wide };
+
     ParsedCondition() = default;
     ParsedCondition(const ParsedCondition&) = delete;
     ParsedCondition& operator=(const ParsedCondition&) = delete;
@@ -114,19 +118,25 @@ public:
         const std::uint8_t kind = Kind(node);
         return (kind & kOperatorBit) && (kind & kHasLeft) ? static_cast<NodeIndex>(node + 1) : kNoNode;
     }
+    template <Form F = Form::Either>
     NodeIndex GetRight(std::size_t node) const;
+    template <Form F = Form::Either>
     NodeIndex GetSubtreeEnd(std::size_t node) const
     {
-        return IsOperator(node) ? B(node) : static_cast<NodeIndex>(node + 1);
+        return IsOperator(node) ? B<F>(node) : static_cast<NodeIndex>(node + 1);
     }
     // Parameter operands: the index of the name.
-    NodeIndex GetNodeParameter(std::size_t node) const { return C(node); }
+    template <Form F = Form::Either>
+    NodeIndex GetNodeParameter(std::size_t node) const { return C<F>(node); }
     // Numeric operands.
-    double GetNumber(std::size_t node) const;
+    template <Form F = Form::Either>
+    double GetNumber(std::size_t node) const { return Numbers()[C<F>(node)]; }
     // Parameter and string operands: the name or the characters; empty for others.
     TextSpan GetValue(std::size_t node) const;
     // String operands: the characters.
-    TextSpan GetStringValue(std::size_t node) const { return {C(node), D(node)}; }
+    template <Form F = Form::Either>
+    TextSpan GetStringValue(std::size_t node) const { return {C<F>(node), D<F>(node)}; }
+    bool IsCompact() const { return m_compact; }
     // The place of a node's operator characters, or of its operand text trimmed.
     TextSpan GetPlace(std::size_t node) const;
 
@@ -153,8 +163,7 @@ private:
     //   operator: a = where its characters are, b = the index after its subtree;
     //   parameter: a, b = the place, c = the parameter, d = where its name starts;
     //   string: a, b = the place, c, d = the characters' place (at, length);
-    //   numeric: a, b = the place, c and d hold the number (compact: c is its index
-    //   among the numbers);
+    //   numeric: a, b = the place, c = its index among the numbers;
     //   blank and unclassified: a, b = the place.
     // An operator's left operand is the next node and its right one starts where the
     // left's subtree ends, so neither is stored. A text and a node count below 64 Ki,
@@ -192,11 +201,26 @@ private:
 
     const NodeSlot* Wide() const { return static_cast<const NodeSlot*>(m_slots); }
     const CompactSlot* Compact() const { return static_cast<const CompactSlot*>(m_slots); }
-    std::uint32_t A(std::size_t node) const { return m_compact ? Compact()[node].a : Wide()[node].a; }
-    std::uint32_t B(std::size_t node) const { return m_compact ? Compact()[node].b : Wide()[node].b; }
-    std::uint32_t C(std::size_t node) const { return m_compact ? Compact()[node].c : Wide()[node].c; }
-    std::uint32_t D(std::size_t node) const { return m_compact ? Compact()[node].d : Wide()[node].d; }
-    // Compact form: the numbers, after the kind bytes.
+    template <Form F, typename Field>
+    std::uint32_t Read(std::size_t node, Field CompactSlot::*compact, std::uint32_t NodeSlot::*wide) const
+    {
+        if constexpr (F == Form::Compact) {
+            return Compact()[node].*compact;
+        } else if constexpr (F == Form::Wide) {
+            return Wide()[node].*wide;
+        } else {
+            return m_compact ? Compact()[node].*compact : Wide()[node].*wide;
+        }
+    }
+    template <Form F = Form::Either>
+    std::uint32_t A(std::size_t node) const { return Read<F>(node, &CompactSlot::a, &NodeSlot::a); }
+    template <Form F = Form::Either>
+    std::uint32_t B(std::size_t node) const { return Read<F>(node, &CompactSlot::b, &NodeSlot::b); }
+    template <Form F = Form::Either>
+    std::uint32_t C(std::size_t node) const { return Read<F>(node, &CompactSlot::c, &NodeSlot::c); }
+    template <Form F = Form::Either>
+    std::uint32_t D(std::size_t node) const { return Read<F>(node, &CompactSlot::d, &NodeSlot::d); }
+    // The numbers, after the kind bytes.
     const double* Numbers() const
     {
         return reinterpret_cast<const double*>(m_block.get() + ((m_nodeCount + std::size_t{7}) & ~std::size_t{7}));
@@ -231,8 +255,7 @@ private:
 
     const char* m_text = nullptr;
     std::uint64_t m_generation = 0;
-    // One block: the nodes' kind bytes, padding to 8 bytes, (compact form) the
-    // numbers, the nodes, the parameters and one entry more, the names each followed
+    // One block: the nodes' kind bytes, padding to 8 bytes, the numbers, the nodes, the parameters and one entry more, the names each followed
     // by a zero byte.
     std::unique_ptr<std::uint8_t[]> m_block;
     const void* m_slots = nullptr;  // in m_block
@@ -246,13 +269,14 @@ private:
     std::uint32_t m_blockSize = 0;
 };
 
-inline NodeIndex ParsedCondition::GetRight(std::size_t node) const
+template <ParsedCondition::Form F>
+NodeIndex ParsedCondition::GetRight(std::size_t node) const
 {
     const std::uint8_t kind = Kind(node);
     if (!(kind & kOperatorBit) || !(kind & kHasRight)) {
         return kNoNode;
     }
-    return (kind & kHasLeft) ? GetSubtreeEnd(node + 1) : static_cast<NodeIndex>(node + 1);
+    return (kind & kHasLeft) ? GetSubtreeEnd<F>(node + 1) : static_cast<NodeIndex>(node + 1);
 }
 
 inline TextSpan ParsedCondition::GetValue(std::size_t node) const
@@ -264,15 +288,28 @@ inline TextSpan ParsedCondition::GetValue(std::size_t node) const
     }
 }
 
-inline double ParsedCondition::GetNumber(std::size_t node) const
-{
-    if (m_compact) {
-        return Numbers()[Compact()[node].c];
-    }
-    double number;
-    std::memcpy(&number, &Wide()[node].c, sizeof number);
-    return number;
-}
+// A parse read in the form it has, with the accessors the walks use.
+template <ParsedCondition::Form F>
+class NodesIn {
+public:
+    explicit NodesIn(const ParsedCondition& parsed) : m_parsed(parsed) {}
+
+    std::size_t GetNodeCount() const { return m_parsed.GetNodeCount(); }
+    bool IsChainOfOperators() const { return m_parsed.IsChainOfOperators(); }
+    std::string_view TextOf(TextSpan span) const { return m_parsed.TextOf(span); }
+    int GetType(std::size_t node) const { return m_parsed.GetType(node); }
+    bool IsOperator(std::size_t node) const { return m_parsed.IsOperator(node); }
+    ConditionOperator GetOperator(std::size_t node) const { return m_parsed.GetOperator(node); }
+    bool HasOperands(std::size_t node) const { return m_parsed.HasOperands(node); }
+    NodeIndex GetRight(std::size_t node) const { return m_parsed.GetRight<F>(node); }
+    NodeIndex GetSubtreeEnd(std::size_t node) const { return m_parsed.GetSubtreeEnd<F>(node); }
+    NodeIndex GetNodeParameter(std::size_t node) const { return m_parsed.GetNodeParameter<F>(node); }
+    double GetNumber(std::size_t node) const { return m_parsed.GetNumber<F>(node); }
+    TextSpan GetStringValue(std::size_t node) const { return m_parsed.GetStringValue<F>(node); }
+
+private:
+    const ParsedCondition& m_parsed;
+};
 
 }  // namespace kovra::detail
 

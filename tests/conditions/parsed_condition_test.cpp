@@ -49,16 +49,18 @@ TEST(ParsedCondition, TellsWhereBracketsWereTakenAwayAndOperandsAreMissing)
     EXPECT_EQ(parsed.TextOf(parsed.GetPlace(1)), "2");
 }
 
-// A parse replacing another, larger or smaller, in the same object reads as a parse in
-// a new one: nodes, places and parameter names.
+// A parse replacing another, larger or smaller, of either form, in the same object
+// reads as a parse in a new one: nodes, places and parameter names.
 TEST(ParsedCondition, ReparsedReadsAsNew)
 {
     std::string many;
     for (int k = 0; k < 20; ++k) {
         many += (k ? " || [P" : "[P") + std::to_string(k) + "] == \"v" + std::to_string(k) + "\"";
     }
-    const char* const texts[] = {many.c_str(), "[a] > 1", "", "[B] && [b] && [C]", many.c_str(),
-                                 "  ", "[Size] >= 2.5 && [Type] != BLANK"};
+    // Past 64 KiB the nodes take their wide form.
+    const std::string wide = "[Size] >= 2.5 && [Type] != \"x\" && [size] < 7" + std::string(70000, ' ');
+    const char* const texts[] = {many.c_str(), "[a] > 1", "", "[B] && [b] && [C]", wide.c_str(),
+                                 many.c_str(), "  ", "[Size] >= 2.5 && [Type] != BLANK", wide.c_str()};
     ParsedCondition reused;
     for (const char* text : texts) {
         SCOPED_TRACE(text);
