@@ -46,7 +46,7 @@ private:
 }  // namespace
 
 // The parse as it is made, in arrays sized for the most that the text's operators
-// allow; Finish copies it into the one block of its exact size.
+// allow; the end of ParseText copies it into the one block of its exact size.
 class ParsedCondition::Builder {
 public:
     // A parameter's first leaf and the length of its name.
@@ -69,12 +69,11 @@ public:
         return {m_text + m_slots[m_parameters[parameter].firstLeaf].d, m_parameters[parameter].length};
     }
 
-    std::size_t AddOperator(ConditionOperator op, bool bracketed, std::size_t at, std::size_t index)
+    void AddOperator(ConditionOperator op, bool bracketed, std::size_t at)
     {
         const std::size_t node = Add(static_cast<std::uint8_t>(kOperatorBit | static_cast<std::uint8_t>(op) |
                                                                (bracketed ? kBracketed : 0)));
-        m_slots[node] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(index + 1), 0, 0};
-        return node;
+        m_slots[node] = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(node + 1), 0, 0};
     }
     void SetOperand(std::size_t parent, bool isLeft) { m_kinds[parent] |= isLeft ? kHasLeft : kHasRight; }
     void SetSubtreeEnd(std::size_t node, std::size_t end) { m_slots[node].b = static_cast<std::uint32_t>(end); }
@@ -315,7 +314,7 @@ void ParsedCondition::ParseText(std::size_t length)
         std::size_t at = 0;
         ConditionOperator op = ConditionOperator::And;
         if (finder.FindSplit(s, e, at, op)) {
-            built.AddOperator(op, bracketed, at, index);
+            built.AddOperator(op, bracketed, at);
             // The left operand is parsed, and its parameters registered, before the right.
             const auto node = static_cast<std::uint32_t>(index);
             pending[pendingCount++] = {node, false, static_cast<std::uint32_t>(at + OperatorLength(op)),

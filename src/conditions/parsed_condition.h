@@ -33,7 +33,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -90,17 +89,20 @@ public:
     std::uint64_t GetGeneration() const { return m_generation; }
     bool IsEmpty() const { return m_nodeCount == 0; }
     std::size_t GetRoot() const { return m_nodeCount == 0 ? kNoNode : 0; }
+    // 0 for an empty or incomplete parse.
     std::size_t GetNodeCount() const { return m_nodeCount; }
     std::string_view TextOf(TextSpan span) const { return {m_text + span.at, span.length}; }
 
     // The node at an index below GetNodeCount(), all of it; the accessors below read
     // one field each.
     ConditionNode GetNode(std::size_t node) const;
+    // NODE_* kind bits, 0 for an operand of no kind.
     int GetType(std::size_t node) const
     {
         const std::uint8_t kind = Kind(node);
         return (kind & kOperatorBit) ? NODE_OPERATOR : kTypeOfCode[kind];
     }
+    // True for operator nodes, with or without operands.
     bool IsOperator(std::size_t node) const { return (Kind(node) & kOperatorBit) != 0; }
     // Operators only.
     ConditionOperator GetOperator(std::size_t node) const
@@ -113,13 +115,16 @@ public:
         constexpr std::uint8_t both = kOperatorBit | kHasLeft | kHasRight;
         return (Kind(node) & both) == both;
     }
+    // Operators only; kNoNode without that operand.
     NodeIndex GetLeft(std::size_t node) const
     {
         const std::uint8_t kind = Kind(node);
         return (kind & kOperatorBit) && (kind & kHasLeft) ? static_cast<NodeIndex>(node + 1) : kNoNode;
     }
+    // Operators only; kNoNode without that operand.
     template <Form F = Form::Either>
     NodeIndex GetRight(std::size_t node) const;
+    // The index after the node's subtree.
     template <Form F = Form::Either>
     NodeIndex GetSubtreeEnd(std::size_t node) const
     {
@@ -136,6 +141,7 @@ public:
     // String operands: the characters.
     template <Form F = Form::Either>
     TextSpan GetStringValue(std::size_t node) const { return {C<F>(node), D<F>(node)}; }
+    // Whether the nodes have the compact form; false when empty.
     bool IsCompact() const { return m_compact; }
     // The place of a node's operator characters, or of its operand text trimmed.
     TextSpan GetPlace(std::size_t node) const;
