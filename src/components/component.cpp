@@ -47,6 +47,17 @@ bool IsEmptyText(const char* text)
 
 }  // namespace
 
+void CKovraComponent::Impl::AppendRead(const kovra::detail::RuleTexts& texts)
+{
+    store.Reserve(texts);
+    for (std::size_t row = 0; row < texts.Count(); ++row) {
+        CKovraComponentItem* rule = store.Build(texts, row);
+        parameters.AddLast(rule->GetCondition());
+        rules.emplace_back(rule);  // room reserved: cannot throw
+    }
+    picker.RulesChanged();
+}
+
 CKovraComponent::CKovraComponent() : m_impl(std::make_unique<Impl>()) {}
 
 CKovraComponent::CKovraComponent(const char* name) : CKovraComponent()
@@ -127,6 +138,7 @@ try {
         }
     }
     m_impl->parameters = std::move(parameters);  // before the rule and its condition go
+    m_impl->store.Release(*found);
     rules.erase(found);
     m_impl->picker.RulesChanged();
 } catch (...) {
@@ -144,6 +156,7 @@ try {
 void CKovraComponent::DeleteAllItems()
 {
     m_impl->parameters.Clear();  // while the conditions it waits for are alive
+    m_impl->store.ReleaseAll();
     m_impl->rules.clear();
     m_impl->picker.RulesChanged();
 }

@@ -1,0 +1,89 @@
+#ifndef KOVRA_COMPONENTS_STORED_RULES_H
+#define KOVRA_COMPONENTS_STORED_RULES_H
+
+// Rules a defaults file gives, built together in one block that their component owns:
+// a registry holds a million of them, and one block per component instead of three per
+// rule makes reading it smaller and destroying it quicker. A stored rule is used like
+// any other; only its storage differs, so whatever removes rules from the list asks
+// the store to destroy the stored ones first (the list's unique_ptr must never delete
+// them).
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kovra/kovra.h"
+
+namespace kovra::detail {
+
+// The rows of one table of a defaults file: each rule's file name and condition text.
+class RuleTexts {
+public:
+    // Copies both, each cut at its first zero byte as a zero-terminated text would be.
+    void Add(std::string_view file, std::string_view condition);
+    void Clear() noexcept;
+    std::size_t Count() const noexcept { return m_rows.size(); }
+    // The file name of a row; null when empty.
+    const char* File(std::size_t row) const noexcept;
+    // The condition text of a row; never null.
+    const char* Condition(std::size_t row) const noexcept { return m_text.data() + m_rows[row].condition; }
+    // Bytes of the non-empty file names, their terminators included.
+    std::size_t FileBytes() const noexcept { return m_fileBytes; }
+
+private:
+    struct Row {
+        std::size_t file;
+        std::size_t fileLength;
+        std::size_t condition;
+    };
+    std::string m_text;  // the texts one after another, each zero-terminated
+    std::vector<Row> m_rows;
+    std::size_t m_fileBytes = 0;
+};
+
+// The bytes one stored rule and its state take.
+std::size_t StoredRuleSize() noexcept;
+// Builds a rule in place (StoredRuleSize bytes, aligned as operator new aligns) whose
+// file name is the given text, kept where it is (it must outlive the rule), then sets
+// its condition. Destroying the rule frees nothing of the place or the file name.
+// Throws std::bad_alloc with nothing left built.
+CKovraComponentItem* MakeStoredRule(void* place, char* file, const char* condition);
+
+class RuleStore {
+public:
+    using Rules = std::vector<std::unique_ptr<CKovraComponentItem>>;
+
+    // The store of the component whose rule list this is; it must outlive the store.
+    explicit RuleStore(Rules& rules) noexcept : m_rules(rules) {}
+    RuleStore(const RuleStore&) = delete;
+    RuleStore& operator=(const RuleStore&) = delete;
+    // Destroys the stored rules still listed, leaving their list entries null.
+    ~RuleStore() { ReleaseAll(); }
+
+    // Room in one block for the rules of texts and their file names, and room in the
+    // list; throws std::bad_alloc with nothing changed. The store must be empty.
+    void Reserve(const RuleTexts& texts);
+    // The rule of one row of the texts given to Reserve, built in the block, not listed
+    // yet; rows are taken in order. Throws std::bad_alloc with nothing left built.
+    CKovraComponentItem* Build(const RuleTexts& texts, std::size_t row);
+    // Destroys a listed rule that lives in the block, leaving its entry null; any other
+    // rule is left to its entry.
+    void Release(std::unique_ptr<CKovraComponentItem>& rule) noexcept;
+    // Releases every stored rule and frees the block.
+    void ReleaseAll() noexcept;
+
+private:
+    bool Holds(const CKovraComponentItem* rule) const noexcept;
+
+    Rules& m_rules;
+    std::unique_ptr<unsigned char[]> m_block;
+    std::size_t m_rulesBuilt = 0;  // at the start of the block
+    std::size_t m_fileBytesUsed = 0;  // after the rules
+    std::size_t m_rulesReserved = 0;
+};
+
+}  // namespace kovra::detail
+
+#endif
