@@ -73,8 +73,9 @@ void RuleStore::ReleaseAll() noexcept
     if (!m_block) {
         return;
     }
-    for (auto& rule : m_rules) {
-        Release(rule);
+    // Last first, as the registry destroys its components: see ~CKovraDefault.
+    for (auto rule = m_rules.rbegin(); rule != m_rules.rend(); ++rule) {
+        Release(*rule);
     }
     m_block.reset();
     m_rulesBuilt = 0;
