@@ -11,7 +11,7 @@ namespace {
 using Rules = std::vector<std::unique_ptr<CKovraComponentItem>>;
 
 // The first rule that applies, reporting 0 (a rule applies), 1 (no values) or 2 (none applies).
-CKovraComponentItem* Select(kovra::detail::RulePicker& picker, const Rules& rules,
+CKovraComponentItem* Select(kovra::detail::ComponentPicker& picker, const Rules& rules,
                             const char* values, int* status)
 {
     CKovraComponentItem* rule = values ? picker.FirstMatch(rules, values) : nullptr;

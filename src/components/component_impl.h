@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "components/parameter_list.h"
-#include "components/rule_picker.h"
+#include "components/component_picker.h"
 #include "components/stored_rules.h"
 #include "foundation/name_index.h"
 #include "foundation/owned_text.h"
@@ -23,7 +23,7 @@ struct CKovraComponent::Impl {
     kovra::detail::ParameterList parameters{rules};
     // The name index of the registry that owns the component; told of every rename.
     kovra::detail::NameWatcher* nameWatcher = nullptr;
-    kovra::detail::RulePicker picker;
+    kovra::detail::ComponentPicker picker;
 
     // Appends the rules of a table read from a file, built in the store, which must be
     // empty. Throws std::bad_alloc, leaving the rules built so far.
