@@ -25,8 +25,8 @@ struct CKovraComponent::Impl {
     kovra::detail::NameWatcher* nameWatcher = nullptr;
     kovra::detail::ComponentPicker picker;
 
-    // Appends the rules of a table read from a file, built in the store, which must be
-    // empty. Throws std::bad_alloc, leaving the rules built so far.
+    // Appends rules read from a file, built in a new block of the store. Throws
+    // std::bad_alloc, leaving the rules built so far.
     void AppendRead(const kovra::detail::RuleTexts& texts);
 };
 

@@ -49,10 +49,14 @@ struct ComponentBuilder final : kovra::detail::ReaderHandler {
         const std::string_view condition = line.fieldCount > 1 ? line.fields[1].text : std::string_view();
         if (!file.empty() || !condition.empty()) {
             rows.Add(file, condition);
+            if (rows.Count() == kovra::detail::RuleStore::kRowsPerBlock) {
+                FinishComponent();
+            }
         }
     }
 
-    // The rows are kept until the table ends, so that its rules are built together.
+    // The rows are kept until the table ends (or fill a block), so that its rules are
+    // built together.
     void FinishComponent()
     {
         if (rows.Count() > 0) {

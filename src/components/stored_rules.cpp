@@ -1,5 +1,6 @@
 #include "components/stored_rules.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -29,13 +30,32 @@ const char* RuleTexts::File(std::size_t row) const noexcept
     return m_rows[row].fileLength == 0 ? nullptr : m_text.data() + m_rows[row].file;
 }
 
+namespace {
+
+const std::less<const void*> kBefore;
+
+}  // namespace
+
 void RuleStore::Reserve(const RuleTexts& texts)
 {
-    const std::size_t size = texts.Count() * StoredRuleSize() + texts.FileBytes();
-    std::unique_ptr<unsigned char[]> block(size ? new unsigned char[size] : nullptr);
-    m_rules.reserve(m_rules.size() + texts.Count());
-    m_block = std::move(block);
-    m_rulesReserved = texts.Count();
+    const std::size_t count = texts.Count();
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[count * StoredRuleSize() + texts.FileBytes()]);
+    // The list grows by doubling, so that a long table read block by block is not
+    // copied at each block; a table of the usual size gets the room it needs.
+    const std::size_t needed = m_rules.size() + count;
+    if (needed > m_rules.capacity()) {
+        m_rules.reserve(m_blocks.empty() ? needed : std::max(needed, 2 * m_rules.capacity()));
+    }
+    m_blocks.reserve(m_blocks.size() + 1);
+    const auto place = std::upper_bound(m_blocks.begin(), m_blocks.end(), bytes.get(),
+                                        [](const unsigned char* start, const Block& block) {
+                                            return kBefore(start, block.bytes.get());
+                                        });
+    Block& block = *m_blocks.insert(place, Block{std::move(bytes), 0});
+    m_building = block.bytes.get();
+    m_buildingRules = &block.rulesBuilt;
+    m_rulesReserved = count;
+    m_fileBytesUsed = 0;
 }
 
 CKovraComponentItem* RuleStore::Build(const RuleTexts& texts, std::size_t row)
@@ -43,22 +63,27 @@ CKovraComponentItem* RuleStore::Build(const RuleTexts& texts, std::size_t row)
     char* file = nullptr;
     if (const char* text = texts.File(row)) {
         const std::size_t bytes = std::strlen(text) + 1;
-        file = reinterpret_cast<char*>(m_block.get() + m_rulesReserved * StoredRuleSize() + m_fileBytesUsed);
+        file = reinterpret_cast<char*>(m_building + m_rulesReserved * StoredRuleSize() + m_fileBytesUsed);
         std::memcpy(file, text, bytes);
         m_fileBytesUsed += bytes;
     }
-    CKovraComponentItem* rule =
-        MakeStoredRule(m_block.get() + m_rulesBuilt * StoredRuleSize(), file, texts.Condition(row));
-    ++m_rulesBuilt;
+    CKovraComponentItem* rule = MakeStoredRule(m_building + *m_buildingRules * StoredRuleSize(), file, texts.Condition(row));
+    ++*m_buildingRules;
     return rule;
 }
 
 bool RuleStore::Holds(const CKovraComponentItem* rule) const noexcept
 {
-    const std::less<const void*> before;
-    const void* start = m_block.get();
-    const void* end = m_block.get() + m_rulesBuilt * StoredRuleSize();
-    return !before(rule, start) && before(rule, end);
+    // The last block that starts at or before the rule.
+    const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), static_cast<const void*>(rule),
+                                        [](const void* address, const Block& block) {
+                                            return kBefore(address, block.bytes.get());
+                                        });
+    if (after == m_blocks.begin()) {
+        return false;
+    }
+    const Block& block = *(after - 1);
+    return kBefore(rule, block.bytes.get() + block.rulesBuilt * StoredRuleSize());
 }
 
 void RuleStore::Release(std::unique_ptr<CKovraComponentItem>& rule) noexcept
@@ -70,17 +95,18 @@ void RuleStore::Release(std::unique_ptr<CKovraComponentItem>& rule) noexcept
 
 void RuleStore::ReleaseAll() noexcept
 {
-    if (!m_block) {
+    if (m_blocks.empty()) {
         return;
     }
     // Last first, as the registry destroys its components: see ~CKovraDefault.
     for (auto rule = m_rules.rbegin(); rule != m_rules.rend(); ++rule) {
         Release(*rule);
     }
-    m_block.reset();
-    m_rulesBuilt = 0;
-    m_fileBytesUsed = 0;
+    m_blocks.clear();
+    m_building = nullptr;
+    m_buildingRules = nullptr;
     m_rulesReserved = 0;
+    m_fileBytesUsed = 0;
 }
 
 }  // namespace kovra::detail

@@ -51,9 +51,15 @@ std::size_t StoredRuleSize() noexcept;
 // Throws std::bad_alloc with nothing left built.
 CKovraComponentItem* MakeStoredRule(void* place, char* file, const char* condition);
 
+// The blocks of a component's rules read from a file: one for a table of the usual
+// size, one per kRowsPerBlock rows of a longer one.
 class RuleStore {
 public:
     using Rules = std::vector<std::unique_ptr<CKovraComponentItem>>;
+
+    // The rows a reader gathers at most before it builds them: a table of many rows
+    // keeps a bounded copy of its texts meanwhile, in blocks below glibc's mmap size.
+    static constexpr std::size_t kRowsPerBlock = 1024;
 
     // The store of the component whose rule list this is; it must outlive the store.
     explicit RuleStore(Rules& rules) noexcept : m_rules(rules) {}
@@ -62,26 +68,32 @@ public:
     // Destroys the stored rules still listed, leaving their list entries null.
     ~RuleStore() { ReleaseAll(); }
 
-    // Room in one block for the rules of texts and their file names, and room in the
-    // list; throws std::bad_alloc with nothing changed. The store must be empty.
+    // A new block for the rules of texts and their file names, and room in the list;
+    // throws std::bad_alloc with nothing changed.
     void Reserve(const RuleTexts& texts);
-    // The rule of one row of the texts given to Reserve, built in the block, not listed
-    // yet; rows are taken in order. Throws std::bad_alloc with nothing left built.
+    // The rule of one row of the texts last given to Reserve, built in its block, not
+    // listed yet; rows are taken in order. Throws std::bad_alloc with nothing left built.
     CKovraComponentItem* Build(const RuleTexts& texts, std::size_t row);
-    // Destroys a listed rule that lives in the block, leaving its entry null; any other
+    // Destroys a listed rule that lives in a block, leaving its entry null; any other
     // rule is left to its entry.
     void Release(std::unique_ptr<CKovraComponentItem>& rule) noexcept;
-    // Releases every stored rule and frees the block.
+    // Releases every stored rule and frees the blocks.
     void ReleaseAll() noexcept;
 
 private:
+    struct Block {
+        std::unique_ptr<unsigned char[]> bytes;
+        std::size_t rulesBuilt;  // at its start
+    };
+
     bool Holds(const CKovraComponentItem* rule) const noexcept;
 
     Rules& m_rules;
-    std::unique_ptr<unsigned char[]> m_block;
-    std::size_t m_rulesBuilt = 0;  // at the start of the block
-    std::size_t m_fileBytesUsed = 0;  // after the rules
-    std::size_t m_rulesReserved = 0;
+    std::vector<Block> m_blocks;  // by address, for Holds
+    unsigned char* m_building = nullptr;  // the block Reserve made last
+    std::size_t* m_buildingRules = nullptr;  // its rulesBuilt
+    std::size_t m_rulesReserved = 0;  // in that block
+    std::size_t m_fileBytesUsed = 0;  // after its rules
 };
 
 }  // namespace kovra::detail

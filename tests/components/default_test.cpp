@@ -161,6 +161,33 @@ TEST(DefaultFile, RulesReadFromAFileTakeEveryEdit)
     EXPECT_EQ(Names(registry), (Texts{"Valve"}));
 }
 
+// A table of a few thousand rules is read in several blocks; rules of each can be
+// deleted and the rest keep their places and texts.
+TEST(DefaultFile, ALongTableReadsWhole)
+{
+    const int count = 2500;
+    std::string text = "TABLE LONG\r\nBEGIN\r\n";
+    for (int i = 0; i < count; ++i) {
+        text += "\tfile" + std::to_string(i) + ".dwg, [N] == " + std::to_string(i) + "\r\n";
+    }
+    text += "END\r\n";
+    WriteBytes("defaults_long.tbl", text);
+    CKovraDefault registry;
+    ASSERT_TRUE(registry.OpenDefault("defaults_long.tbl"));
+    CKovraComponent* component = registry.GetComponent("LONG");
+    ASSERT_EQ(component->GetItemCount(), count);
+    for (const int doomed : {count - 1, 1500, 1024, 1023, 0}) {
+        component->DeleteItem(component->GetItem(doomed));
+    }
+    ASSERT_EQ(component->GetItemCount(), count - 5);
+    EXPECT_STREQ(component->GetItem(0)->GetFile(), "file1.dwg");
+    EXPECT_STREQ(component->GetItem(1022)->GetFile(), "file1025.dwg");
+    EXPECT_STREQ(component->GetItem(count - 6)->GetFile(), "file2498.dwg");
+    EXPECT_STREQ(component->GetFile("N=2000", nullptr), "file2000.dwg");
+    EXPECT_EQ(component->GetFile("N=1500", nullptr), nullptr);
+    EXPECT_EQ(component->GetParameterCount(), 1);
+}
+
 TEST(DefaultFile, OpenThatFailsChangesNothing)
 {
     CKovraDefault registry;
