@@ -49,9 +49,9 @@ bool IsEmptyText(const char* text)
 
 void CKovraComponent::Impl::AppendRead(const kovra::detail::RuleTexts& texts)
 {
-    store.Reserve(texts);
+    kovra::detail::RuleStore::BlockCursor cursor = store.Reserve(texts);
     for (std::size_t row = 0; row < texts.Count(); ++row) {
-        CKovraComponentItem* rule = store.Build(texts, row);
+        CKovraComponentItem* rule = store.Build(cursor, texts, row);
         parameters.AddLast(rule->GetCondition());
         rules.emplace_back(rule);  // room reserved: cannot throw
     }

@@ -36,7 +36,7 @@ const std::less<const void*> kBefore;
 
 }  // namespace
 
-void RuleStore::Reserve(const RuleTexts& texts)
+RuleStore::BlockCursor RuleStore::Reserve(const RuleTexts& texts)
 {
     const std::size_t count = texts.Count();
     std::unique_ptr<unsigned char[]> bytes(new unsigned char[count * StoredRuleSize() + texts.FileBytes()]);
@@ -44,46 +44,55 @@ void RuleStore::Reserve(const RuleTexts& texts)
     // copied at each block; a table of the usual size gets the room it needs.
     const std::size_t needed = m_rules.size() + count;
     if (needed > m_rules.capacity()) {
-        m_rules.reserve(m_blocks.empty() ? needed : std::max(needed, 2 * m_rules.capacity()));
+        m_rules.reserve(m_first.bytes ? std::max(needed, 2 * m_rules.capacity()) : needed);
     }
-    m_blocks.reserve(m_blocks.size() + 1);
-    const auto place = std::upper_bound(m_blocks.begin(), m_blocks.end(), bytes.get(),
-                                        [](const unsigned char* start, const Block& block) {
-                                            return kBefore(start, block.bytes.get());
-                                        });
-    Block& block = *m_blocks.insert(place, Block{std::move(bytes), 0});
-    m_building = block.bytes.get();
-    m_buildingRules = &block.rulesBuilt;
-    m_rulesReserved = count;
-    m_fileBytesUsed = 0;
+    Block* block = &m_first;
+    if (m_first.bytes) {
+        if (m_more.size() == m_more.capacity()) {
+            m_more.reserve(2 * m_more.size() + 1);
+        }
+        const auto place = std::upper_bound(m_more.begin(), m_more.end(), bytes.get(),
+                                            [](const unsigned char* start, const Block& other) {
+                                                return kBefore(start, other.bytes.get());
+                                            });
+        block = &*m_more.insert(place, Block{nullptr, 0});  // room reserved: cannot throw
+    }
+    block->bytes = std::move(bytes);
+    return BlockCursor{block->bytes.get(), &block->rulesBuilt, count, 0};
 }
 
-CKovraComponentItem* RuleStore::Build(const RuleTexts& texts, std::size_t row)
+CKovraComponentItem* RuleStore::Build(BlockCursor& cursor, const RuleTexts& texts, std::size_t row)
 {
     char* file = nullptr;
     if (const char* text = texts.File(row)) {
         const std::size_t bytes = std::strlen(text) + 1;
-        file = reinterpret_cast<char*>(m_building + m_rulesReserved * StoredRuleSize() + m_fileBytesUsed);
+        file = reinterpret_cast<char*>(cursor.bytes + cursor.rulesReserved * StoredRuleSize() + cursor.fileBytesUsed);
         std::memcpy(file, text, bytes);
-        m_fileBytesUsed += bytes;
+        cursor.fileBytesUsed += bytes;
     }
-    CKovraComponentItem* rule = MakeStoredRule(m_building + *m_buildingRules * StoredRuleSize(), file, texts.Condition(row));
-    ++*m_buildingRules;
+    CKovraComponentItem* rule =
+        MakeStoredRule(cursor.bytes + *cursor.rulesBuilt * StoredRuleSize(), file, texts.Condition(row));
+    ++*cursor.rulesBuilt;
     return rule;
+}
+
+bool RuleStore::BlockHolds(const Block& block, const CKovraComponentItem* rule) noexcept
+{
+    const unsigned char* start = block.bytes.get();
+    return start && !kBefore(rule, start) && kBefore(rule, start + block.rulesBuilt * StoredRuleSize());
 }
 
 bool RuleStore::Holds(const CKovraComponentItem* rule) const noexcept
 {
+    if (BlockHolds(m_first, rule)) {
+        return true;
+    }
     // The last block that starts at or before the rule.
-    const auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), static_cast<const void*>(rule),
+    const auto after = std::upper_bound(m_more.begin(), m_more.end(), static_cast<const void*>(rule),
                                         [](const void* address, const Block& block) {
                                             return kBefore(address, block.bytes.get());
                                         });
-    if (after == m_blocks.begin()) {
-        return false;
-    }
-    const Block& block = *(after - 1);
-    return kBefore(rule, block.bytes.get() + block.rulesBuilt * StoredRuleSize());
+    return after != m_more.begin() && BlockHolds(*(after - 1), rule);
 }
 
 void RuleStore::Release(std::unique_ptr<CKovraComponentItem>& rule) noexcept
@@ -95,18 +104,15 @@ void RuleStore::Release(std::unique_ptr<CKovraComponentItem>& rule) noexcept
 
 void RuleStore::ReleaseAll() noexcept
 {
-    if (m_blocks.empty()) {
+    if (!m_first.bytes) {
         return;
     }
     // Last first, as the registry destroys its components: see ~CKovraDefault.
     for (auto rule = m_rules.rbegin(); rule != m_rules.rend(); ++rule) {
         Release(*rule);
     }
-    m_blocks.clear();
-    m_building = nullptr;
-    m_buildingRules = nullptr;
-    m_rulesReserved = 0;
-    m_fileBytesUsed = 0;
+    m_first = Block{nullptr, 0};
+    m_more.clear();
 }
 
 }  // namespace kovra::detail

@@ -1,9 +1,10 @@
 #ifndef KOVRA_COMPONENTS_STORED_RULES_H
 #define KOVRA_COMPONENTS_STORED_RULES_H
 
-// Rules a defaults file gives, built together in one block that their component owns:
-// a registry holds a million of them, and one block per component instead of three per
-// rule makes reading it smaller and destroying it quicker. A stored rule is used like
+// Rules a defaults file gives, built together in one block that their component owns
+// (one per thousand rows of a long table): a registry holds a million of them, and one
+// block per component instead of three per rule makes reading it smaller and
+// destroying it quicker. A stored rule is used like
 // any other; only its storage differs, so whatever removes rules from the list asks
 // the store to destroy the stored ones first (the list's unique_ptr must never delete
 // them).
@@ -68,12 +69,20 @@ public:
     // Destroys the stored rules still listed, leaving their list entries null.
     ~RuleStore() { ReleaseAll(); }
 
+    // Where Build puts the rules of one block.
+    struct BlockCursor {
+        unsigned char* bytes;
+        std::size_t* rulesBuilt;  // at its start
+        std::size_t rulesReserved;
+        std::size_t fileBytesUsed;  // after the rules
+    };
+
     // A new block for the rules of texts and their file names, and room in the list;
     // throws std::bad_alloc with nothing changed.
-    void Reserve(const RuleTexts& texts);
-    // The rule of one row of the texts last given to Reserve, built in its block, not
-    // listed yet; rows are taken in order. Throws std::bad_alloc with nothing left built.
-    CKovraComponentItem* Build(const RuleTexts& texts, std::size_t row);
+    BlockCursor Reserve(const RuleTexts& texts);
+    // The rule of one row of those texts, built in the cursor's block, not listed yet;
+    // rows are taken in order. Throws std::bad_alloc with nothing left built.
+    CKovraComponentItem* Build(BlockCursor& cursor, const RuleTexts& texts, std::size_t row);
     // Destroys a listed rule that lives in a block, leaving its entry null; any other
     // rule is left to its entry.
     void Release(std::unique_ptr<CKovraComponentItem>& rule) noexcept;
@@ -88,12 +97,11 @@ private:
 
     bool Holds(const CKovraComponentItem* rule) const noexcept;
 
+    static bool BlockHolds(const Block& block, const CKovraComponentItem* rule) noexcept;
+
     Rules& m_rules;
-    std::vector<Block> m_blocks;  // by address, for Holds
-    unsigned char* m_building = nullptr;  // the block Reserve made last
-    std::size_t* m_buildingRules = nullptr;  // its rulesBuilt
-    std::size_t m_rulesReserved = 0;  // in that block
-    std::size_t m_fileBytesUsed = 0;  // after its rules
+    Block m_first{nullptr, 0};  // all a table of the usual size needs
+    std::vector<Block> m_more;  // by address, for Holds
 };
 
 }  // namespace kovra::detail
