@@ -276,6 +276,11 @@ TEST(DefaultFile, SaveAndOpenRoundTrip)
                                            });
     EXPECT_EQ(registry.GetComponent(2)->GetItemCount(), 0);
     EXPECT_EQ(registry.GetComponent(1)->GetParameterCount(), 2);
+    // Saved as read, the file comes back byte for byte, less the rule with neither text.
+    ASSERT_TRUE(registry.SaveDefault("round_again.tbl"));
+    std::string expected = ReadBytes("round.tbl");
+    expected.erase(expected.find("\t, \r\n"), 5);
+    EXPECT_EQ(ReadBytes("round_again.tbl"), expected);
 }
 
 TEST(DefaultFile, SaveThatCannotCreateChangesNothing)
