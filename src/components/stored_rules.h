@@ -4,10 +4,9 @@
 // Rules a defaults file gives, built together in one block that their component owns
 // (one per thousand rows of a long table): a registry holds a million of them, and one
 // block per component instead of three per rule makes reading it smaller and
-// destroying it quicker. A stored rule is used like
-// any other; only its storage differs, so whatever removes rules from the list asks
-// the store to destroy the stored ones first (the list's unique_ptr must never delete
-// them).
+// destroying it quicker. A stored rule is used like any other; only its storage
+// differs, so whatever removes rules from the list asks the store to destroy the
+// stored ones first (the list's unique_ptr must never delete them).
 
 #include <cstddef>
 #include <memory>
@@ -24,6 +23,7 @@ class RuleTexts {
 public:
     // Copies both, each cut at its first zero byte as a zero-terminated text would be.
     void Add(std::string_view file, std::string_view condition);
+    // Forgets every row, keeping the room for the next table's.
     void Clear() noexcept;
     std::size_t Count() const noexcept { return m_rows.size(); }
     // The file name of a row; null when empty.
