@@ -5,14 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "components/component_impl.h"
+#include "components/folded_name_set.h"
 #include "components/registry_impl.h"
 #include "components/stored_rules.h"
-#include "foundation/fold.h"
 #include "foundation/trim.h"
 #include "tables/row_reader.h"
 #include "tables/table_file_access.h"
@@ -32,7 +31,7 @@ struct ComponentBuilder final : kovra::detail::ReaderHandler {
     bool StartTable(std::string_view name) override
     {
         FinishComponent();
-        if (!names.insert(kovra::detail::FoldedKey(name)).second) {
+        if (!names.Insert(name)) {
             return false;
         }
         text.assign(name);
@@ -67,7 +66,7 @@ struct ComponentBuilder final : kovra::detail::ReaderHandler {
 
     AppendRules appendRules;
     std::vector<std::unique_ptr<CKovraComponent>> components;
-    std::unordered_set<std::string> names;
+    kovra::detail::FoldedNameSet names;
     std::string text;  // a zero-terminated copy of the name being handed on
     kovra::detail::RuleTexts rows;  // of the last component
 };
@@ -112,12 +111,11 @@ std::vector<bool> KeptComponents(const Components& components, bool& oneAtATime)
 {
     std::vector<bool> kept;
     kept.reserve(components.size());
-    std::unordered_set<std::string> names;
-    names.reserve(components.size());
+    kovra::detail::FoldedNameSet names;
     oneAtATime = true;
     for (const auto& component : components) {
         const char* name = component->GetName();
-        kept.push_back(name && names.insert(kovra::detail::FoldedKey(name)).second);
+        kept.push_back(name && names.Insert(name));
         if (kept.back() && kovra::detail::TrimmedWhiteSpace(name).size() != std::strlen(name)) {
             oneAtATime = false;
         }
