@@ -12,7 +12,7 @@ from ._object import HandleObject
 from .conditions import Condition, compose
 from .errors import KovraError, KovraWarning
 from .tables import _position
-from .trace import PickTrace, pick_with_warnings, trace_pick
+from .trace import PickTrace, pick_composed, pick_read, pick_with_warnings, trace_pick
 from .values import Value, Values, locked
 
 ValuesArgument = Mapping[str, Value] | Values | str | None
@@ -96,6 +96,12 @@ class Component(HandleObject):
         likely do not say what was meant: a name no rule asks for, a name in another
         letter case, a value read otherwise than written, a rule passed over for want
         of a value."""
+        if values is None:
+            return pick_composed(self, named)
+        if type(values) is dict and not named:
+            return pick_composed(self, values)
+        if isinstance(values, Values) and not named:
+            return pick_read(self, values)
         return pick_with_warnings(self, compose(values, named))
 
     def get_file(self, values: ValuesArgument = None, /, **named: Value) -> tuple[str | None, int]:

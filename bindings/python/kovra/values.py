@@ -39,20 +39,86 @@ class _Builder(HandleObject):
     def text(self) -> str:
         return self._text("kovra_values_text") or ""
 
-
     def clear(self) -> None:
         self._call("kovra_values_clear")
 
 
-# One builder per thread, cleared for each text: a keyword pick then costs the calls
-# that set its values and read the text, not a builder's making and destroying too.
+def pack(values: Mapping[str, Value]) -> bytes | None:
+    """The names and values as the library's packed calls take them: every name, then
+    every value as its kind ('s', 'n' or 'b') and its text, each ended by a NUL. None
+    for a value of another type than str, int, float, bool and None, or a text that
+    cannot be packed; the builder's calls one by one then take or refuse it."""
+    texts = []
+    try:
+        for value in values.values():
+            kind = type(value)
+            if kind is str:
+                texts.append(f"s{value}")
+            elif kind is float or kind is int:
+                texts.append(f"n{value!r}")  # the shortest text that reads back as the same double
+            elif value is None:
+                texts.append("b")
+            elif kind is bool:
+                texts.append("n1" if value else "n0")
+            else:
+                return None
+        return "\0".join([*values, *texts, ""]).encode(_native.ENCODING, "surrogateescape")
+    except (TypeError, ValueError):  # a name that is no str, an int too long for a text, a character the code page lacks
+        return None
+
+
+class Scratch:
+    """What one thread's picks and texts reuse from call to call: a builder, the outs of
+    the C calls and the C functions themselves, found once."""
+
+    def __init__(self) -> None:
+        self.builder = _Builder()
+        self.file = ctypes.c_char_p()
+        self.text = ctypes.c_char_p()
+        self.doubtful = ctypes.c_int()
+        self.file_out = ctypes.byref(self.file)
+        self.text_out = ctypes.byref(self.text)
+        self.doubtful_out = ctypes.byref(self.doubtful)
+        library = _native.library()
+        self.set_packed = library.kovra_values_set_packed
+        self.values_text = library.kovra_values_text
+        self.pick_packed = library.kovra_component_pick_packed
+        self.get_file_checked = library.kovra_component_get_file_checked
+        self.pick_file_checked = library.kovra_component_pick_file_checked
+
+    def compose(self, values: Mapping[str, Value]) -> str | None:
+        """The values text composed from the packing in the library; None when it cannot be."""
+        packed = pack(values)
+        if packed is None:
+            return None
+        handle = self.builder.handle
+        try:
+            if self.set_packed(handle, packed, len(packed), len(values)) or self.values_text(handle, self.text_out):
+                return None
+        except ctypes.ArgumentError:  # larger than the library's int
+            return None
+        return _native.decode(self.text.value)
+
+
+# One per thread: the builder is used only by its thread, and the outs are read under
+# the lock of the object a pick was made on, before that lock is let go.
 _per_thread = threading.local()
 
 
+def scratch() -> Scratch:
+    try:
+        found: Scratch = _per_thread.scratch
+    except AttributeError:
+        found = _per_thread.scratch = Scratch()
+    return found
+
+
 def _compose(values: Mapping[str, Value]) -> str:
-    builder: _Builder | None = getattr(_per_thread, "builder", None)
-    if builder is None:
-        builder = _per_thread.builder = _Builder()
+    text = scratch().compose(values)
+    if text is not None:
+        return text
+    # One value at a time: the types packing leaves out, and the exact refusal.
+    builder = scratch().builder
     builder.clear()
     try:
         for name, value in values.items():
