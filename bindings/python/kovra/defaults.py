@@ -13,7 +13,7 @@ from .conditions import Condition, compose
 from .errors import KovraError, KovraWarning
 from .tables import _position
 from .trace import PickTrace, pick_composed, pick_read, pick_with_warnings, trace_pick
-from .values import Value, Values, locked
+from .values import Value, Values, decoded, handles_of, locked
 
 ValuesArgument = Mapping[str, Value] | Values | str | None
 
@@ -62,6 +62,7 @@ class Component(HandleObject):
 
     def __init__(self, handle: int, defaults: Defaults) -> None:
         super().__init__(handle, defaults, owned=False)
+        self._c_handle = ctypes.c_void_p(handle)  # for the functions Scratch holds
 
     @property
     def name(self) -> str | None:
@@ -121,11 +122,11 @@ class Component(HandleObject):
         call of the library; no warnings, as pick() gives them. Items that are no
         kovra.Values are read into one first."""
         listed = [item if isinstance(item, Values) else Values(item) for item in items]
-        handles = (ctypes.c_void_p * len(listed))(*(item.handle for item in listed))
+        handles = handles_of(listed)
         files = (ctypes.c_char_p * len(listed))()
         with locked(self):
             self._call("kovra_component_pick_files", handles, len(listed), files, None)
-        return [_native.decode(file) for file in files]
+        return decoded(files)
 
     def explain(self, values: ValuesArgument = None, /, *, all_rules: bool = False, **named: Value) -> PickTrace:
         """The library's trace of the pick: the rules tried in order, up to the one

@@ -264,7 +264,7 @@ def pick_with_warnings(component: Component, text: str | None, stacklevel: int =
     slots = scratch()
     with component._lock:  # the trace sees the rules the pick saw
         component._check_result("kovra_component_get_file_checked",
-                         slots.get_file_checked(component.handle, raw, slots.file_out, None, slots.doubtful_out))
+                         slots.get_file_checked(component._c_handle, raw, slots.file_out, None, slots.doubtful_out))
         picked = _native.decode(slots.file.value)
         if not slots.doubtful.value:
             return picked
@@ -286,11 +286,8 @@ def pick_composed(component: Component, values: Mapping[str, Value]) -> str | No
     if packed is not None:
         slots = scratch()
         with component._lock:
-            try:
-                result = slots.pick_packed(component.handle, slots.builder.handle, packed, len(packed), len(values),
-                                           slots.file_out, None, slots.doubtful_out)
-            except ctypes.ArgumentError:  # larger than the library's int
-                result = -1
+            result = slots.pick_packed(component._c_handle, slots.builder_handle, packed, len(packed), len(values),
+                                       slots.file_out, None, slots.doubtful_out)
             if result == _native.OK and not slots.doubtful.value:
                 raw = slots.file.value
                 return None if raw is None else raw.decode(_native.ENCODING, "surrogateescape")
@@ -303,7 +300,7 @@ def pick_read(component: Component, values: Values) -> str | None:
         slots = scratch()
         with component._lock, values._lock:  # as locked() takes them, without its cost per pick
             component._check_result("kovra_component_pick_file_checked",
-                             slots.pick_file_checked(component.handle, values._handle, slots.file_out, None,
+                             slots.pick_file_checked(component._c_handle, values._c_handle, slots.file_out, None,
                                                      slots.doubtful_out))
             if not slots.doubtful.value:
                 return _native.decode(slots.file.value)
