@@ -61,8 +61,8 @@ class HandleObject:
                 raise _gone(error) from None
 
     def _check_result(self, name: str, result: int) -> None:
-        """Raises as _call does for the result of a C call made on this object directly (a
-        prebound function on a path that runs for every pick)."""
+        """Raises as _call does for the failed result of a C call made on this object
+        directly (a prebound function on a path that runs for every pick)."""
         try:
             _native.check(name, result)
         except KovraError as error:

@@ -13,7 +13,7 @@ from .conditions import Condition, compose
 from .errors import KovraError, KovraWarning
 from .tables import _position
 from .trace import PickTrace, pick_composed, pick_read, pick_with_warnings, trace_pick
-from .values import Value, Values, decoded, handles_of, locked
+from .values import Value, Values, decoded, handles_of, locked, scratch
 
 ValuesArgument = Mapping[str, Value] | Values | str | None
 
@@ -187,18 +187,22 @@ class Component(HandleObject):
         self._call("kovra_component_delete_rule", rule.handle)
 
     def _select(self, function: str, text: str | None) -> tuple[str | None, int]:
-        out = ctypes.c_char_p()
-        status = ctypes.c_int()
+        raw = _native.encode(text)
+        slots = scratch()
         with self._lock:
-            self._call(function, _native.encode(text), ctypes.byref(out), ctypes.byref(status))
-            return _native.decode(out.value), status.value
+            result = slots.function(function)(self._c_handle, raw, slots.file_out, slots.status_out)
+            if result:
+                self._check_result(function, result)
+            return _native.decode(slots.file.value), slots.status.value
 
     def _select_read(self, function: str, values: Values) -> tuple[str | None, int]:
-        out = ctypes.c_char_p()
-        status = ctypes.c_int()
+        values.handle  # ValueError for a closed one
+        slots = scratch()
         with self._lock, values._lock:  # as locked() takes them, without its cost per pick
-            self._call(function, values.handle, ctypes.byref(out), ctypes.byref(status))
-            return _native.decode(out.value), status.value
+            result = slots.function(function)(self._c_handle, values._c_handle, slots.file_out, slots.status_out)
+            if result:
+                self._check_result(function, result)
+            return _native.decode(slots.file.value), slots.status.value
 
     def __repr__(self) -> str:
         return f"Component({self.name!r})"

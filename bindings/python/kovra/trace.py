@@ -263,8 +263,9 @@ def pick_with_warnings(component: Component, text: str | None, stacklevel: int =
     raw = _native.encode(text)
     slots = scratch()
     with component._lock:  # the trace sees the rules the pick saw
-        component._check_result("kovra_component_get_file_checked",
-                         slots.get_file_checked(component._c_handle, raw, slots.file_out, None, slots.doubtful_out))
+        result = slots.get_file_checked(component._c_handle, raw, slots.file_out, None, slots.doubtful_out)
+        if result:
+            component._check_result("kovra_component_get_file_checked", result)
         picked = _native.decode(slots.file.value)
         if not slots.doubtful.value:
             return picked
@@ -299,9 +300,10 @@ def pick_read(component: Component, values: Values) -> str | None:
     if values._handle is not None:  # a closed one still has its text
         slots = scratch()
         with component._lock, values._lock:  # as locked() takes them, without its cost per pick
-            component._check_result("kovra_component_pick_file_checked",
-                             slots.pick_file_checked(component._c_handle, values._c_handle, slots.file_out, None,
-                                                     slots.doubtful_out))
+            result = slots.pick_file_checked(component._c_handle, values._c_handle, slots.file_out, None,
+                                             slots.doubtful_out)
+            if result:
+                component._check_result("kovra_component_pick_file_checked", result)
             if not slots.doubtful.value:
                 return _native.decode(slots.file.value)
     return pick_with_warnings(component, values.text, 4)

@@ -94,6 +94,16 @@ class Scratch:
         self.pick_packed = library["kovra_component_pick_packed"]
         self.get_file_checked = library["kovra_component_get_file_checked"]
         self.pick_file_checked = library["kovra_component_pick_file_checked"]
+        self.status = ctypes.c_int()
+        self.status_out = ctypes.byref(self.status)
+        self._functions: dict[str, Any] = {}
+
+    def function(self, name: str) -> Any:
+        """Another C function taken so, found on its first call in this thread."""
+        found = self._functions.get(name)
+        if found is None:
+            found = self._functions[name] = _native.library()[name]
+        return found
 
     def compose(self, values: Mapping[str, Value]) -> str | None:
         """The values text composed from the packing in the library; None when it cannot be."""
