@@ -196,9 +196,9 @@ class Component(HandleObject):
             return _native.decode(slots.file.value), slots.status.value
 
     def _select_read(self, function: str, values: Values) -> tuple[str | None, int]:
-        values.handle  # ValueError for a closed one
         slots = scratch()
         with self._lock, values._lock:  # as locked() takes them, without its cost per pick
+            values.handle  # ValueError for a closed one
             result = slots.function(function)(self._c_handle, values._c_handle, slots.file_out, slots.status_out)
             if result:
                 self._check_result(function, result)

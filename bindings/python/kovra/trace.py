@@ -297,9 +297,9 @@ def pick_composed(component: Component, values: Mapping[str, Value]) -> str | No
 
 def pick_read(component: Component, values: Values) -> str | None:
     """pick_with_warnings for values read once, picked through them."""
-    if values._handle is not None:  # a closed one still has its text
-        slots = scratch()
-        with component._lock, values._lock:  # as locked() takes them, without its cost per pick
+    slots = scratch()
+    with component._lock, values._lock:  # as locked() takes them, without its cost per pick
+        if values._handle is not None:  # a closed one still has its text
             result = slots.pick_file_checked(component._c_handle, values._c_handle, slots.file_out, None,
                                              slots.doubtful_out)
             if result:

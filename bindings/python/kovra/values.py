@@ -84,9 +84,11 @@ class Scratch:
         self.builder_handle = ctypes.c_void_p(self.builder.handle)
         self.file = ctypes.c_char_p()
         self.text = ctypes.c_char_p()
+        self.status = ctypes.c_int()
         self.doubtful = ctypes.c_int()
         self.file_out = ctypes.byref(self.file)
         self.text_out = ctypes.byref(self.text)
+        self.status_out = ctypes.byref(self.status)
         self.doubtful_out = ctypes.byref(self.doubtful)
         library = _native.library()
         self.set_packed = library["kovra_values_set_packed"]
@@ -94,8 +96,6 @@ class Scratch:
         self.pick_packed = library["kovra_component_pick_packed"]
         self.get_file_checked = library["kovra_component_get_file_checked"]
         self.pick_file_checked = library["kovra_component_pick_file_checked"]
-        self.status = ctypes.c_int()
-        self.status_out = ctypes.byref(self.status)
         self._functions: dict[str, Any] = {}
 
     def function(self, name: str) -> Any:
