@@ -106,14 +106,16 @@ kovra_result SetPacked(ValuesBuilder& builder, const char* packed, int size, int
     return Succeed();
 }
 
-// The builder's values text, or the refusal when no order gives each name its value.
+// The builder's values text in text, or the refusal (text untouched) when no order gives
+// each name its value.
 kovra_result Compose(ValuesBuilder& builder, const char*& text)
 {
-    text = builder.Compose();
-    if (!text) {
+    const char* composed = builder.Compose();
+    if (!composed) {
         return Fail(KOVRA_ERROR_ARGUMENT, "no values text gives each parameter its own value, since their names "
                                           "and values contain one another");
     }
+    text = composed;
     return Succeed();
 }
 
