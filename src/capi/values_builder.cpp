@@ -28,6 +28,20 @@ const char* ValuesBuilder::RefuseNumber(double value) noexcept
     return std::isfinite(value) ? nullptr : "is not a finite number: the library reads no NaN or infinity";
 }
 
+void ValuesBuilder::Clear() noexcept
+{
+    constexpr std::size_t kKept = 4096;  // bytes of an assignment's storage kept for reuse
+    m_count = 0;
+    for (Assignment& assignment : m_assignments) {
+        if (assignment.name.capacity() > kKept || assignment.text.capacity() > kKept) {
+            assignment = Assignment();
+        }
+    }
+    if (m_written.capacity() > kKept) {
+        std::string().swap(m_written);
+    }
+}
+
 void ValuesBuilder::SetNumber(const char* name, double value)
 {
     m_written = name;

@@ -27,8 +27,8 @@ public:
     void SetNumber(const char* name, double value);
     // name="<value>"; null value: name=BLANK.
     void SetString(const char* name, const char* value);
-    // Forgets every name; the storage stays for the next names.
-    void Clear() noexcept { m_count = 0; }
+    // Forgets every name; the storage stays for the next names, but not that of a long one.
+    void Clear() noexcept;
 
     // The values text, kept until the next call; null when the names and values contain
     // one another so that no order gives each its own value.
