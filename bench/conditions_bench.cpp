@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "kovra/zo.h"
@@ -48,28 +49,35 @@ std::string Shape(const benchmark::State& state)
     return state.range(0) == 0 ? Chain(comparisons) : Nested(comparisons);
 }
 
+// The text is set and then read, which parses it: setting it alone only copies it.
+// Each iteration parses into a new condition object, so that no parse reuses the
+// memory of the one before.
 void Parse(benchmark::State& state)
 {
     const std::string text = Shape(state);
-    CzoCondition condition;
     for (auto _ : state) {
-        condition.SetCondition(text.c_str());
         state.PauseTiming();
-        condition.SetCondition(nullptr);
+        auto condition = std::make_unique<CzoCondition>();
+        state.ResumeTiming();
+        condition->SetCondition(text.c_str());
+        benchmark::DoNotOptimize(condition->GetParameterCount());
+        state.PauseTiming();
+        condition.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The destruction of a parsed condition.
 void Free(benchmark::State& state)
 {
     const std::string text = Shape(state);
-    CzoCondition condition;
     for (auto _ : state) {
         state.PauseTiming();
-        condition.SetCondition(text.c_str());
+        auto condition = std::make_unique<CzoCondition>(text.c_str());
+        benchmark::DoNotOptimize(condition->GetParameterCount());
         state.ResumeTiming();
-        condition.SetCondition(nullptr);
+        condition.reset();
     }
 }
 
@@ -100,8 +108,16 @@ void Shapes(benchmark::internal::Benchmark* b)
     b->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(Parse)->Apply(Shapes);
-BENCHMARK(Free)->Apply(Shapes);
+// The untimed parts of an iteration (a parse for Free) take far longer than the timed
+// one, so the iterations are counted instead of run for a time.
+void ShapesCounted(benchmark::internal::Benchmark* b)
+{
+    Shapes(b);
+    b->Iterations(50);
+}
+
+BENCHMARK(Parse)->Apply(ShapesCounted);
+BENCHMARK(Free)->Apply(ShapesCounted);
 BENCHMARK(Evaluate)->Apply(Shapes);
 BENCHMARK(Render)->Apply(Shapes);
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 builds=("$@")
 ((${#builds[@]})) || builds=(build/bench)
-cases=(baseline plain-reader table-open open-default open-default-get-file library-table-open create-tree
+cases=(baseline plain-reader table-open open-default open-default-get-file open-default-all-parsed library-table-open create-tree
   expansion-read expansion-small expansion-large)
 "${builds[0]}/bench/kovra_memory_probe" write >/dev/null
 for c in "${cases[@]}"; do

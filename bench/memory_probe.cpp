@@ -82,6 +82,13 @@ bool Run(const char* name)
         for (int c = 0; c < registry.GetComponentCount(); ++c) {
             total += registry.GetComponent(c)->GetFile(kDefaultsValues, nullptr) != nullptr;
         }
+    } else if (std::strcmp(name, "open-default-all-parsed") == 0) {
+        // Values no rule holds for, so that every condition of every rule is parsed.
+        CKovraDefault registry;
+        total = registry.OpenDefault(defaults.c_str());
+        for (int c = 0; c < registry.GetComponentCount(); ++c) {
+            total += registry.GetComponent(c)->GetFile("Size=-1, Type=\"Gate\", Rating=300", nullptr) != nullptr;
+        }
     } else if (std::strcmp(name, "create-tree") == 0) {
         CKovraTree tree;
         total = tree.CreateTree(library.c_str());
@@ -109,7 +116,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2) {
         std::fprintf(stderr, "usage: kovra_memory_probe write|baseline|table-open|plain-reader|"
-                             "open-default|open-default-get-file|create-tree|library-table-open|expansion-read|"
+                             "open-default|open-default-get-file|open-default-all-parsed|create-tree|library-table-open|expansion-read|"
                              "expansion-small|expansion-large\n");
         return 2;
     }

@@ -54,10 +54,10 @@ std::uint64_t FoldedHash(std::string_view text) { return platform::HashBytes(tex
 
 bool IsLeaf(const ConditionNode& node) { return !(node.type & NODE_OPERATOR); }
 
-bool HasParameter(const std::vector<ConditionNode>& nodes, std::size_t first)
+bool HasParameter(const ParsedCondition& parsed, std::size_t first)
 {
-    for (std::size_t i = first; i < nodes[first].subtreeEnd; ++i) {
-        if (nodes[i].type & NODE_PARAM) {
+    for (std::size_t i = first; i < parsed.GetSubtreeEnd(first); ++i) {
+        if (parsed.GetType(i) & NODE_PARAM) {
             return true;
         }
     }
@@ -128,16 +128,13 @@ public:
         }
         bool alive = !parsed.IsIncomplete();
         // The operands of the top "&&" chain in order, as HoldsCondition tries them.
-        const std::vector<ConditionNode>& nodes = parsed.GetNodes();
-        for (std::size_t i = 0; alive && i < nodes.size();) {
-            const ConditionNode& node = nodes[i];
-            if ((node.type & NODE_OPERATOR) && node.op == ConditionOperator::And && node.left != kNoNode &&
-                node.right != kNoNode) {
+        for (std::size_t i = 0; alive && i < parsed.GetNodeCount();) {
+            if (parsed.HasOperands(i) && parsed.GetOperator(i) == ConditionOperator::And) {
                 ++i;
                 continue;
             }
             alive = AddConjunct(index, rule, parsed, i);
-            i = node.subtreeEnd;
+            i = parsed.GetSubtreeEnd(i);
         }
         rule.residualCount = static_cast<std::uint32_t>(m_form.m_residuals.size()) - rule.firstResidual;
         m_form.m_rules.push_back(rule);
@@ -205,9 +202,8 @@ private:
     // False when the conjunct never holds.
     bool AddConjunct(std::uint32_t index, const Rule& rule, const ParsedCondition& parsed, std::size_t first)
     {
-        const std::vector<ConditionNode>& nodes = parsed.GetNodes();
-        const ConditionNode& node = nodes[first];
-        if (!HasParameter(nodes, first)) {
+        const ConditionNode node = parsed.GetNode(first);
+        if (!HasParameter(parsed, first)) {
             NoValues none;
             double result = NO_RESULT;
             EvaluateSubtree(parsed, first, none, m_form.m_results, result);
@@ -218,10 +214,10 @@ private:
             AddTest({nullptr, 0.0, 0, index, 0, 0, ConditionOperator::And, true, true}, slotOf[node.parameter]);
             return true;
         }
-        if (node.left != kNoNode && node.right != kNoNode && IsLeaf(nodes[node.left]) &&
-            IsLeaf(nodes[node.right])) {
-            const ConditionNode& left = nodes[node.left];
-            const ConditionNode& right = nodes[node.right];
+        if (node.left != kNoNode && node.right != kNoNode && !parsed.IsOperator(node.left) &&
+            !parsed.IsOperator(node.right)) {
+            const ConditionNode left = parsed.GetNode(node.left);
+            const ConditionNode right = parsed.GetNode(node.right);
             const bool parameterLeft = (left.type & NODE_PARAM) != 0;
             const ConditionNode& literal = parameterLeft ? right : left;
             if (parameterLeft != ((right.type & NODE_PARAM) != 0) &&

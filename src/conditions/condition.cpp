@@ -17,20 +17,29 @@ using kovra::detail::kNoNode;
 namespace {
 
 // What Result works in, kept from one Result to the next, so that evaluating
-// allocates nothing once it has grown to the condition's size.
+// allocates nothing once it has grown to the condition's size; and the text that
+// GetTestCondition gives.
 struct EvaluationScratch {
     kovra::detail::ValuesSearch search;
     kovra::detail::FoundValues values;
     std::vector<double> results;  // by node
+    kovra::detail::OwnedText testCondition;
 };
 
 // What reading a condition needs besides its text.
 struct ReadState {
     kovra::detail::ParsedCondition parsed;  // places in the condition's text
-    kovra::detail::OwnedText testCondition;
-    // Made by the first Result: the rules of a registry are mostly evaluated through
-    // their component's picks, which keep their own.
+    // Made by the first Result or GetTestCondition: the rules of a registry are mostly
+    // evaluated through their component's picks, which keep their own.
     std::unique_ptr<EvaluationScratch> scratch;
+
+    EvaluationScratch& Scratch()
+    {
+        if (!scratch) {
+            scratch = std::make_unique<EvaluationScratch>();
+        }
+        return *scratch;
+    }
 };
 
 // Read by picks on any thread, each of which reads conditions that no other thread
@@ -41,7 +50,7 @@ std::atomic<std::uint64_t> g_textsSet{0};
 
 // The text is parsed when something first reads the parse, not when it is set: a
 // registry holds many rules of which a host picks from few, so a condition never read
-// keeps only its text, and what reading needs (about 150 bytes before any node) is
+// keeps only its text, and what reading needs (about 60 bytes besides the parse) is
 // made with the first parse. Every reading goes through Parsed(), so nothing sees a
 // parse of an earlier text or none. Once made, the parse stays where it is: the picks
 // keep its address.
@@ -149,11 +158,7 @@ try {
     }
     // Every parameter is looked for before any is used: the first without a value
     // makes the result NO_RESULT.
-    std::unique_ptr<EvaluationScratch>& made = impl.read->scratch;
-    if (!made) {
-        made = std::make_unique<EvaluationScratch>();
-    }
-    EvaluationScratch& scratch = *made;
+    EvaluationScratch& scratch = impl.read->Scratch();
     scratch.search.Reset(values);
     if (!scratch.values.FindAll(parsed, scratch.search)) {
         return NO_RESULT;
@@ -167,7 +172,7 @@ const char* CzoCondition::GetTestCondition()
 try {
     const kovra::detail::MemberScope scope;
     const kovra::detail::ParsedCondition& parsed = m_impl->Parsed();
-    kovra::detail::OwnedText& rendered = m_impl->read->testCondition;
+    kovra::detail::OwnedText& rendered = m_impl->read->Scratch().testCondition;
     rendered.Reset();
     std::string text;
     if (kovra::detail::RenderCondition(parsed, text)) {

@@ -107,20 +107,29 @@ inline double OperatorResult(ConditionOperator op, const Operand& left, const Op
     return DecideByKinds(op, left, right, decided) ? decided : NumericRule(op, l, r);
 }
 
+// Reading a leaf is on every evaluation's path and small, but compilers leave it out
+// of line, which costs Result about a tenth of its time.
+#if defined(_MSC_VER)
+#define KOVRA_LEAF_INLINE __forceinline
+#else
+#define KOVRA_LEAF_INLINE inline __attribute__((always_inline))
+#endif
+
 // False when a parameter leaf has no value.
-template <typename Values>
-bool OperandOf(const ParsedCondition& parsed, const ConditionNode& node, Values& values,
-               Operand& operand)
+template <typename Nodes, typename Values>
+KOVRA_LEAF_INLINE bool OperandOf(const Nodes& parsed, std::size_t node, Values& values, Operand& operand)
 {
-    if (node.type & NODE_PARAM) {
-        const ParameterValue* value = values.Get(node.parameter);
+    const int type = parsed.GetType(node);
+    if (type & NODE_PARAM) {
+        const ParameterValue* value = values.Get(parsed.GetNodeParameter(node));
         if (!value) {
             return false;
         }
-        operand = {node.type | value->kind, value->number, value->text};
+        operand = {type | value->kind, value->number, value->text};
         return true;
     }
-    operand = {node.type, node.number, parsed.TextOf(node.value)};
+    operand = {type, (type & NODE_NUMERIC) ? parsed.GetNumber(node) : 0.0,
+               (type & NODE_STRING) ? parsed.TextOf(parsed.GetStringValue(node)) : std::string_view()};
     return true;
 }
 
@@ -129,66 +138,76 @@ bool OperandOf(const ParsedCondition& parsed, const ConditionNode& node, Values&
 // the last of the subtree to the first, so every operand is done before its operator
 // and no depth of nesting reaches the call stack. Leaves are read where their operator
 // needs them; only operators keep a result.
-template <typename Values>
-bool EvaluateOperators(const ParsedCondition& parsed, std::size_t first, Values& values,
+template <typename Nodes, typename Values>
+bool EvaluateOperators(const Nodes& parsed, std::size_t first, Values& values,
                        std::vector<double>& results)
 {
-    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
-    const std::size_t end = nodes[first].subtreeEnd;
+    const std::size_t end = parsed.GetSubtreeEnd(first);
     if (results.size() < end) {
         results.resize(end);
     }
     Operand operands[2];
     double numbers[2];
     for (std::size_t i = end; i-- > first;) {
-        const ConditionNode& node = nodes[i];
-        if (!(node.type & NODE_OPERATOR)) {
+        if (!parsed.IsOperator(i)) {
             continue;
         }
-        if (node.left == kNoNode || node.right == kNoNode) {
+        if (!parsed.HasOperands(i)) {
             results[i] = NO_RESULT;
             continue;
         }
-        const std::size_t sides[2] = {node.left, node.right};
+        const std::size_t sides[2] = {i + 1, parsed.GetRight(i)};
         for (int side = 0; side < 2; ++side) {
-            const ConditionNode& operand = nodes[sides[side]];
-            if (!OperandOf(parsed, operand, values, operands[side])) {
+            if (!OperandOf(parsed, sides[side], values, operands[side])) {
                 return false;
             }
-            numbers[side] = (operand.type & NODE_OPERATOR) ? results[sides[side]]
+            numbers[side] = parsed.IsOperator(sides[side]) ? results[sides[side]]
                                                            : LeafResult(operands[side]);
         }
-        results[i] = OperatorResult(node.op, operands[0], operands[1], numbers[0], numbers[1]);
+        results[i] = OperatorResult(parsed.GetOperator(i), operands[0], operands[1], numbers[0],
+                                    numbers[1]);
     }
+    return true;
+}
+
+// The commonest subtree, an operator over two leaves, needs no walk.
+template <typename Nodes>
+bool IsLeafPair(const Nodes& parsed, std::size_t node)
+{
+    return parsed.HasOperands(node) && parsed.GetSubtreeEnd(node) == node + 3;
+}
+
+// The value of such an operator; false when a parameter has no value.
+template <typename Nodes, typename Values>
+KOVRA_LEAF_INLINE bool EvaluateLeafPair(const Nodes& parsed, std::size_t node, Values& values, double& result)
+{
+    Operand operands[2];
+    if (!OperandOf(parsed, node + 1, values, operands[0]) ||
+        !OperandOf(parsed, node + 2, values, operands[1])) {
+        return false;
+    }
+    result = OperatorResult(parsed.GetOperator(node), operands[0], operands[1],
+                            LeafResult(operands[0]), LeafResult(operands[1]));
     return true;
 }
 
 // The value of the subtree at first: 1.0 or 0.0 for a test, a leaf's number, or
 // NO_RESULT; false when a parameter has no value. results holds one number per
 // operator node.
-template <typename Values>
-bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& values,
+template <typename Nodes, typename Values>
+bool EvaluateSubtree(const Nodes& parsed, std::size_t first, Values& values,
                      std::vector<double>& results, double& result)
 {
-    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
-    const ConditionNode& top = nodes[first];
     Operand operands[2];
-    if (!(top.type & NODE_OPERATOR)) {
-        if (!OperandOf(parsed, top, values, operands[0])) {
+    if (!parsed.IsOperator(first)) {
+        if (!OperandOf(parsed, first, values, operands[0])) {
             return false;
         }
         result = LeafResult(operands[0]);
         return true;
     }
-    // The commonest subtree, an operator over two leaves, needs no walk.
-    if (top.subtreeEnd == first + 3 && top.left == first + 1 && top.right == first + 2) {
-        if (!OperandOf(parsed, nodes[first + 1], values, operands[0]) ||
-            !OperandOf(parsed, nodes[first + 2], values, operands[1])) {
-            return false;
-        }
-        result = OperatorResult(top.op, operands[0], operands[1], LeafResult(operands[0]),
-                                LeafResult(operands[1]));
-        return true;
+    if (IsLeafPair(parsed, first)) {
+        return EvaluateLeafPair(parsed, first, values, result);
     }
     if (!EvaluateOperators(parsed, first, values, results)) {
         return false;
@@ -198,31 +217,52 @@ bool EvaluateSubtree(const ParsedCondition& parsed, std::size_t first, Values& v
 }
 
 // The value of a non-empty condition, NO_RESULT as soon as a parameter has no value.
-template <typename Values>
-double EvaluateCondition(const ParsedCondition& parsed, Values& values,
-                         std::vector<double>& results)
+// When the top "&&" joins operators only, their kinds never decide it and the
+// numeric rule does: NO_RESULT as soon as one gives it, else 1.0 when none gives 0.0;
+// so each operand is evaluated alone, most often through the shortcut for an
+// operator over two leaves, and none of them keeps a result.
+template <typename Nodes, typename Values>
+double EvaluateConditionIn(const Nodes& parsed, Values& values, std::vector<double>& results)
 {
     double result = NO_RESULT;
-    return EvaluateSubtree(parsed, 0, values, results, result) ? result : NO_RESULT;
+    if (!parsed.IsChainOfOperators()) {
+        return EvaluateSubtree(parsed, 0, values, results, result) ? result : NO_RESULT;
+    }
+    double chain = 1.0;
+    const std::size_t count = parsed.GetNodeCount();
+    for (std::size_t i = 0; i < count;) {
+        if (parsed.HasOperands(i) && parsed.GetOperator(i) == ConditionOperator::And) {
+            ++i;
+            continue;
+        }
+        const bool evaluated = IsLeafPair(parsed, i) ? EvaluateLeafPair(parsed, i, values, result)
+                                                     : EvaluateSubtree(parsed, i, values, results, result);
+        if (!evaluated || result == NO_RESULT) {
+            return NO_RESULT;
+        }
+        if (result == 0.0) {
+            chain = 0.0;
+        }
+        i = parsed.GetSubtreeEnd(i);
+    }
+    return chain;
 }
 
-// Whether EvaluateCondition would give anything but 0.0 or NO_RESULT. The operands of
+// Whether EvaluateConditionIn would give anything but 0.0 or NO_RESULT. The operands of
 // "&&" hold exactly when both do (a blank operand makes "&&" 0.0, two strings 1.0, and
 // NO_RESULT in either makes it NO_RESULT), so the operands of the "&&" at the top are
 // tried in turn until one does not hold, and values are taken only as far as they
 // are reached: a parameter under an operator without an operand is never asked for,
 // so the caller still makes sure that every parameter has a value, as Result does.
-template <typename Values>
-bool HoldsCondition(const ParsedCondition& parsed, Values& values, std::vector<double>& results)
+template <typename Nodes, typename Values>
+bool HoldsConditionIn(const Nodes& parsed, Values& values, std::vector<double>& results)
 {
-    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
     // In pre-order, a top "&&" is followed by its left operand's subtree and then its
     // right operand's: stepping into each such "&&" and over every other subtree visits
     // the operands in order.
-    for (std::size_t i = 0; i < nodes.size();) {
-        const ConditionNode& node = nodes[i];
-        if ((node.type & NODE_OPERATOR) && node.op == ConditionOperator::And &&
-            node.left != kNoNode && node.right != kNoNode) {
+    const std::size_t count = parsed.GetNodeCount();
+    for (std::size_t i = 0; i < count;) {
+        if (parsed.HasOperands(i) && parsed.GetOperator(i) == ConditionOperator::And) {
             ++i;
             continue;
         }
@@ -231,9 +271,27 @@ bool HoldsCondition(const ParsedCondition& parsed, Values& values, std::vector<d
             result == NO_RESULT) {
             return false;
         }
-        i = node.subtreeEnd;
+        i = parsed.GetSubtreeEnd(i);
     }
-    return !nodes.empty();
+    return count != 0;
+}
+
+// EvaluateConditionIn, the nodes read in the form the parse has.
+template <typename Values>
+double EvaluateCondition(const ParsedCondition& parsed, Values& values, std::vector<double>& results)
+{
+    using Form = ParsedCondition::Form;
+    return parsed.IsCompact() ? EvaluateConditionIn(NodesIn<Form::Compact>(parsed), values, results)
+                              : EvaluateConditionIn(NodesIn<Form::Wide>(parsed), values, results);
+}
+
+// HoldsConditionIn, the nodes read in the form the parse has.
+template <typename Values>
+bool HoldsCondition(const ParsedCondition& parsed, Values& values, std::vector<double>& results)
+{
+    using Form = ParsedCondition::Form;
+    return parsed.IsCompact() ? HoldsConditionIn(NodesIn<Form::Compact>(parsed), values, results)
+                              : HoldsConditionIn(NodesIn<Form::Wide>(parsed), values, results);
 }
 
 }  // namespace kovra::detail

@@ -17,11 +17,8 @@ bool Holds(double result) { return result != 0.0 && result != NO_RESULT; }
 // values fails, which the missing values cannot change (see HoldsCondition).
 bool CouldHold(const ParsedCondition& parsed, GivenValues& values, std::vector<double>& results)
 {
-    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
-    for (std::size_t i = 0; i < nodes.size();) {
-        const ConditionNode& node = nodes[i];
-        if ((node.type & NODE_OPERATOR) && node.op == ConditionOperator::And && node.left != kNoNode &&
-            node.right != kNoNode) {
+    for (std::size_t i = 0; i < parsed.GetNodeCount();) {
+        if (parsed.HasOperands(i) && parsed.GetOperator(i) == ConditionOperator::And) {
             ++i;
             continue;
         }
@@ -29,7 +26,7 @@ bool CouldHold(const ParsedCondition& parsed, GivenValues& values, std::vector<d
         if (EvaluateSubtree(parsed, i, values, results, result) && !Holds(result)) {
             return false;
         }
-        i = node.subtreeEnd;
+        i = parsed.GetSubtreeEnd(i);
     }
     return true;
 }
@@ -39,14 +36,13 @@ bool CouldHold(const ParsedCondition& parsed, GivenValues& values, std::vector<d
 void FindNoResult(const ParsedCondition& parsed, GivenValues& values, const std::vector<double>& results,
                   ConditionExplanation& explanation)
 {
-    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
     std::size_t at = 0;
     for (;;) {
-        const ConditionNode& node = nodes[at];
+        const ConditionNode node = parsed.GetNode(at);
         explanation.node = at;
         if (!(node.type & NODE_OPERATOR)) {
             Operand operand{};
-            OperandOf(parsed, node, values, operand);
+            OperandOf(parsed, at, values, operand);
             explanation.parameter = (node.type & NODE_PARAM) ? node.parameter : kNoNode;
             explanation.outcome = (operand.type & NODE_NUMERIC) ? ConditionOutcome::NoResultNumber
                                   : (operand.type & NODE_BLANK) ? ConditionOutcome::BlankAlone
@@ -59,13 +55,12 @@ void FindNoResult(const ParsedCondition& parsed, GivenValues& values, const std:
             return;
         }
         // Only the numeric rule gives NO_RESULT, from an operand that gave it.
-        const ConditionNode& left = nodes[node.left];
         double leftResult = NO_RESULT;
-        if (left.type & NODE_OPERATOR) {
+        if (parsed.IsOperator(node.left)) {
             leftResult = results[node.left];
         } else {
             Operand operand{};
-            OperandOf(parsed, left, values, operand);
+            OperandOf(parsed, node.left, values, operand);
             leftResult = LeafResult(operand);
         }
         at = leftResult == NO_RESULT ? node.left : node.right;
@@ -101,7 +96,7 @@ ConditionExplanation ExplainCondition(const ParsedCondition& parsed,
         }
     }
     double result = NO_RESULT;
-    if (parsed.GetNodes()[0].type & NODE_OPERATOR) {
+    if (parsed.IsOperator(0)) {
         EvaluateOperators(parsed, 0, given, results);
         result = results[0];
     } else {

@@ -39,8 +39,7 @@ bool RenderLeaf(const ParsedCondition& parsed, const ConditionNode& leaf, std::s
 
 bool RenderCondition(const ParsedCondition& parsed, std::string& out)
 {
-    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
-    if (nodes.empty()) {
+    if (parsed.IsEmpty()) {
         return false;
     }
     enum class Step { Enter, BetweenOperands, Leave };
@@ -52,7 +51,7 @@ bool RenderCondition(const ParsedCondition& parsed, std::string& out)
     while (!frames.empty()) {
         const Frame frame = frames.back();
         frames.pop_back();
-        const ConditionNode& node = nodes[frame.node];
+        const ConditionNode node = parsed.GetNode(frame.node);
         if (!(node.type & NODE_OPERATOR)) {
             if (!RenderLeaf(parsed, node, out)) {
                 return false;
@@ -62,8 +61,8 @@ bool RenderCondition(const ParsedCondition& parsed, std::string& out)
         if (node.left == kNoNode || node.right == kNoNode) {
             return false;
         }
-        const ConditionNode& left = nodes[node.left];
-        const ConditionNode& right = nodes[node.right];
+        const ConditionNode left = parsed.GetNode(node.left);
+        const ConditionNode right = parsed.GetNode(node.right);
         switch (frame.step) {
         case Step::Enter:
             if (NeedsBrackets(left, node)) {

@@ -13,7 +13,8 @@
 // - GetPlace(index) is where a node stands in the condition text: an operator's one or
 //   two characters, or an operand's text trimmed of white space (brackets and all, as
 //   the parser classifies it). TextOf(span) gives the bytes of a place.
-// - An operator node has type NODE_OPERATOR and `op` says which. `left` and `right`
+// - GetNode(index) reads a node out of the parse (the accessors after it, one field).
+//   An operator node has type NODE_OPERATOR and `op` says which. `left` and `right`
 //   are the indices of its operands, each kNoNode when that operand's text was empty
 //   after trimming; `bracketed` says whether the text it splits was wrapped in round
 //   brackets of its own, which the parser took away.
@@ -32,16 +33,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "conditions/operators.h"
+#include "kovra/zo.h"
 
 namespace kovra::detail {
 
 // Node and parameter indices are 32 bits, which keeps a node small; a parse that
-// would need more nodes than that is refused as memory running out.
+// would need more nodes than that, or of a text of 4 GiB or more, is refused as memory
+// running out.
 using NodeIndex = std::uint32_t;
 inline constexpr NodeIndex kNoNode = static_cast<NodeIndex>(-1);
 
@@ -51,10 +53,7 @@ struct TextSpan {
     std::size_t length = 0;
 };
 
-// Layout: 48 bytes, with what evaluation reads first; the places of the nodes' own
-// texts are kept apart (GetPlace), and every text stays in the condition text. Not
-// over-aligned: a registry keeps a node array per rule, and aligned blocks would cost
-// each of them padding and leave the heap in fragments.
+// One node as GetNode reads it out of the parse.
 struct ConditionNode {
     std::uint8_t type = 0;         // NODE_* kind bits
     ConditionOperator op = ConditionOperator::And;  // operators only
@@ -69,6 +68,14 @@ struct ConditionNode {
 
 class ParsedCondition {
 public:
+    // The two forms of the nodes (see NodeSlot). Walks that read many nodes decide the
+    // form once (NodesIn) instead of at every field.
+    enum class Form { Either, Compact, Wide };
+
+    ParsedCondition() = default;
+    ParsedCondition(const ParsedCondition&) = delete;
+    ParsedCondition& operator=(const ParsedCondition&) = delete;
+
     // Replaces the parse by that of text (null, empty or blank: an empty condition).
     // The text must stay alive and unchanged while the places are read. When memory
     // runs out the exception passes on and the parse is left incomplete: no nodes, no
@@ -80,47 +87,234 @@ public:
     // Counts the parses of this object, so that what was derived from one parse can
     // tell that another has replaced it.
     std::uint64_t GetGeneration() const { return m_generation; }
-    bool IsEmpty() const { return m_nodes.empty(); }
-    std::size_t GetRoot() const { return m_nodes.empty() ? kNoNode : 0; }
-    const std::vector<ConditionNode>& GetNodes() const { return m_nodes; }
+    bool IsEmpty() const { return m_nodeCount == 0; }
+    std::size_t GetRoot() const { return m_nodeCount == 0 ? kNoNode : 0; }
+    // 0 for an empty or incomplete parse.
+    std::size_t GetNodeCount() const { return m_nodeCount; }
     std::string_view TextOf(TextSpan span) const { return {m_text + span.at, span.length}; }
+
+    // The node at an index below GetNodeCount(), all of it; the accessors below read
+    // one field each.
+    ConditionNode GetNode(std::size_t node) const;
+    // NODE_* kind bits, 0 for an operand of no kind.
+    int GetType(std::size_t node) const
+    {
+        const std::uint8_t kind = Kind(node);
+        return (kind & kOperatorBit) ? NODE_OPERATOR : kTypeOfCode[kind];
+    }
+    // True for operator nodes, with or without operands.
+    bool IsOperator(std::size_t node) const { return (Kind(node) & kOperatorBit) != 0; }
+    // Operators only.
+    ConditionOperator GetOperator(std::size_t node) const
+    {
+        return static_cast<ConditionOperator>(Kind(node) & kOperatorMask);
+    }
+    // An operator with both operands.
+    bool HasOperands(std::size_t node) const
+    {
+        constexpr std::uint8_t both = kOperatorBit | kHasLeft | kHasRight;
+        return (Kind(node) & both) == both;
+    }
+    // Operators only; kNoNode without that operand.
+    NodeIndex GetLeft(std::size_t node) const
+    {
+        const std::uint8_t kind = Kind(node);
+        return (kind & kOperatorBit) && (kind & kHasLeft) ? static_cast<NodeIndex>(node + 1) : kNoNode;
+    }
+    // Operators only; kNoNode without that operand.
+    template <Form F = Form::Either>
+    NodeIndex GetRight(std::size_t node) const;
+    // The index after the node's subtree.
+    template <Form F = Form::Either>
+    NodeIndex GetSubtreeEnd(std::size_t node) const
+    {
+        return IsOperator(node) ? B<F>(node) : static_cast<NodeIndex>(node + 1);
+    }
+    // Parameter operands: the index of the name.
+    template <Form F = Form::Either>
+    NodeIndex GetNodeParameter(std::size_t node) const { return C<F>(node); }
+    // Numeric operands.
+    template <Form F = Form::Either>
+    double GetNumber(std::size_t node) const { return Numbers()[C<F>(node)]; }
+    // Parameter and string operands: the name or the characters; empty for others.
+    TextSpan GetValue(std::size_t node) const;
+    // String operands: the characters.
+    template <Form F = Form::Either>
+    TextSpan GetStringValue(std::size_t node) const { return {C<F>(node), D<F>(node)}; }
+    // Whether the nodes have the compact form; false when empty.
+    bool IsCompact() const { return m_compact; }
     // The place of a node's operator characters, or of its operand text trimmed.
-    TextSpan GetPlace(std::size_t node) const { return m_places[node]; }
+    TextSpan GetPlace(std::size_t node) const;
+
+    // Whether every operand of the "&&" at the top (stepping into each "&&" with both
+    // operands, as a walk in pre-order meets them) is an operator; false when empty.
+    bool IsChainOfOperators() const { return m_chainOfOperators; }
 
     // Distinct parameter names (A-Z folded), in order of first occurrence.
-    std::size_t GetParameterCount() const { return m_parameters.size(); }
+    std::size_t GetParameterCount() const { return m_parameterCount; }
     // The name as spelled at its first occurrence, zero-terminated; null when out of range.
     const char* GetParameterName(std::size_t index) const;
     // The same name as a place in the condition text's bytes.
     std::string_view GetParameterSpelling(std::size_t index) const
     {
-        return TextOf(m_nodes[m_parameters[index].firstLeaf].value);
+        return {m_text + D(FirstLeaf(index)), NameLength(index)};
     }
     // The node of the name's first occurrence.
-    std::size_t GetParameterLeaf(std::size_t index) const { return m_parameters[index].firstLeaf; }
+    std::size_t GetParameterLeaf(std::size_t index) const { return FirstLeaf(index); }
     // The index of the name, A-Z folded; kNoNode for null or none.
     std::size_t FindParameter(const char* name) const;
 
 private:
-    struct Parameter {
-        std::size_t firstLeaf;
-        std::size_t nameAt;  // in m_names
+    // Four numbers a node, which ones used by the kind:
+    //   operator: a = where its characters are, b = the index after its subtree;
+    //   parameter: a, b = the place, c = the parameter, d = where its name starts;
+    //   string: a, b = the place, c, d = the characters' place (at, length);
+    //   numeric: a, b = the place, c = its index among the numbers;
+    //   blank and unclassified: a, b = the place.
+    // An operator's left operand is the next node and its right one starts where the
+    // left's subtree ends, so neither is stored. A text and a node count below 64 Ki,
+    // as almost every condition has, take the compact form: 8 bytes a node.
+    template <typename Field>
+    struct Slot {
+        Field a;
+        Field b;
+        Field c;
+        Field d;
     };
+    using NodeSlot = Slot<std::uint32_t>;
+    using CompactSlot = Slot<std::uint16_t>;
+    // The compact form's are of 16 bits too.
+    template <typename Field>
+    struct ParameterOf {
+        Field firstLeaf;
+        Field nameAt;  // in the names; the next entry's, less one, is where it ends
+    };
+    using Parameter = ParameterOf<std::uint32_t>;
+    using CompactParameter = ParameterOf<std::uint16_t>;
+
+    // A node's kind byte: for an operand, the type's code; for an operator, kOperatorBit
+    // with which one, whether brackets were taken away and which operands exist.
+    static constexpr std::uint8_t kOperatorBit = 0x80;
+    static constexpr std::uint8_t kOperatorMask = 7;
+    static constexpr std::uint8_t kBracketed = 0x08;
+    static constexpr std::uint8_t kHasLeft = 0x10;
+    static constexpr std::uint8_t kHasRight = 0x20;
+    static constexpr std::uint8_t kTypeOfCode[5] = {0, NODE_PARAM, NODE_NUMERIC, NODE_STRING,
+                                                  NODE_BLANK};
 
     class NameIndex;
+    class Builder;
 
-    template <typename Index>
-    void ParseWith(std::size_t length);
+    const NodeSlot* Wide() const { return static_cast<const NodeSlot*>(m_slots); }
+    const CompactSlot* Compact() const { return static_cast<const CompactSlot*>(m_slots); }
+    template <Form F, typename Field>
+    std::uint32_t Read(std::size_t node, Field CompactSlot::*compact, std::uint32_t NodeSlot::*wide) const
+    {
+        if constexpr (F == Form::Compact) {
+            return Compact()[node].*compact;
+        } else if constexpr (F == Form::Wide) {
+            return Wide()[node].*wide;
+        } else {
+            return m_compact ? Compact()[node].*compact : Wide()[node].*wide;
+        }
+    }
+    template <Form F = Form::Either>
+    std::uint32_t A(std::size_t node) const { return Read<F>(node, &CompactSlot::a, &NodeSlot::a); }
+    template <Form F = Form::Either>
+    std::uint32_t B(std::size_t node) const { return Read<F>(node, &CompactSlot::b, &NodeSlot::b); }
+    template <Form F = Form::Either>
+    std::uint32_t C(std::size_t node) const { return Read<F>(node, &CompactSlot::c, &NodeSlot::c); }
+    template <Form F = Form::Either>
+    std::uint32_t D(std::size_t node) const { return Read<F>(node, &CompactSlot::d, &NodeSlot::d); }
+    // The numbers, after the kind bytes.
+    const double* Numbers() const
+    {
+        return reinterpret_cast<const double*>(m_block.get() + ((m_nodeCount + std::size_t{7}) & ~std::size_t{7}));
+    }
+    const void* Parameters() const
+    {
+        return static_cast<const std::uint8_t*>(m_slots) +
+               m_nodeCount * (m_compact ? sizeof(CompactSlot) : sizeof(NodeSlot));
+    }
+    std::uint32_t FirstLeaf(std::size_t index) const
+    {
+        return m_compact ? static_cast<const CompactParameter*>(Parameters())[index].firstLeaf
+                         : static_cast<const Parameter*>(Parameters())[index].firstLeaf;
+    }
+    std::uint32_t NameAt(std::size_t index) const
+    {
+        return m_compact ? static_cast<const CompactParameter*>(Parameters())[index].nameAt
+                         : static_cast<const Parameter*>(Parameters())[index].nameAt;
+    }
+    std::uint8_t Kind(std::size_t node) const { return m_block[node]; }
+    const char* Names() const
+    {
+        return static_cast<const char*>(Parameters()) +
+               (m_parameterCount + std::size_t{1}) * (m_compact ? sizeof(CompactParameter) : sizeof(Parameter));
+    }
+    std::size_t NameLength(std::size_t index) const
+    {
+        return NameAt(index + 1) - NameAt(index) - 1;
+    }
 
-    void AddOperand(std::size_t begin, std::size_t end, std::string& scratch, NameIndex& names);
+    void ParseText(std::size_t length);
 
     const char* m_text = nullptr;
     std::uint64_t m_generation = 0;
+    // One block: the nodes' kind bytes, padding to 8 bytes, the numbers, the nodes, the parameters and one entry more, the names each followed
+    // by a zero byte.
+    std::unique_ptr<std::uint8_t[]> m_block;
+    const void* m_slots = nullptr;  // in m_block
+    std::uint32_t m_nodeCount = 0;
+    std::uint32_t m_parameterCount = 0;
     bool m_incomplete = false;
-    std::vector<ConditionNode> m_nodes;
-    std::vector<TextSpan> m_places;  // by node
-    std::vector<Parameter> m_parameters;
-    std::string m_names;  // the parameter names, each followed by a zero byte
+    bool m_chainOfOperators = false;
+    bool m_compact = false;
+    // The block's size, kept by Clear so that a parse that fits needs no other; 0 when
+    // none, or too large to count here.
+    std::uint32_t m_blockSize = 0;
+};
+
+template <ParsedCondition::Form F>
+NodeIndex ParsedCondition::GetRight(std::size_t node) const
+{
+    const std::uint8_t kind = Kind(node);
+    if (!(kind & kOperatorBit) || !(kind & kHasRight)) {
+        return kNoNode;
+    }
+    return (kind & kHasLeft) ? GetSubtreeEnd<F>(node + 1) : static_cast<NodeIndex>(node + 1);
+}
+
+inline TextSpan ParsedCondition::GetValue(std::size_t node) const
+{
+    switch (Kind(node)) {
+    case 1: return {D(node), NameLength(C(node))};  // names that fold alike are alike long
+    case 3: return GetStringValue(node);
+    default: return {};
+    }
+}
+
+// A parse read in the form it has, with the accessors the walks use.
+template <ParsedCondition::Form F>
+class NodesIn {
+public:
+    explicit NodesIn(const ParsedCondition& parsed) : m_parsed(parsed) {}
+
+    std::size_t GetNodeCount() const { return m_parsed.GetNodeCount(); }
+    bool IsChainOfOperators() const { return m_parsed.IsChainOfOperators(); }
+    std::string_view TextOf(TextSpan span) const { return m_parsed.TextOf(span); }
+    int GetType(std::size_t node) const { return m_parsed.GetType(node); }
+    bool IsOperator(std::size_t node) const { return m_parsed.IsOperator(node); }
+    ConditionOperator GetOperator(std::size_t node) const { return m_parsed.GetOperator(node); }
+    bool HasOperands(std::size_t node) const { return m_parsed.HasOperands(node); }
+    NodeIndex GetRight(std::size_t node) const { return m_parsed.GetRight<F>(node); }
+    NodeIndex GetSubtreeEnd(std::size_t node) const { return m_parsed.GetSubtreeEnd<F>(node); }
+    NodeIndex GetNodeParameter(std::size_t node) const { return m_parsed.GetNodeParameter<F>(node); }
+    double GetNumber(std::size_t node) const { return m_parsed.GetNumber<F>(node); }
+    TextSpan GetStringValue(std::size_t node) const { return m_parsed.GetStringValue<F>(node); }
+
+private:
+    const ParsedCondition& m_parsed;
 };
 
 }  // namespace kovra::detail

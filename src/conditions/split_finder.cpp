@@ -278,6 +278,5 @@ bool SplitFinder<Index>::FindInClass(const Occurrences& occurrences, int operato
 }
 
 template class SplitFinder<std::uint32_t>;
-template class SplitFinder<std::uint64_t>;
 
 }  // namespace kovra::detail

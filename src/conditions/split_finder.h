@@ -13,7 +13,7 @@
 // lists of operator positions per depth value then give the rightmost candidate by
 // binary search, so no part is rescanned at every level of a deep parse.
 //
-// Layout: one block of Index values (32 bits for texts below 4 GB, else 64), on the
+// Layout: one block of Index values (32 bits: longer texts are not parsed), on the
 // stack for short texts: D - minimum depth and the next position of smaller depth for
 // each of the length + 1 positions (left out for a text without brackets, where both
 // are known), then per operator class the start of each depth's
@@ -87,7 +87,6 @@ private:
 };
 
 extern template class SplitFinder<std::uint32_t>;
-extern template class SplitFinder<std::uint64_t>;
 
 }  // namespace kovra::detail
 

@@ -32,7 +32,12 @@ const char* FindName(const char* p, std::string_view name)
 {
     const char first = name[0];
     for (p = std::strchr(p, first); p; p = std::strchr(p + 1, first)) {
-        if (std::strncmp(p, name.data(), name.size()) == 0) {
+        // As strncmp: a match ends at the name's end or where both end.
+        std::size_t k = 1;
+        while (k < name.size() && p[k] == name[k] && p[k] != '\0') {
+            ++k;
+        }
+        if (k == name.size() || p[k] == name[k]) {
             return p;
         }
     }
@@ -46,7 +51,7 @@ ValueLookup ReadValue(const char* p, ParameterValue& value, std::string_view& wr
     if (!*p) {
         return ValueLookup::EmptyValue;
     }
-    if (std::strncmp(p, "BLANK", 5) == 0) {
+    if (*p == 'B' && std::strncmp(p, "BLANK", 5) == 0) {
         value.kind = NODE_BLANK;
         written = std::string_view(p, 5);
         return ValueLookup::Found;

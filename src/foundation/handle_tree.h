@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,10 @@ inline constexpr NodeHandle kTreeFirst = 1;
 
 // Never 0, so every handle is at least 2^32 and never collides with 0 or 1.
 std::uint32_t NextHandleStamp();
+
+// The first of count stamps in a row drawn at once, for a container about to make that
+// many nodes; 0 when the counter would pass 0 within them (then none is drawn).
+std::uint32_t TakeHandleStamps(std::uint32_t count);
 
 template <typename T>
 class CHandleTree {
@@ -91,7 +96,8 @@ public:
     // Frees every node; the tree can be filled again.
     void DeleteAll()
     {
-        while (m_head != kNone) {
+        // Payloads that need no destructor go with the slots, without a walk.
+        while (!std::is_trivially_destructible_v<T> && m_head != kNone) {
             const Index node = m_head;
             m_head = m_slots[node].next;
             FreeSubtree(node);
@@ -145,6 +151,19 @@ public:
     // Makes room for that many nodes in all, so that a tree built from a known count of
     // items is not moved while it grows. A request beyond what handles can name is cut.
     void Reserve(std::size_t nodes) { m_slots.reserve(std::min<std::size_t>(nodes, kNone)); }
+
+    // Draws stamps for that many nodes to come at once, rather than one shared counter
+    // step per node, for a tree built from a known count of items. Stamps left unused
+    // when fewer nodes come are never handed out.
+    void ReserveStamps(std::size_t nodes)
+    {
+        const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(nodes, kNone));
+        if (count > m_stampsLeft) {
+            const std::uint32_t first = TakeHandleStamps(count);
+            m_nextStamp = first;
+            m_stampsLeft = first == 0 ? 0 : count;
+        }
+    }
 
     // Re-links the top level in the given order. False, and nothing changes, unless the
     // handles are exactly the top-level nodes, each once.
@@ -233,7 +252,12 @@ private:
             m_freeHead = s.next;
         }
         s.parent = s.next = s.prev = s.firstChild = s.lastChild = kNone;
-        s.stamp = NextHandleStamp();
+        if (m_stampsLeft > 0) {
+            s.stamp = m_nextStamp++;
+            --m_stampsLeft;
+        } else {
+            s.stamp = NextHandleStamp();
+        }
         ++m_liveCount;
         return node;
     }
@@ -298,6 +322,8 @@ private:
     Index m_tail = kNone;
     Index m_freeHead = kNone;
     std::size_t m_liveCount = 0;
+    std::uint32_t m_nextStamp = 0;   // stamps drawn by ReserveStamps, not yet used
+    std::uint32_t m_stampsLeft = 0;
 };
 
 }  // namespace kovra::detail

@@ -72,22 +72,25 @@ try {
         fresh->tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, path, "MASTER", nullptr), 0, TREE_LAST);
     // A file that cannot be opened simply holds no tables: the root stays alone, and
     // the reason is kept for the host.
-    CzoTableFile file;
-    if (!file.Open(path, false, true)) {
-        if (kovra::detail::TableFileAccess::ReadFailed(file)) {
-            m_impl->lastError.Set(file.GetLastErrorText());
-            return false;
-        }
-        fresh->lastError.Set(file.GetLastErrorText());
-    } else if (!file.GetTable("MASTER")) {
+    std::string failure;
+    switch (kovra::detail::ReadLibraryTreeFile(path, fresh->tree, root, failure)) {
+    case kovra::detail::TreeFileRead::Failed:
+        m_impl->lastError.Set(failure);
+        return false;
+    case kovra::detail::TreeFileRead::NotOpened:
+        fresh->lastError.Set(failure);
+        break;
+    case kovra::detail::TreeFileRead::NoMaster:
         fresh->lastError.Set("not a library tree file: it holds no MASTER table");
-    } else if (kovra::detail::ReadLibraryTree(file, kovra::detail::TableFileAccess::BytesRead(file), fresh->tree,
-                                              root)) {
+        break;
+    case kovra::detail::TreeFileRead::Cut:
         fresh->lastError.Set(
             "the tree was cut at the expansion bound: categories naming a table already read elsewhere got no "
             "children once the tree came to 100 times the file's size (past 8 MiB), 256 MiB or 1,000,000 items");
+        break;
+    case kovra::detail::TreeFileRead::Read:
+        break;
     }
-    file.Close(false);
     m_impl.swap(fresh);
     return true;
 } catch (...) {

@@ -26,13 +26,21 @@ constexpr std::size_t kExpansionSavedBytes = std::size_t{256} << 20;
 constexpr std::size_t kExpansionFreeBytes = std::size_t{8} << 20;
 constexpr std::size_t kExpansionRatio = 100;
 
-// Appends the children of root read from the file's "MASTER" table, depth first, each
-// category's table read completely before the next row. A category naming a table
-// already being read on its own path from the root gets no children; so does one
-// naming a table already expanded elsewhere, once the bound above is reached for a
-// file of inputBytes. True when that bound cut something off. The tree takes over the
-// texts of the tables it reads, which must not be read or changed afterwards.
-bool ReadLibraryTree(CzoTableFile& file, std::size_t inputBytes, LibraryTree& tree, NodeHandle root);
+// What reading a library tree file gave.
+enum class TreeFileRead {
+    Read,       // the items are in the tree
+    Cut,        // they are, but the bound above cut something off
+    NoMaster,   // the file holds no "MASTER" table: nothing was added
+    NotOpened,  // the file cannot be opened (the reason in failure): nothing was added
+    Failed,     // reading failed part-way (the reason in failure): the tree is to be dropped
+};
+
+// Reads the file as CzoTableFile::Open(path, false, true) would and appends the
+// children of root from its "MASTER" table, depth first, each category's table read
+// completely before the next row. A category naming a table already being read on its
+// own path from the root gets no children; so does one naming a table already expanded
+// elsewhere, once the bound above is reached for a file of the size read.
+TreeFileRead ReadLibraryTreeFile(const char* path, LibraryTree& tree, NodeHandle root, std::string& failure);
 
 // A generated table name, and whether it is a short one.
 struct TableName {

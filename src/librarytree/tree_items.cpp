@@ -47,45 +47,32 @@ NodeHandle LibraryTree::Insert(const CKovraTreeNode& item, NodeHandle parent, No
     return Place(Store(item, true), parent, position);
 }
 
-NodeHandle LibraryTree::Append(enumKovraNodeType type, const char* displayName, std::string_view key,
-                               const char* equipCode, NodeHandle parent)
+NodeHandle LibraryTree::AppendTexts(enumKovraNodeType type, FieldRef displayName, FieldRef key, FieldRef equipCode,
+                                    NodeHandle parent)
+{
+    Stored stored;
+    stored.type = type;
+    stored.displayName = displayName;
+    stored.key = key;
+    stored.equipCode = equipCode;
+    return Place(stored, parent, kTreeLast);
+}
+
+NodeHandle LibraryTree::AppendCopies(enumKovraNodeType type, FieldRef displayName, FieldRef key,
+                                     FieldRef equipCode, NodeHandle parent)
 {
     Stored stored;
     stored.type = type;
     try {
-        stored.displayName = Copy(displayName, true);
-        stored.key = m_texts.Add(key, true);
-        stored.equipCode = Copy(equipCode, true);
-        return Place(stored, parent, kTreeLast);
+        // Texts never move, so each copy is made from where its original stands.
+        stored.displayName = Copy(m_texts.Get(displayName), true);
+        stored.key = Copy(m_texts.Get(key), true);
+        stored.equipCode = Copy(m_texts.Get(equipCode), true);
     } catch (...) {
         Release(stored);
         throw;
     }
-}
-
-bool LibraryTree::BorrowTexts(CzoTable& table, std::uint32_t& base)
-{
-    return m_texts.Borrow(TableAccess::Inside(table).texts, base);
-}
-
-NodeHandle LibraryTree::AppendBorrowed(enumKovraNodeType type, const CzoTable& table, std::uint32_t base,
-                                       FieldRef displayName, FieldRef key, FieldRef equipCode, NodeHandle parent,
-                                       std::size_t& length)
-{
-    const FieldTexts& from = TableAccess::Rows(table).texts;
-    Stored stored;
-    stored.type = type;
-    try {
-        stored.displayName = m_texts.AddLent(from, displayName, base, length);
-        stored.key = m_texts.AddLent(from, key, base, length);
-        if (type != NODE_TYPE_CATEGORY) {
-            stored.equipCode = m_texts.AddLent(from, equipCode, base, length);
-        }
-        return Place(stored, parent, kTreeLast);
-    } catch (...) {
-        Release(stored);
-        throw;
-    }
+    return Place(stored, parent, kTreeLast);
 }
 
 void LibraryTree::SetNodeItem(NodeHandle node, const CKovraTreeNode& item)

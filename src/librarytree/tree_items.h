@@ -6,9 +6,11 @@
 // (the one a table keeps its fields in). An item read from a file costs no heap block
 // of its own; CKovraTreeNode copies are made only when a caller asks for an item.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "foundation/handle_tree.h"
 #include "kovra/kovra.h"
@@ -42,23 +44,29 @@ class LibraryTree {
 public:
     // As CHandleTree::Insert; the item's texts are copied.
     NodeHandle Insert(const CKovraTreeNode& item, NodeHandle parent, NodeHandle position);
-    // An item of that type and texts (null: no text), as the tree file gives them, last
-    // among the children of parent; 0 when parent is not valid.
-    NodeHandle Append(enumKovraNodeType type, const char* displayName, std::string_view key,
-                      const char* equipCode, NodeHandle parent);
-    // Takes over the texts of table, which must not change from here on nor be read
-    // after EndBorrowing, for AppendBorrowed; false, nothing changed, when the tree's
-    // store cannot name them too.
-    bool BorrowTexts(CzoTable& table, std::uint32_t& base);
-    // As Append, the texts being the fields of a table borrowed under base (kNoText:
-    // none, read as "" but for a category's equipment code); the tree keeps the same
-    // bytes. Their lengths are added to length.
-    NodeHandle AppendBorrowed(enumKovraNodeType type, const CzoTable& table, std::uint32_t base,
-                              FieldRef displayName, FieldRef key, FieldRef equipCode, NodeHandle parent,
-                              std::size_t& length);
-    // No table borrowed from is read any more: the texts of theirs no item uses are
-    // freed. Allocates nothing.
-    void EndBorrowing() { m_texts.EndBorrowing(); }
+    // Stores the texts of fields, which view into line, for an item still to be made,
+    // appending a reference to each to refs (which has room for them): the line's bytes
+    // are stored once and the texts cut from them in place.
+    void AddTexts(std::string_view line, const RowField* fields, std::size_t count, std::vector<FieldRef>& refs)
+    {
+        m_texts.AddRow(line, fields, count, refs);
+    }
+    // An item of texts stored by AddTexts (kNoText: none), which it takes over, last
+    // among the children of parent; 0, the texts released, when parent is not valid.
+    NodeHandle AppendTexts(enumKovraNodeType type, FieldRef displayName, FieldRef key, FieldRef equipCode,
+                           NodeHandle parent);
+    // As AppendTexts with copies of the texts, which stay as they are.
+    NodeHandle AppendCopies(enumKovraNodeType type, FieldRef displayName, FieldRef key, FieldRef equipCode,
+                            NodeHandle parent);
+    // Texts stored by AddTexts that no item takes over; allocates nothing.
+    void ReleaseTexts(FieldRef displayName, FieldRef key, FieldRef equipCode)
+    {
+        m_texts.Release(displayName);
+        m_texts.Release(key);
+        m_texts.Release(equipCode);
+    }
+    // A stored text; null for kNoText.
+    const char* Text(FieldRef ref) const { return m_texts.Get(ref); }
 
     // Replaces the item (its data too); an invalid handle does nothing.
     void SetNodeItem(NodeHandle node, const CKovraTreeNode& item);
@@ -70,7 +78,12 @@ public:
     // Frees the node, its subtree and their texts; allocates nothing.
     void Delete(NodeHandle node);
     void DeleteAll();
-    void Reserve(std::size_t nodes) { m_nodes.Reserve(nodes); }
+    // Room for that many nodes in all, and handle stamps for as many more nodes.
+    void Reserve(std::size_t nodes)
+    {
+        m_nodes.Reserve(nodes);
+        m_nodes.ReserveStamps(nodes - std::min(nodes, m_nodes.Size()));
+    }
     std::size_t Size() const { return m_nodes.Size(); }
 
     NodeHandle GetRoot() const { return m_nodes.GetRoot(); }

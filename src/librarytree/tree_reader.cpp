@@ -1,29 +1,49 @@
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "foundation/fold.h"
 #include "librarytree/tree_file.h"
+#include "tables/row_reader.h"
 
 namespace kovra::detail {
 namespace {
 
+// A row that gives an item, kept until the walk reaches its table: its texts already
+// in the tree's store, and what they bring to a saved file.
+struct ItemRow {
+    FieldRef key = kEmptyText;
+    FieldRef displayName = kEmptyText;
+    FieldRef equipCode = kEmptyText;  // kNoText for a category
+    std::uint16_t textBytes = 0;      // texts of one line piece: under 1,000 bytes
+    std::uint8_t type = NODE_TYPE_NONE;
+};
+
+// A table of the file as the tree needs it: its item rows, side by side in one list.
+struct ItemTable {
+    std::size_t first;
+    std::size_t count;
+    bool onPath;    // being read on the current path from the root
+    bool expanded;  // read once: its rows' texts went to the items made of them
+};
+
 // A table being read: the next row to look at, the node its items go under, how many
 // items it has given so far, the length of the table name SaveTree would give that node
-// (0 once it would be a short one), and whether the tree took over its texts (under
-// base) rather than copying them.
+// (0 once it would be a short one), and whether the items take over the rows' texts
+// (the table's first reading) rather than copies.
 struct ReadFrame {
-    const CzoTable* table;
-    int rowCount;
-    int nextRow;
+    std::size_t table;
+    std::size_t nextRow;
+    std::size_t endRow;
     NodeHandle parent;
     int items;
     std::size_t savedNameLength;
-    bool borrowed;
-    std::uint32_t base;
+    bool takesTexts;
 };
 
 // Longest position-based table name counted, and the length counted for a short one;
@@ -42,111 +62,137 @@ std::size_t SavedNameLength(std::size_t parentLength, int position)
     return length <= kLongestPositionName ? length : 0;
 }
 
-enumKovraNodeType RowKind(const char* kind)
+enumKovraNodeType RowKind(std::string_view kind)
 {
-    if (EqualsFolded(kind, "File")) {
+    constexpr std::string_view kFile = "File";
+    constexpr std::string_view kCategory = "Category";
+    // The spelling files nearly always have is tried first, without a call.
+    if (kind == kFile || (kind.size() == kFile.size() && CompareFolded(kind, kFile) == 0)) {
         return NODE_TYPE_FILE;
     }
-    if (EqualsFolded(kind, "Category")) {
+    if (kind.size() == kCategory.size() && CompareFolded(kind, kCategory) == 0) {
         return NODE_TYPE_CATEGORY;
     }
     return NODE_TYPE_NONE;
 }
 
-const char* OrEmpty(const char* text)
-{
-    return text ? text : "";
-}
-
-// A row's fields as references into its table's texts; kNoText past its last field.
-class RowRefs {
+// Reads the tables of the file as CzoTableFile::Open would make them (a later table of
+// a name already read is passed over), keeping of each only its item rows: the type,
+// and the key, display name and equipment code (fields 2 to 4) stored in the tree's
+// texts at once, so that a table read once into the tree is never copied.
+class ItemReader final : public ReaderHandler {
 public:
-    RowRefs(const CzoTable& table, int row)
-        : m_texts(TableAccess::Rows(table).texts),
-          m_refs(TableAccess::Rows(table).RowRefs(static_cast<std::size_t>(row - 1), m_count))
+    explicit ItemReader(LibraryTree& tree) : m_tree(tree) { m_refs.reserve(3); }
+
+    bool StartTable(std::string_view name) override
     {
+        if (!m_byName.emplace(FoldedKey(name), tables.size()).second) {
+            return false;
+        }
+        tables.push_back(ItemTable{rows.size(), 0, false, false});
+        return true;
     }
-    // The field of that 1-based column.
-    FieldRef Ref(std::size_t col) const { return col <= m_count ? m_refs[col - 1] : kNoText; }
-    const char* Text(std::size_t col) const { return m_texts.Get(Ref(col)); }
+
+    void Line(const ReaderLine& line) override
+    {
+        bytesRead += line.raw.size() + (line.lineEnd ? 1 : 0);
+        if (line.kind != LineKind::Row || line.fieldCount == 0) {
+            return;
+        }
+        const enumKovraNodeType type = RowKind(line.fields[0].text);
+        if (type == NODE_TYPE_NONE) {
+            return;
+        }
+        // The texts are stored together, from the key to the last one an item of the
+        // type has; missing fields read as "".
+        const std::size_t present = std::min<std::size_t>(line.fieldCount, type == NODE_TYPE_FILE ? 4 : 3) - 1;
+        // Made in place: a row built aside and copied in whole waits on its own stores.
+        ItemRow& row = rows.emplace_back();
+        row.type = static_cast<std::uint8_t>(type);
+        if (type != NODE_TYPE_FILE) {
+            row.equipCode = kNoText;
+        }
+        ++tables.back().count;
+        if (present > 0) {
+            m_refs.clear();
+            const RowField* const texts = line.fields + 1;
+            const char* const begin = texts[0].text.data();
+            const std::string_view last = texts[present - 1].text;
+            const std::string_view span(begin, static_cast<std::size_t>(last.data() + last.size() - begin));
+            m_tree.AddTexts(span, texts, present, m_refs);
+            FieldRef* const refs[] = {&row.key, &row.displayName, &row.equipCode};
+            std::size_t textBytes = 0;
+            for (std::size_t i = 0; i < present; ++i) {
+                *refs[i] = m_refs[i];
+                textBytes += texts[i].text.size();
+            }
+            row.textBytes = static_cast<std::uint16_t>(textBytes);
+        }
+    }
+
+    // The table of that name (A-Z folded), or none.
+    std::optional<std::size_t> Find(const char* name) const
+    {
+        const auto found = m_byName.find(FoldedKey(name));
+        return found == m_byName.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    }
+
+    // The texts of the tables no category reached belong to no item.
+    void ReleaseUnreadTexts()
+    {
+        for (const ItemTable& table : tables) {
+            for (std::size_t r = table.first; !table.expanded && r < table.first + table.count; ++r) {
+                m_tree.ReleaseTexts(rows[r].displayName, rows[r].key, rows[r].equipCode);
+            }
+        }
+    }
+
+    std::vector<ItemTable> tables;
+    std::vector<ItemRow> rows;
+    std::size_t bytesRead = 0;  // line ends counted as one byte each, as Open counts
 
 private:
-    const FieldTexts& m_texts;
-    std::size_t m_count = 0;
-    const FieldRef* m_refs;
+    LibraryTree& m_tree;
+    std::unordered_map<std::string, std::size_t> m_byName;
+    std::vector<FieldRef> m_refs;
 };
 
-// The row's item, last among the children of parent: the key and display name from
-// fields 2 and 3, a file's equipment code from field 4, missing fields read as "". The
-// texts are the table's own when the tree took them over, else copies. What they bring
-// to a saved file is added to savedBytes.
-NodeHandle AppendItemOfRow(LibraryTree& tree, const ReadFrame& frame, const RowRefs& fields, enumKovraNodeType type,
-                           std::size_t& savedBytes)
+// Appends the children of root from the "MASTER" table, as ReadLibraryTreeFile says.
+bool BuildTree(ItemReader& file, std::size_t master, LibraryTree& tree, NodeHandle root)
 {
-    if (frame.borrowed) {
-        return tree.AppendBorrowed(type, *frame.table, frame.base, fields.Ref(3), fields.Ref(2), fields.Ref(4),
-                                   frame.parent, savedBytes);
-    }
-    const char* key = OrEmpty(fields.Text(2));
-    const char* displayName = OrEmpty(fields.Text(3));
-    const char* equipCode = type == NODE_TYPE_FILE ? OrEmpty(fields.Text(4)) : nullptr;
-    savedBytes += std::strlen(key) + std::strlen(displayName) + (equipCode ? std::strlen(equipCode) : 0);
-    return tree.Append(type, displayName, key, equipCode, frame.parent);
-}
-
-std::size_t RowsInFile(const CzoTableFile& file)
-{
-    std::size_t rows = 0;
-    const int count = file.GetTableCount();
-    for (int i = 0; i < count; ++i) {
-        rows += static_cast<std::size_t>(file.GetTable(i)->GetRowCount());
-    }
-    return rows;
-}
-
-}  // namespace
-
-bool ReadLibraryTree(CzoTableFile& file, std::size_t inputBytes, LibraryTree& tree, NodeHandle root)
-{
-    CzoTable* master = file.GetTable("MASTER");
-    if (!master) {
-        return false;
-    }
     const std::size_t savedBytesBound =
-        std::min(kExpansionSavedBytes, std::max(kExpansionFreeBytes, kExpansionRatio * inputBytes));
+        std::min(kExpansionSavedBytes, std::max(kExpansionFreeBytes, kExpansionRatio * file.bytesRead));
     bool cut = false;
     // What the items read so far bring to a saved file: their texts, and twice the table
     // name of every category (its row and its TABLE line).
     std::size_t savedBytes = 0;
     // Mostly every row is an item: room for them all at once, rather than growing.
-    tree.Reserve(tree.Size() + std::min(RowsInFile(file), kExpansionItems));
-    std::unordered_set<const CzoTable*> onPath;
-    std::unordered_set<const CzoTable*> expanded;
+    const std::size_t expected = std::min(file.rows.size(), kExpansionItems);
+    tree.Reserve(tree.Size() + expected);
     // An explicit stack: the file decides how deep categories nest.
     std::vector<ReadFrame> stack;
-    // The first time a table is read the tree takes over its texts; a table read again
-    // is copied, so no two items share a text.
-    const auto enter = [&](CzoTable* table, NodeHandle parent, std::size_t savedNameLength) {
-        onPath.insert(table);
-        std::uint32_t base = 0;
-        const bool borrowed = expanded.insert(table).second && tree.BorrowTexts(*table, base);
-        stack.push_back(ReadFrame{table, table->GetRowCount(), 1, parent, 0, savedNameLength, borrowed, base});
+    const auto enter = [&](std::size_t index, NodeHandle parent, std::size_t savedNameLength) {
+        ItemTable& table = file.tables[index];
+        stack.push_back(ReadFrame{index, table.first, table.first + table.count, parent, 0, savedNameLength,
+                                  !table.expanded});
+        table.onPath = true;
+        table.expanded = true;
     };
 
     enter(master, root, std::strlen("MASTER"));
     while (!stack.empty()) {
         ReadFrame& frame = stack.back();
-        if (frame.nextRow > frame.rowCount) {
-            onPath.erase(frame.table);
+        if (frame.nextRow == frame.endRow) {
+            file.tables[frame.table].onPath = false;
             stack.pop_back();
             continue;
         }
-        const RowRefs fields(*frame.table, frame.nextRow++);
-        const enumKovraNodeType type = RowKind(fields.Text(1));
-        if (type == NODE_TYPE_NONE) {
-            continue;
-        }
-        const NodeHandle node = AppendItemOfRow(tree, frame, fields, type, savedBytes);
+        const ItemRow& row = file.rows[frame.nextRow++];
+        const auto type = static_cast<enumKovraNodeType>(row.type);
+        savedBytes += row.textBytes;
+        const NodeHandle node =
+            frame.takesTexts ? tree.AppendTexts(type, row.displayName, row.key, row.equipCode, frame.parent)
+                             : tree.AppendCopies(type, row.displayName, row.key, row.equipCode, frame.parent);
         if (node == 0) {
             continue;
         }
@@ -156,20 +202,36 @@ bool ReadLibraryTree(CzoTableFile& file, std::size_t inputBytes, LibraryTree& tr
         }
         const std::size_t nameLength = SavedNameLength(frame.savedNameLength, position);
         savedBytes += 2 * (nameLength == 0 ? kShortNameLength : nameLength);
-        const char* key = fields.Text(2);
-        CzoTable* children = key ? file.GetTable(key) : nullptr;
-        if (!children || onPath.count(children) != 0) {
+        const std::optional<std::size_t> children = file.Find(tree.Text(row.key));
+        if (!children || file.tables[*children].onPath) {
             continue;  // missing table, or a cycle back to a table being read
         }
         const bool pastBound = tree.Size() >= kExpansionItems || savedBytes >= savedBytesBound;
-        if (pastBound && expanded.count(children) != 0) {
+        if (pastBound && file.tables[*children].expanded) {
             cut = true;
             continue;  // shared tables are not copied without end
         }
-        enter(children, node, nameLength);
+        enter(*children, node, nameLength);
     }
-    tree.EndBorrowing();
+    file.ReleaseUnreadTexts();
     return cut;
+}
+
+}  // namespace
+
+TreeFileRead ReadLibraryTreeFile(const char* path, LibraryTree& tree, NodeHandle root, std::string& failure)
+{
+    ItemReader file(tree);
+    bool opened = false;
+    if (!ReadTableFile(path, file, failure, &opened)) {
+        return opened ? TreeFileRead::Failed : TreeFileRead::NotOpened;
+    }
+    const std::optional<std::size_t> master = file.Find("MASTER");
+    if (!master) {
+        file.ReleaseUnreadTexts();
+        return TreeFileRead::NoMaster;
+    }
+    return BuildTree(file, *master, tree, root) ? TreeFileRead::Cut : TreeFileRead::Read;
 }
 
 }  // namespace kovra::detail

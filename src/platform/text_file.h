@@ -56,6 +56,7 @@ constexpr int kMaxLineLength = 999;
 struct TextLine {
     std::string_view text;  // the characters before the line end
     bool lineEnd = false;   // the line ended with LF or CR LF (read as one LF)
+    bool mayHoldNul = true;  // false when the reading already found no NUL byte in text
 };
 
 // The name pattern of the temporary files beside a file being saved.

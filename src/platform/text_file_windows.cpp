@@ -346,6 +346,7 @@ public:
         }
         line.lineEnd = length > 0 && m_line[length - 1] == '\n';
         line.text = std::string_view(m_line, line.lineEnd ? length - 1 : length);
+        line.mayHoldNul = true;  // fgets does not say
         return ReadResult::Line;
     }
 

@@ -1,9 +1,17 @@
 #include "tables/row_reader.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 #include "foundation/fold.h"
 #include "foundation/trim.h"
+#include "platform/bits.h"
 #include "platform/c_locale.h"
 #include "platform/mbcs.h"
 #include "platform/text_line.h"
@@ -22,14 +30,76 @@ bool StartsWithKeyword(std::string_view line, std::string_view keyword)
            CompareFolded(line.substr(0, keyword.size()), keyword) == 0;
 }
 
-// The first c from p on, or end. A plain loop: fields are short.
-const char* Find(const char* p, const char* end, char c)
-{
-    while (p < end && *p != c) {
-        ++p;
+// Where the commas and double quotes of a row text stand, 64 bytes at a time: fields
+// are short, so a byte loop would spend its time on the branch that ends it. Bytes are
+// looked at as they are, as the splitting does under every code page (no trail byte of
+// a double-byte code page is a comma or a quote).
+class RowMarks {
+public:
+    RowMarks(const char* begin, const char* end) : m_begin(begin), m_size(static_cast<std::size_t>(end - begin)) {}
+
+    // The first c (a comma or a double quote) from p on, or the end of the text.
+    const char* Next(const char* p, char c)
+    {
+        for (auto at = static_cast<std::size_t>(p - m_begin); at < m_size; at = (at / kBlock + 1) * kBlock) {
+            if (at / kBlock != m_block) {
+                Load(at / kBlock);
+            }
+            const std::uint64_t bits = (c == ',' ? m_commas : m_quotes) >> (at % kBlock);
+            if (bits != 0) {
+                return m_begin + at + platform::LowestBit(bits);
+            }
+        }
+        return m_begin + m_size;
     }
-    return p;
-}
+
+private:
+    static constexpr std::size_t kBlock = 64;
+
+    void Load(std::size_t block)
+    {
+        const std::size_t start = block * kBlock;
+        const std::size_t size = std::min(kBlock, m_size - start);
+        m_commas = m_quotes = 0;
+        std::size_t i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+        // 16-byte pieces within the text only, so nothing past it is read.
+        const auto marksAt = [this](std::size_t at, std::uint64_t& commas, std::uint64_t& quotes) {
+            const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_begin + at));
+            commas = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, _mm_set1_epi8(','))));
+            quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(piece, _mm_set1_epi8('"'))));
+        };
+        std::uint64_t commas = 0;
+        std::uint64_t quotes = 0;
+        for (; i + 16 <= size; i += 16) {
+            marksAt(start + i, commas, quotes);
+            m_commas |= commas << i;
+            m_quotes |= quotes << i;
+        }
+        if (i < size && m_size >= 16) {
+            // The rest as the last 16 bytes up to the block's end, which may reach back
+            // over bytes already looked at (their marks come again, the same) or into the
+            // block before (their marks are shifted out).
+            const std::size_t from = start + size - 16;
+            marksAt(from, commas, quotes);
+            m_commas |= from >= start ? commas << (from - start) : commas >> (start - from);
+            m_quotes |= from >= start ? quotes << (from - start) : quotes >> (start - from);
+            i = size;
+        }
+#endif
+        for (; i < size; ++i) {
+            m_commas |= std::uint64_t{m_begin[start + i] == ','} << i;
+            m_quotes |= std::uint64_t{m_begin[start + i] == '"'} << i;
+        }
+        m_block = block;
+    }
+
+    const char* m_begin;
+    std::size_t m_size;
+    std::size_t m_block = static_cast<std::size_t>(-1);  // the block the masks are of
+    std::uint64_t m_commas = 0;
+    std::uint64_t m_quotes = 0;
+};
 
 std::string_view Between(const char* begin, const char* end)
 {
@@ -101,21 +171,22 @@ std::string_view SplitRow(std::string_view text, std::vector<RowField>& fields)
     fields.clear();
     const char* p = text.data();
     const char* const end = p + text.size();
+    RowMarks marks(p, end);
     while (p < end) {
         RowField& field = fields.emplace_back();
         const char* stop;  // where the element ends: at a comma or the end of the text
         if (*p == '"') {
-            const char* close = Find(p + 1, end, '"');
+            const char* close = marks.Next(p + 1, '"');
             if (close == end) {
                 fields.pop_back();
                 return Between(p, end);
             }
             field.text = TrimmedWhiteSpace(Between(p + 1, close));
             field.quoted = true;
-            stop = Find(close + 1, end, ',');
+            stop = marks.Next(close + 1, ',');
             field.passedOver = Between(close + 1, stop);
         } else {
-            stop = Find(p, end, ',');
+            stop = marks.Next(p, ',');
             field.text = TrimmedWhiteSpace(Between(p, stop));
         }
         // The next element starts past the comma and the white space after it.
@@ -147,20 +218,33 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
     // and the LF is trimmed like any white space.
     std::string withLineEnd;
     platform::TextLine piece;
+    // One for every line, each of its members set anew: a fresh one per line costs a
+    // block clear that shows in the reading of large files.
+    ReaderLine line;
     for (;;) {
         const platform::ReadResult outcome = source.Next(piece);
         if (outcome != platform::ReadResult::Line) {
             end.failed = outcome == platform::ReadResult::Error;
             break;
         }
-        ReaderLine line;
+        line.kind = LineKind::Outside;
+        line.name = {};
+        line.start = TableStart::NoName;
+        line.fields = nullptr;
+        line.fieldCount = 0;
+        line.unclosedQuote = {};
         line.number = end.number;
         line.offset = end.offset;
-        line.raw = piece.text;
+        // Taken member by member: the source has just stored them so, and one wide load
+        // of the whole view would wait for both stores.
+        const char* const data = piece.text.data();
+        const std::size_t size = piece.text.size();
+        line.raw = std::string_view(data, size);
         line.lineEnd = piece.lineEnd;
-        const std::size_t nul = piece.text.find('\0');
-        line.cutAtNul = nul != std::string_view::npos;
-        std::string_view seen = piece.text.substr(0, nul);
+        const auto* nul =
+            static_cast<const char*>(!piece.mayHoldNul || size == 0 ? nullptr : std::memchr(data, '\0', size));
+        line.cutAtNul = nul != nullptr;
+        std::string_view seen(data, nul ? static_cast<std::size_t>(nul - data) : size);
         if constexpr (!platform::kEveryByteIsACharacter) {
             if (line.lineEnd && !line.cutAtNul) {
                 withLineEnd.assign(seen.data(), seen.size());
@@ -186,8 +270,11 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler)
     return end;
 }
 
-bool ReadTableFile(const char* path, ReaderHandler& handler, std::string& failure)
+bool ReadTableFile(const char* path, ReaderHandler& handler, std::string& failure, bool* opened)
 {
+    if (opened) {
+        *opened = false;
+    }
     // The reasons CzoTableFile::Open gives.
     if (!path || !platform::FileExists(path)) {
         failure = !path ? "no file name" : "no such file";
@@ -198,6 +285,9 @@ bool ReadTableFile(const char* path, ReaderHandler& handler, std::string& failur
     if (!file) {
         failure = "the file cannot be opened: " + why;
         return false;
+    }
+    if (opened) {
+        *opened = true;
     }
     FileLines lines(*file);
     if (ReadTableLines(lines, handler).failed) {

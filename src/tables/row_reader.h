@@ -144,8 +144,9 @@ ReadEnd ReadTableLines(LineSource& source, ReaderHandler& handler);
 
 // Reads the table file at path as CzoTableFile::Open(path, false, true) does (for
 // reading only, keeping nobody out) and hands every line to handler. False, with the
-// reason in failure, when the file cannot be opened or reading it failed.
-bool ReadTableFile(const char* path, ReaderHandler& handler, std::string& failure);
+// reason in failure, when the file cannot be opened or reading it failed; opened, when
+// given, tells which.
+bool ReadTableFile(const char* path, ReaderHandler& handler, std::string& failure, bool* opened = nullptr);
 
 }  // namespace kovra::detail
 

@@ -109,7 +109,9 @@ int CzoTable::GetColCount() const
 
 const char* CzoTable::GetField(int row, int col) const
 {
-    if (row < 1 || row > GetRowCount() || col < 1) {
+    // The row count read here, not through the exported member: a caller reads fields
+    // by the million.
+    if (row < 1 || static_cast<std::size_t>(row) > m_impl->RowCount() || col < 1) {
         return nullptr;
     }
     const kovra::detail::RowSpan span = m_impl->rows[static_cast<std::size_t>(row - 1)];

@@ -57,17 +57,6 @@ public:
     // The text of ref is no longer used. Allocates nothing.
     void Release(FieldRef ref);
 
-    // Takes over the arena of from, whose texts must not change from here on, for
-    // AddLent; false, nothing changed, when the references here cannot name them too.
-    bool Borrow(FieldTexts& from, std::uint32_t& base) { return from.m_arena.LendTo(m_arena, base); }
-
-    // The text of ref in from (borrowed under base) as a text here: the same bytes when
-    // it is in the borrowed arena, else a copy. Its length is added to length.
-    FieldRef AddLent(const FieldTexts& from, FieldRef ref, std::uint32_t base, std::size_t& length);
-
-    // Every arena borrowed is no longer read through its lender; allocates nothing.
-    void EndBorrowing() { m_arena.EndSharing(); }
-
     void Clear();
 
 private:

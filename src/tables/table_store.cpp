@@ -43,21 +43,31 @@ void FieldTexts::AddRow(std::string_view line, const RowField* fields, std::size
     }
     TextArena::Ref block = 0;
     char* copy = m_arena.AddBlock(line, block);
+    if (!copy) {
+        for (std::size_t i = 0; i < count; ++i) {
+            refs.push_back(Add(fields[i].text, true));
+        }
+        return;
+    }
+    // The caller made room for the references, so nothing below can fail; the texts are
+    // counted as used all at once.
+    std::size_t kept = 0;
+    std::size_t keptTexts = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string_view text = fields[i].text;
         if (text.empty()) {
             refs.push_back(kEmptyText);
-        } else if (!copy) {
-            refs.push_back(Add(text, true));
-        } else {
-            // A field is followed by a comma, white space, a quote or the line's end, never
-            // by another field, so its end can be marked where it stands.
-            const auto at = static_cast<std::size_t>(text.data() - line.data());
-            copy[at + text.size()] = '\0';
-            refs.push_back(block + static_cast<FieldRef>(at));
-            m_arena.Keep(refs.back(), text.size());
+            continue;
         }
+        // A field is followed by a comma, white space, a quote or the line's end, never
+        // by another field, so its end can be marked where it stands.
+        const auto at = static_cast<std::size_t>(text.data() - line.data());
+        copy[at + text.size()] = '\0';
+        refs.push_back(block + static_cast<FieldRef>(at));
+        kept += text.size();
+        ++keptTexts;
     }
+    m_arena.Keep(block, kept, keptTexts);
 }
 
 void FieldTexts::Release(FieldRef ref)
@@ -68,20 +78,6 @@ void FieldTexts::Release(FieldRef ref)
         m_blocks[ref - kOwnBlock].reset();
         m_freeBlocks.push_back(ref - kOwnBlock);
     }
-}
-
-FieldRef FieldTexts::AddLent(const FieldTexts& from, FieldRef ref, std::uint32_t base, std::size_t& length)
-{
-    const char* text = from.Get(ref);
-    const std::size_t size = text ? std::strlen(text) : 0;
-    length += size;
-    if (size == 0) {
-        return kEmptyText;  // a missing field reads as the empty text
-    }
-    if (ref < kOwnBlock) {
-        return m_arena.KeepLent(ref, base, size);
-    }
-    return Add(std::string_view(text, size), true);
 }
 
 void FieldTexts::Clear()

@@ -10,7 +10,7 @@ void TextArena::Release(Ref ref, std::size_t length)
     const std::uint32_t number = ref >> kPlaceBits;
     Chunk& chunk = m_chunks[number];
     chunk.live -= static_cast<std::uint32_t>(length + 1);
-    if (chunk.live == 0 && number != m_current && !chunk.shared) {
+    if (chunk.live == 0 && number != m_current) {
         Free(number);
     }
 }
@@ -21,52 +21,6 @@ void TextArena::Free(std::uint32_t number)
     chunk.owned.reset();
     chunk.bytes = nullptr;
     m_freedChunks.push_back(number);
-}
-
-bool TextArena::LendTo(TextArena& to, std::uint32_t& base)
-{
-    if (m_chunks.size() > kMaxChunks - to.m_chunks.size()) {
-        return false;
-    }
-    const std::size_t total = to.m_chunks.size() + m_chunks.size();
-    // Whatever can run out of memory comes first, grown by doubling (a tree takes table
-    // after table); room on the freed list for every chunk, so that Release and
-    // EndSharing never allocate.
-    if (to.m_chunks.capacity() < total) {
-        to.m_chunks.reserve(std::max(total, to.m_chunks.capacity() * 2));
-    }
-    if (to.m_freedChunks.capacity() < total) {
-        to.m_freedChunks.reserve(std::max(total, to.m_freedChunks.capacity() * 2));
-    }
-    base = static_cast<std::uint32_t>(to.m_chunks.size());
-    for (Chunk& chunk : m_chunks) {
-        Chunk taken;
-        taken.bytes = chunk.bytes;
-        taken.owned = std::move(chunk.owned);
-        taken.size = taken.used = chunk.size;  // full: the taker writes nothing into it
-        taken.shared = chunk.shared = true;
-        chunk.used = chunk.size;  // nor the lender
-        const bool freed = taken.bytes == nullptr;
-        to.m_chunks.push_back(std::move(taken));
-        if (freed) {
-            to.m_freedChunks.push_back(static_cast<std::uint32_t>(to.m_chunks.size() - 1));
-        }
-    }
-    return true;
-}
-
-void TextArena::EndSharing()
-{
-    for (std::uint32_t number = 0; number < m_chunks.size(); ++number) {
-        Chunk& chunk = m_chunks[number];
-        if (!chunk.shared || !chunk.owned) {
-            continue;
-        }
-        chunk.shared = false;
-        if (chunk.live == 0 && number != m_current) {
-            Free(number);
-        }
-    }
 }
 
 void TextArena::Clear()
@@ -91,7 +45,7 @@ bool TextArena::StartChunk(std::size_t atLeast)
         m_freedChunks.reserve(m_chunks.size() + 1);
     }
     // The chunk being left is freed at once when nothing in it is used any more.
-    if (!m_chunks.empty() && m_chunks[m_current].live == 0 && !m_chunks[m_current].shared) {
+    if (!m_chunks.empty() && m_chunks[m_current].live == 0) {
         Free(m_current);
     }
     std::uint32_t number;

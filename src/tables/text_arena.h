@@ -9,10 +9,6 @@
 // stays small) and double up to 64 KiB. A released text leaves a hole; a chunk whose
 // texts are all released is freed and its number used again, so rows that come and go
 // do not make the arena grow without end.
-//
-// Another arena may take over the chunks (LendTo) so that its references name the same
-// texts without a copy: the lender keeps reading them but writes and frees none of
-// them again, and the taker frees none until EndSharing, when the lender is done.
 
 #include <cstdint>
 #include <cstring>
@@ -59,8 +55,11 @@ public:
         return at;
     }
 
-    // Counts the text of that length cut from a block at ref as used.
-    void Keep(Ref ref, std::size_t length) { m_chunks[ref >> kPlaceBits].live += static_cast<std::uint32_t>(length + 1); }
+    // Counts texts (one by default) of that length in all, cut from a block at ref, as used.
+    void Keep(Ref ref, std::size_t length, std::size_t texts = 1)
+    {
+        m_chunks[ref >> kPlaceBits].live += static_cast<std::uint32_t>(length + texts);
+    }
 
     // The zero-terminated text stored under ref.
     const char* Get(Ref ref) const { return m_chunks[ref >> kPlaceBits].bytes + (ref & kPlaceMask); }
@@ -71,24 +70,6 @@ public:
     // Frees every chunk.
     void Clear();
 
-    // Hands every chunk over to to, where a text under ref here is named ref + (base <<
-    // 16) and counts as used once the taker calls KeepLent for it. False, nothing
-    // changed, when to has no room for that many chunk numbers.
-    bool LendTo(TextArena& to, std::uint32_t& base);
-
-    // The reference in this arena of the lent text of that length named ref in the
-    // lender, counted as used.
-    Ref KeepLent(Ref ref, std::uint32_t base, std::size_t length)
-    {
-        const Ref taken = ref + (base << kPlaceBits);
-        Keep(taken, length);
-        return taken;
-    }
-
-    // Every lender is done with the chunks lent here: those of no text kept are freed.
-    // Allocates nothing.
-    void EndSharing();
-
 private:
     static constexpr unsigned kPlaceBits = 16;
     static constexpr Ref kPlaceMask = (Ref(1) << kPlaceBits) - 1;
@@ -98,11 +79,10 @@ private:
 
     struct Chunk {
         char* bytes = nullptr;  // null once freed
-        std::unique_ptr<char[]> owned;  // bytes, unless they were lent to another arena
+        std::unique_ptr<char[]> owned;  // bytes
         std::uint32_t size = 0;
         std::uint32_t used = 0;
         std::uint32_t live = 0;  // bytes of texts not yet released
-        bool shared = false;  // lent or taken: neither written nor freed here
     };
 
     void Free(std::uint32_t number);
@@ -112,7 +92,7 @@ private:
     {
         if (!m_chunks.empty()) {
             Chunk& chunk = m_chunks[m_current];
-            if (chunk.live == 0 && !chunk.shared) {
+            if (chunk.live == 0) {
                 chunk.used = 0;  // every text in it was released: it is empty again
             }
             if (chunk.size - chunk.used >= need) {

@@ -139,6 +139,25 @@ TEST(ConditionResult, AppliesTheNumericRules)
     ExpectResults("[Size] == 1 || 1", {{"Size=-9999999999", NO_RESULT}});
 }
 
+// Tests joined by "&&": one without a result makes the whole have none, before or after
+// one that fails; an operand that is no test is judged by its kind instead.
+TEST(ConditionResult, GivesAChainOfTestsNoResultWhereverOneHasNone)
+{
+    const char* none = "-9999999999";
+    ExpectResults("[A] > 1 && [B] == 2 && [C] < 3", {
+        {"A=2, B=2, C=2", 1.0},
+        {"A=2, B=3, C=2", 0.0},
+        {(std::string("A=") + none + ", B=3, C=2").c_str(), NO_RESULT},
+        {(std::string("A=2, B=3, C=") + none).c_str(), NO_RESULT},
+        {"A=2, B=\"x\", C=2", 0.0},
+    });
+    ExpectResults("[A] > 1 && ([B] ==)", {{"A=0, B=1", NO_RESULT}});
+    ExpectResults("[A] > 1 && [B]", {{(std::string("A=") + none + ", B=BLANK").c_str(), 0.0},
+                                      {"A=2, B=\"x\"", 1.0}});
+    ExpectResults("[A] > 1 && ([B] > 1 || [C] > 1)", {{"A=2, B=0, C=2", 1.0},
+                                                       {(std::string("A=2, B=0, C=") + none).c_str(), NO_RESULT}});
+}
+
 TEST(ConditionResult, FollowsIeeeRulesForValuesThatAreNoNumber)
 {
     ExpectResults("[A] == [A]", {{"A=nan", 0.0}});

@@ -35,13 +35,13 @@ void ConditionTree::Parse(const char* text)
     m_parameterNodes.DeleteAll();
     ParsedCondition parsed;
     parsed.Parse(text);
-    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
+    const std::size_t count = parsed.GetNodeCount();
     // Pre-order puts every parent, and every left operand, before what follows it.
-    std::vector<NodeHandle> handles(nodes.size(), 0);
-    std::vector<NodeHandle> parents(nodes.size(), 0);
+    std::vector<NodeHandle> handles(count, 0);
+    std::vector<NodeHandle> parents(count, 0);
     std::vector<NodeHandle> parameters(parsed.GetParameterCount(), 0);
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const ConditionNode& node = nodes[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const ConditionNode node = parsed.GetNode(i);
         handles[i] = m_nodes.Insert(Payload(parsed, node), parents[i], kTreeLast);
         for (std::size_t operand : {node.left, node.right}) {
             if (operand != kNoNode) {

@@ -337,6 +337,40 @@ TEST(HandleTree, TreatsEveryHandleThatNamesNoLiveNodeAsZero)
     EXPECT_EQ(Shape(other), "o");
 }
 
+// Stamps drawn ahead for a tree about to grow are its own: no handle of another tree,
+// nor a stale one of its own whose slot was taken again, names a node, also once the
+// drawn stamps run out and nodes take theirs one at a time again.
+TEST(HandleTree, StampsDrawnAheadNameOnlyTheirOwnNodes)
+{
+    PointerTree first;
+    PointerTree second;
+    first.ReserveStamps(8);   // enough for every node below
+    second.ReserveStamps(4);  // runs out after four
+    std::vector<NodeHandle> handles[2];
+    for (int i = 0; i < 6; ++i) {
+        handles[0].push_back(first.Insert("a", 0, kTreeLast));
+        handles[1].push_back(second.Insert("b", 0, kTreeLast));
+    }
+    const NodeHandle stale = handles[0][1];
+    first.Delete(stale);
+    handles[0][1] = first.Insert("again", 0, kTreeLast);  // takes the freed slot
+    EXPECT_EQ(handles[0][1] & 0xFFFFFFFFu, stale & 0xFFFFFFFFu);
+
+    std::set<NodeHandle> all;
+    for (int t = 0; t < 2; ++t) {
+        const PointerTree& own = t == 0 ? first : second;
+        const PointerTree& other = t == 0 ? second : first;
+        for (NodeHandle h : handles[t]) {
+            EXPECT_TRUE(own.Contains(h));
+            EXPECT_FALSE(other.Contains(h));
+            all.insert(h);
+        }
+    }
+    EXPECT_EQ(all.size(), 12u);
+    EXPECT_FALSE(first.Contains(stale));
+    EXPECT_EQ(Shape(first), "a a a a a again");
+}
+
 TEST(HandleTree, SetNodeItemReplacesAPointerPayloadUnchanged)
 {
     PointerTree tree;

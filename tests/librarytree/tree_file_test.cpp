@@ -126,6 +126,24 @@ TEST(LibraryTreeFile, ReadsFileAndCategoryRowsInAnyCase)
                                  "  F ||\n");
 }
 
+// Tables are found as the table file keeps them: by name in any case, the first of a
+// name winning; quoted texts keep their commas, and tables no category names add nothing.
+TEST(LibraryTreeFile, FindsTablesAsTheTableFileKeepsThem)
+{
+    WriteBytes("first_wins.tbl",
+               "TABLE MASTER\r\nBEGIN\r\n\tCategory, parts, Lower\r\n"
+               "\tFile, \"q,1.dwg\", \"Quoted, name\", E\r\nEND\r\n"
+               "TABLE PARTS\r\nBEGIN\r\n\tFile, first.dwg, First, F\r\nEND\r\n"
+               "TABLE Parts\r\nBEGIN\r\n\tFile, second.dwg, Second, S\r\nEND\r\n"
+               "TABLE Unused\r\nBEGIN\r\n\tFile, unused.dwg, Unused, U\r\nEND\r\n");
+    CKovraTree tree;
+    ASSERT_TRUE(tree.CreateTree("first_wins.tbl"));
+    EXPECT_EQ(Outline(tree), RootLine("first_wins.tbl") +
+                                 "  C parts|Lower|~\n"
+                                 "    F first.dwg|First|F\n"
+                                 "  F q,1.dwg|Quoted, name|E\n");
+}
+
 TEST(LibraryTreeFile, CategoriesSharingATableGetTheirOwnCopies)
 {
     const std::string path = DataPath("shared.tbl");

@@ -19,9 +19,9 @@ TEST(TreeItems, TextsKeepNullEmptyAndValue)
     CKovraTreeNode item(NODE_TYPE_FILE, "", "k.dwg", nullptr);
     item.SetData(9);
     const NodeHandle root = tree.Insert(item, 0, kTreeLast);
-    const NodeHandle read = tree.Append(NODE_TYPE_CATEGORY, "Pumps", "", nullptr, root);
+    const NodeHandle read = tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, "Pumps", "", nullptr), root, kTreeLast);
     ASSERT_NE(read, 0u);
-    EXPECT_EQ(tree.Append(NODE_TYPE_FILE, "x", "y", "z", 12345), 0u);  // no such parent
+    EXPECT_EQ(tree.Insert(CKovraTreeNode(NODE_TYPE_FILE, "x", "y", "z"), 12345, kTreeLast), 0u);  // no such parent
 
     const CKovraTreeNode out = tree.GetNodeItem(root);
     EXPECT_EQ(Text(out.GetDisplayName()), "");
@@ -47,13 +47,13 @@ TEST(TreeItems, EditsAndDeletesLeaveOtherItemsIntact)
 {
     LibraryTree tree;
     const NodeHandle root = tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, "root", "MASTER", nullptr), 0, kTreeLast);
-    const NodeHandle kept = tree.Append(NODE_TYPE_FILE, "Kept", "kept.dwg", "K-1", root);
+    const NodeHandle kept = tree.Insert(CKovraTreeNode(NODE_TYPE_FILE, "Kept", "kept.dwg", "K-1"), root, kTreeLast);
     for (int round = 0; round < 20; ++round) {
-        const NodeHandle group = tree.Append(NODE_TYPE_CATEGORY, "Group", "G", nullptr, root);
+        const NodeHandle group = tree.Insert(CKovraTreeNode(NODE_TYPE_CATEGORY, "Group", "G", nullptr), root, kTreeLast);
         NodeHandle last = 0;
         for (int i = 0; i < 2000; ++i) {
             const std::string key = "file-" + std::to_string(round) + "-" + std::to_string(i);
-            last = tree.Append(NODE_TYPE_FILE, "Name", key, "C", group);
+            last = tree.Insert(CKovraTreeNode(NODE_TYPE_FILE, "Name", key.c_str(), "C"), group, kTreeLast);
         }
         tree.SetNodeItem(kept, CKovraTreeNode(NODE_TYPE_FILE, "Kept", ("kept-" + std::to_string(round)).c_str(), "K-1"));
         EXPECT_EQ(Text(tree.FindItem(last)->GetKey()), "file-" + std::to_string(round) + "-1999");

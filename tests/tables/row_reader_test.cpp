@@ -157,6 +157,12 @@ TEST(RowReader, ReportsEveryLineWithItsPlaceAndMeaning)
          "TABLE T\nBEGIN\n a\0b, c\n\0\nx\ry\r\n"s,
          {"1:0 Table [T] started", "2:0 Begin", "3:1 Row nul a@1", "4:0 Row nul", "5:0 Row x\ry@0"},
          ReadEnd::Step::InBody, 6, 0},
+        {"NUL bytes and quotes past the first 16 and 64 bytes of a line",
+         "TABLE T\nBEGIN\np" + std::string(20, 'q') + "\0r, s\nab, c\n\0zz\n\""s + std::string(70, 'q') +
+             ", r\", s\n",
+         {"1:0 Table [T] started", "2:0 Begin", "3:0 Row nul p" + std::string(20, 'q') + "@0", "4:0 Row ab@0|c@4",
+          "5:0 Row nul", "6:0 Row " + std::string(70, 'q') + ", r@1q|s@77"},
+         ReadEnd::Step::InBody, 7, 0},
         {"Ctrl-Z ends the text within a line",
          "TABLE T\nBEGIN\n ab\x1A" "cd\nEND\n",
          {"1:0 Table [T] started", "2:0 Begin", "3:1 Row ab@1"},

@@ -19,11 +19,10 @@ ConditionOutline OutlineCondition(const std::string& condition)
     ParsedCondition parsed;
     parsed.Parse(condition.c_str());
     ConditionOutline outline;
-    const std::vector<ConditionNode>& nodes = parsed.GetNodes();
-    outline.nodes.reserve(nodes.size());
+    outline.nodes.reserve(parsed.GetNodeCount());
     auto index = [](std::size_t i) { return i == kNoNode ? -1 : static_cast<int>(i); };
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const ConditionNode& n = nodes[i];
+    for (std::size_t i = 0; i < parsed.GetNodeCount(); ++i) {
+        const ConditionNode n = parsed.GetNode(i);
         const TextSpan place = parsed.GetPlace(i);
         OutlineNode node;
         node.at = place.at;
