@@ -91,6 +91,23 @@ void BM_OpenDefaultThenGetFileEach(benchmark::State& state)
 }
 BENCHMARK(BM_OpenDefaultThenGetFileEach)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Only the destruction is timed, of a registry just read: its rules and their texts,
+// no condition parsed.
+void BM_DestroyDefault(benchmark::State& state)
+{
+    const int components = static_cast<int>(state.range(0));
+    const std::string path = DefaultsFile(components, 10);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto registry = std::make_unique<CKovraDefault>();
+        registry->OpenDefault(path.c_str());
+        state.ResumeTiming();
+        registry.reset();
+    }
+    SetPerRule(state, components * 10.0);
+}
+BENCHMARK(BM_DestroyDefault)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Only the destruction is timed, of a registry read and picked from once per component
 // with values for which no rule holds, so that every condition is parsed.
 void BM_DestroyDefaultAllParsed(benchmark::State& state)

@@ -4,7 +4,8 @@
 // or a made-up value, and nodes that are in the tree, deleted or made up. A model of
 // which handles and nodes are alive says what every call must give: KOVRA_ERROR_HANDLE
 // exactly for a handle that names no live object of its kind, KOVRA_ERROR_ARGUMENT for a
-// node that is not in the tree, and a message exactly when the call failed.
+// node that is not in the tree, and a message exactly when the call failed. Picks from
+// packed values and through parsed values give what the pick from their text gives.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -19,7 +20,7 @@ namespace {
 using kovra::fuzz::ByteReader;
 using kovra::fuzz::Check;
 
-enum Kind { kFile, kTable, kRegistry, kComponent, kRule, kCondition, kTree, kItem, kKinds };
+enum Kind { kFile, kTable, kRegistry, kComponent, kRule, kCondition, kTree, kItem, kValues, kParsed, kKinds };
 
 struct Object {
     void* handle;
@@ -161,6 +162,10 @@ private:
             return kovra_tree_destroy(static_cast<kovra_tree*>(h));
         case kItem:
             return kovra_tree_item_destroy(static_cast<kovra_tree_item*>(h));
+        case kValues:
+            return kovra_values_destroy(static_cast<kovra_values*>(h));
+        case kParsed:
+            return kovra_parsed_values_destroy(static_cast<kovra_parsed_values*>(h));
         default:
             return KOVRA_ERROR_HANDLE;
         }
@@ -209,6 +214,33 @@ private:
         }
     }
 
+    // A packing of names and values from the input: its texts split where the input has
+    // '|', a size within the bytes it holds, and any count.
+    void PackedFromInput(std::string& packed, int& size, int& count)
+    {
+        packed = m_in.Text();
+        for (char& c : packed) {
+            c = c == '|' ? '\0' : c;
+        }
+        const int cut = packed.empty() ? 0 : m_in.Below(2);
+        size = static_cast<int>(packed.size()) - cut;
+        count = m_in.Below(4);
+    }
+
+    // A checked pick agrees with kovra_component_get_file_checked for the same text.
+    static void ExpectCheckedPick(kovra_component* component, const char* text, const char* file, int status,
+                                  int doubtful)
+    {
+        const char* expected = nullptr;
+        int expectedStatus = -1;
+        int expectedDoubt = -1;
+        Check(kovra_component_get_file_checked(component, text, &expected, &expectedStatus, &expectedDoubt) ==
+                  KOVRA_OK,
+              "a checked pick of a live component refused");
+        Check(file == expected && status == expectedStatus && doubtful == expectedDoubt,
+              "a pick from packed or parsed values unlike the pick from their text");
+    }
+
     // The rules every call keeps, given whether its handles were valid.
     static void Expect(kovra_result result, bool handlesValid)
     {
@@ -227,7 +259,7 @@ void Script::Step()
 {
     m_text = m_in.Text();
     const char* text = m_text.c_str();
-    switch (m_in.Below(20)) {
+    switch (m_in.Below(24)) {
     case 0: {
         kovra_table_file* file = nullptr;
         Made(kovra_table_file_new(&file), file, kFile);
@@ -382,6 +414,74 @@ void Script::Step()
         Expect(result, tree.valid);
         if (tree.valid) {
             Check((result == KOVRA_ERROR_ARGUMENT) == !valid, "a node taken or refused wrongly");
+        }
+        break;
+    }
+    case 19: {
+        kovra_values* values = nullptr;
+        Made(kovra_values_new(&values), values, kValues);
+        break;
+    }
+    case 20: {
+        kovra_parsed_values* values = nullptr;
+        Made(kovra_parsed_values_new(m_in.Below(4) ? text : nullptr, &values), values, kParsed);
+        break;
+    }
+    case 21: {
+        const Pick values = PickHandle(kValues);
+        std::string packed;
+        int size = 0;
+        int count = 0;
+        PackedFromInput(packed, size, count);
+        const kovra_result result =
+            kovra_values_set_packed(static_cast<kovra_values*>(values.handle), packed.data(), size, count);
+        Expect(result, values.valid);
+        Check(result == KOVRA_OK || result == KOVRA_ERROR_ARGUMENT || result == KOVRA_ERROR_HANDLE,
+              "a packing neither taken nor refused");
+        const char* composed = nullptr;
+        if (result == KOVRA_ERROR_ARGUMENT) {
+            Check(kovra_values_text(static_cast<kovra_values*>(values.handle), &composed) == KOVRA_OK &&
+                      *composed == '\0',
+                  "a refused packing left something in the builder");
+        }
+        break;
+    }
+    case 22: {
+        const Pick component = PickHandle(kComponent);
+        const Pick values = PickHandle(kValues);
+        std::string packed;
+        int size = 0;
+        int count = 0;
+        PackedFromInput(packed, size, count);
+        const char* file = nullptr;
+        int status = -1;
+        int doubtful = -1;
+        auto* picked = static_cast<kovra_component*>(component.handle);
+        auto* builder = static_cast<kovra_values*>(values.handle);
+        const kovra_result result =
+            kovra_component_pick_packed(picked, builder, packed.data(), size, count, &file, &status, &doubtful);
+        Expect(result, component.valid && values.valid);
+        if (result == KOVRA_OK) {
+            const char* composed = nullptr;
+            Check(kovra_values_text(builder, &composed) == KOVRA_OK, "a builder picked from gives no text");
+            ExpectCheckedPick(picked, composed, file, status, doubtful);
+        }
+        break;
+    }
+    case 23: {
+        const Pick component = PickHandle(kComponent);
+        const Pick values = PickHandle(kParsed);
+        const char* file = nullptr;
+        int status = -1;
+        int doubtful = -1;
+        auto* picked = static_cast<kovra_component*>(component.handle);
+        auto* parsed = static_cast<kovra_parsed_values*>(values.handle);
+        const kovra_result result = kovra_component_pick_file_checked(picked, parsed, &file, &status, &doubtful);
+        Expect(result, component.valid && values.valid);
+        if (result == KOVRA_OK) {
+            const char* read = nullptr;
+            Check(kovra_parsed_values_text(parsed, &read) == KOVRA_OK, "parsed values picked through give no text");
+            ExpectCheckedPick(picked, read, file, status, doubtful);
         }
         break;
     }

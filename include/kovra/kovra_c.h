@@ -378,6 +378,10 @@ KOVRA_API kovra_result KOVRA_CALL kovra_values_set_string(kovra_values* values, 
 KOVRA_API kovra_result KOVRA_CALL kovra_values_clear(kovra_values* values);
 /* The values text ("" for no names), each name placed where the library finds it first at its own value; valid until the next call on the builder or its end. KOVRA_ERROR_ARGUMENT when names and values contain one another so that no order does. */
 KOVRA_API kovra_result KOVRA_CALL kovra_values_text(kovra_values* values, const char** text);
+/* Empties the builder and gives it count names and values packed in size bytes: the count names, then the count values, each text ended by a NUL; a value is 's' and the string, 'n' and a number in C-locale text, or 'b' alone for BLANK. As kovra_values_set_* would in turn, with their KOVRA_ERROR_ARGUMENT, and KOVRA_ERROR_ARGUMENT for a packing not of that form; the builder is left empty on failure. */
+KOVRA_API kovra_result KOVRA_CALL kovra_values_set_packed(kovra_values* values, const char* packed, int size, int count);
+/* kovra_values_set_packed on the builder, then kovra_component_get_file_checked for the text kovra_values_text gives; the failures of those two, before any pick. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_pick_packed(kovra_component* component, kovra_values* builder, const char* packed, int size, int count, const char** file, int* status, int* doubtful);
 
 /* ---- Pick traces ----
  * Why a component picks the rule it picks, as kovra/pick_trace.h describes: one
@@ -482,6 +486,8 @@ KOVRA_API kovra_result KOVRA_CALL kovra_parsed_values_text(const kovra_parsed_va
 KOVRA_API kovra_result KOVRA_CALL kovra_component_pick_file(kovra_component* component, kovra_parsed_values* values, const char** file, int* status);
 /* As kovra_component_get_condition for the values' text; KOVRA_ERROR_HANDLE for a bad handle of either. */
 KOVRA_API kovra_result KOVRA_CALL kovra_component_pick_condition(kovra_component* component, kovra_parsed_values* values, const char** condition, int* status);
+/* kovra_component_get_file_checked for the values' text, the rule found through the parsed values; KOVRA_ERROR_HANDLE for a bad handle of either, KOVRA_ERROR_ARGUMENT for a null file or doubtful, KOVRA_ERROR_MEMORY when it cannot. */
+KOVRA_API kovra_result KOVRA_CALL kovra_component_pick_file_checked(kovra_component* component, kovra_parsed_values* values, const char** file, int* status, int* doubtful);
 /* files[i] and statuses[i] as kovra_component_pick_file gives them for values[i]; KOVRA_ERROR_HANDLE naming the first bad entry and KOVRA_ERROR_ARGUMENT for null arrays or a negative count, both before any pick. */
 KOVRA_API kovra_result KOVRA_CALL kovra_component_pick_files(kovra_component* component, kovra_parsed_values* const* values, int count, const char** files, int* statuses);
 /* files[i] and statuses[i] as kovra_component_pick_file gives them for components[i]; failures as kovra_component_pick_files. */

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "capi/calls.h"
+#include "capi/checked_pick.h"
 
 using namespace kovra::capi;
 
@@ -85,6 +86,22 @@ kovra_result KOVRA_CALL kovra_component_pick_condition(kovra_component* componen
                                                        const char** condition, int* status)
 {
     return PickOne(__func__, component, values, condition, status, &CKovraValues::GetCondition);
+}
+
+kovra_result KOVRA_CALL kovra_component_pick_file_checked(kovra_component* component, kovra_parsed_values* values,
+                                                          const char** file, int* status, int* doubtful)
+{
+    return Call(__func__, component, [&](CKovraComponent& picked) {
+        CKovraValues* found = FindObject(values);
+        if (!found) {
+            return BadHandle("values");
+        }
+        if (const kovra_result refused = CheckPickOuts(file, doubtful); refused != KOVRA_OK) {
+            return refused;
+        }
+        HandOutCheckedPick(picked, found->GetText(), found->GetItemByResult(picked), file, status, doubtful);
+        return Succeed();
+    });
 }
 
 kovra_result KOVRA_CALL kovra_component_pick_files(kovra_component* component, kovra_parsed_values* const* values,

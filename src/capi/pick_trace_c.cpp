@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "capi/calls.h"
+#include "capi/checked_pick.h"
 
 using namespace kovra::capi;
 
@@ -65,17 +66,10 @@ kovra_result KOVRA_CALL kovra_component_get_file_checked(kovra_component* compon
                                                          const char** file, int* status, int* doubtful)
 {
     return Call(__func__, component, [&](CKovraComponent& c) {
-        if (!file) {
-            return NullArgument("file");
+        if (const kovra_result refused = CheckPickOuts(file, doubtful); refused != KOVRA_OK) {
+            return refused;
         }
-        if (!doubtful) {
-            return NullArgument("doubtful");
-        }
-        const CKovraComponentItem* picked = c.GetItemByResult(values);
-        const bool doubt = CKovraPickTrace::IsDoubtfulPick(c, values, picked);
-        *file = picked ? picked->GetFile() : nullptr;
-        *doubtful = doubt ? 1 : 0;
-        Store(status, !values ? KOVRA_STATUS_NO_VALUES : (picked ? KOVRA_STATUS_MATCHED : KOVRA_STATUS_NO_MATCH));
+        HandOutCheckedPick(c, values, c.GetItemByResult(values), file, status, doubtful);
         return Succeed();
     });
 }

@@ -28,74 +28,99 @@ const char* ValuesBuilder::RefuseNumber(double value) noexcept
     return std::isfinite(value) ? nullptr : "is not a finite number: the library reads no NaN or infinity";
 }
 
+void ValuesBuilder::Clear() noexcept
+{
+    constexpr std::size_t kKept = 4096;  // bytes of an assignment's storage kept for reuse
+    m_count = 0;
+    for (Assignment& assignment : m_assignments) {
+        if (assignment.name.capacity() > kKept || assignment.text.capacity() > kKept) {
+            assignment = Assignment();
+        }
+    }
+    if (m_written.capacity() > kKept) {
+        std::string().swap(m_written);
+    }
+}
+
 void ValuesBuilder::SetNumber(const char* name, double value)
 {
-    Set(name, std::string(name) + '=' + platform::FormatShortest(value));
+    m_written = name;
+    m_written += '=';
+    m_written += platform::FormatShortest(value);
+    Keep(name);
 }
 
 void ValuesBuilder::SetString(const char* name, const char* value)
 {
-    Set(name, value ? std::string(name) + "=\"" + value + '"' : std::string(name) + "=BLANK");
+    m_written = name;
+    if (value) {
+        m_written += "=\"";
+        m_written += value;
+        m_written += '"';
+    } else {
+        m_written += "=BLANK";
+    }
+    Keep(name);
 }
 
-void ValuesBuilder::Set(const char* name, std::string assignment)
+void ValuesBuilder::Keep(const char* name)
 {
-    for (auto& [known, text] : m_assignments) {
-        if (known == name) {
-            text = std::move(assignment);
-            return;
-        }
+    std::size_t at = 0;
+    while (at < m_count && m_assignments[at].name != name) {
+        ++at;
     }
-    m_assignments.emplace_back(name, std::move(assignment));
+    if (at == m_count) {
+        if (m_count == m_assignments.size()) {
+            m_assignments.emplace_back();
+        }
+        m_assignments[m_count].name = name;
+        ++m_count;  // only once the name is stored
+    }
+    m_assignments[at].text.swap(m_written);
 }
 
 const char* ValuesBuilder::Compose()
 {
-    const std::vector<std::string> order = Order();
-    if (order.size() != m_assignments.size()) {
+    Order();
+    if (m_order.size() != m_count) {
         return nullptr;
     }
-    std::string text;
-    std::vector<std::size_t> starts;
-    for (const std::string& assignment : order) {
-        text += text.empty() ? "" : ", ";
-        starts.push_back(text.size());
-        text += assignment;
+    m_text.clear();
+    m_starts.clear();
+    for (const std::size_t index : m_order) {
+        m_text += m_text.empty() ? "" : ", ";
+        m_starts.push_back(m_text.size());
+        m_text += m_assignments[index].text;
     }
     // Each name must be found first where its own assignment starts.
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (text.find(order[i].substr(0, order[i].find('='))) != starts[i]) {
+    for (std::size_t i = 0; i < m_order.size(); ++i) {
+        if (m_text.find(m_assignments[m_order[i]].name) != m_starts[i]) {
             return nullptr;
         }
     }
-    m_text = std::move(text);
     return m_text.c_str();
 }
 
-// The assignments in the caller's order, except that a name goes before every
-// assignment that contains it; shorter when names contain one another both ways.
-std::vector<std::string> ValuesBuilder::Order() const
+void ValuesBuilder::Order()
 {
-    const std::size_t count = m_assignments.size();
-    std::vector<bool> placed(count, false);
-    std::vector<std::string> order;
-    while (order.size() < count) {
-        std::size_t ready = count;
-        for (std::size_t i = 0; i < count && ready == count; ++i) {
+    m_placed.assign(m_count, 0);
+    m_order.clear();
+    while (m_order.size() < m_count) {
+        std::size_t ready = m_count;
+        for (std::size_t i = 0; i < m_count && ready == m_count; ++i) {
             bool waits = false;
-            for (std::size_t other = 0; other < count && !placed[i] && !waits; ++other) {
-                waits = other != i && !placed[other] &&
-                        m_assignments[i].second.find(m_assignments[other].first) != std::string::npos;
+            for (std::size_t other = 0; other < m_count && !m_placed[i] && !waits; ++other) {
+                waits = other != i && !m_placed[other] &&
+                        m_assignments[i].text.find(m_assignments[other].name) != std::string::npos;
             }
-            ready = placed[i] || waits ? count : i;
+            ready = m_placed[i] || waits ? m_count : i;
         }
-        if (ready == count) {
+        if (ready == m_count) {
             break;
         }
-        placed[ready] = true;
-        order.push_back(m_assignments[ready].second);
+        m_placed[ready] = 1;
+        m_order.push_back(ready);
     }
-    return order;
 }
 
 }  // namespace kovra::capi

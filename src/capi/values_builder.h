@@ -9,8 +9,8 @@
 // name is found first at its own assignment, and a set of names for which no such
 // order exists is refused rather than read wrongly.
 
+#include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace kovra::capi {
@@ -27,18 +27,34 @@ public:
     void SetNumber(const char* name, double value);
     // name="<value>"; null value: name=BLANK.
     void SetString(const char* name, const char* value);
-    void Clear() noexcept { m_assignments.clear(); }
+    // Forgets every name; the storage stays for the next names, but not that of a long one.
+    void Clear() noexcept;
 
     // The values text, kept until the next call; null when the names and values contain
     // one another so that no order gives each its own value.
     const char* Compose();
 
 private:
-    // An existing name keeps its place and takes the new value.
-    void Set(const char* name, std::string assignment);
-    std::vector<std::string> Order() const;
+    struct Assignment {
+        std::string name;
+        std::string text;  // name=value
+    };
 
-    std::vector<std::pair<std::string, std::string>> m_assignments;  // name, "name=value"
+    // Makes m_written, written in full before, the assignment of name: the one it has
+    // (which keeps its place), else a new last one. A failed Set changes nothing.
+    void Keep(const char* name);
+    // m_order: the assignments' indices in the caller's order, except that a name goes
+    // before every assignment that contains it; shorter when names contain one another
+    // both ways.
+    void Order();
+
+    // The first m_count are in use; the rest keep their storage for reuse.
+    std::vector<Assignment> m_assignments;
+    std::size_t m_count = 0;
+    std::vector<std::size_t> m_order;
+    std::vector<std::size_t> m_starts;
+    std::vector<char> m_placed;
+    std::string m_written;  // the assignment being set; then the one it replaced
     std::string m_text;
 };
 

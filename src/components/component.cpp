@@ -11,7 +11,7 @@ namespace {
 using Rules = std::vector<std::unique_ptr<CKovraComponentItem>>;
 
 // The first rule that applies, reporting 0 (a rule applies), 1 (no values) or 2 (none applies).
-CKovraComponentItem* Select(kovra::detail::RulePicker& picker, const Rules& rules,
+CKovraComponentItem* Select(kovra::detail::ComponentPicker& picker, const Rules& rules,
                             const char* values, int* status)
 {
     CKovraComponentItem* rule = values ? picker.FirstMatch(rules, values) : nullptr;
@@ -46,6 +46,17 @@ bool IsEmptyText(const char* text)
 }
 
 }  // namespace
+
+void CKovraComponent::Impl::AppendRead(const kovra::detail::RuleTexts& texts)
+{
+    kovra::detail::RuleStore::BlockCursor cursor = store.Reserve(texts);
+    for (std::size_t row = 0; row < texts.Count(); ++row) {
+        CKovraComponentItem* rule = store.Build(cursor, texts, row);
+        parameters.AddLast(rule->GetCondition());
+        rules.emplace_back(rule);  // room reserved: cannot throw
+    }
+    picker.RulesChanged();
+}
 
 CKovraComponent::CKovraComponent() : m_impl(std::make_unique<Impl>()) {}
 
@@ -127,6 +138,7 @@ try {
         }
     }
     m_impl->parameters = std::move(parameters);  // before the rule and its condition go
+    m_impl->store.Release(*found);
     rules.erase(found);
     m_impl->picker.RulesChanged();
 } catch (...) {
@@ -144,6 +156,7 @@ try {
 void CKovraComponent::DeleteAllItems()
 {
     m_impl->parameters.Clear();  // while the conditions it waits for are alive
+    m_impl->store.ReleaseAll();
     m_impl->rules.clear();
     m_impl->picker.RulesChanged();
 }

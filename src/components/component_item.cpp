@@ -1,15 +1,97 @@
-#include "kovra/kovra.h"
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <utility>
 
+#include "components/stored_rules.h"
 #include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
+#include "kovra/kovra.h"
 
-struct CKovraComponentItem::Impl {
-    kovra::detail::OwnedText file;
+namespace {
+
+// A rule's state. Its file name is its own copy, or a text in the component's store
+// that a rule read from a file keeps where it is.
+struct RuleState {
+    RuleState() = default;
+    RuleState(const RuleState&) = delete;
+    RuleState& operator=(const RuleState&) = delete;
+    ~RuleState()
+    {
+        if (ownsFile) {
+            delete[] file;
+        }
+    }
+
     CzoCondition condition;
+    char* file = nullptr;
     int data = 0;
+    bool ownsFile = false;
+    // Built in its component's store: the rule destroys it, the store frees it.
+    bool stored = false;
 };
 
-CKovraComponentItem::CKovraComponentItem() : m_impl(std::make_unique<Impl>()) {}
+// Where the next rule constructed on this thread puts its state, when MakeStoredRule
+// builds it.
+struct Placement {
+    void* state;
+    char* file;
+};
+thread_local const Placement* t_placement = nullptr;
+
+constexpr std::size_t RoundUp(std::size_t size, std::size_t alignment)
+{
+    return (size + alignment - 1) / alignment * alignment;
+}
+
+constexpr std::size_t kStateOffset = RoundUp(sizeof(CKovraComponentItem), alignof(RuleState));
+constexpr std::size_t kStoredRuleSize =
+    RoundUp(kStateOffset + sizeof(RuleState), alignof(CKovraComponentItem) > alignof(RuleState)
+                                                  ? alignof(CKovraComponentItem)
+                                                  : alignof(RuleState));
+
+}  // namespace
+
+struct CKovraComponentItem::Impl : RuleState {};
+
+namespace kovra::detail {
+
+std::size_t StoredRuleSize() noexcept
+{
+    return kStoredRuleSize;
+}
+
+CKovraComponentItem* MakeStoredRule(void* place, char* file, const char* condition)
+{
+    const Placement placement{static_cast<unsigned char*>(place) + kStateOffset, file};
+    t_placement = &placement;
+    auto* rule = new (place) CKovraComponentItem();
+    try {
+        rule->SetCondition(condition);
+    } catch (...) {
+        rule->~CKovraComponentItem();
+        throw;
+    }
+    return rule;
+}
+
+}  // namespace kovra::detail
+
+CKovraComponentItem::CKovraComponentItem()
+    : m_impl([] {
+          static_assert(sizeof(Impl) == sizeof(RuleState) && alignof(Impl) == alignof(RuleState),
+                        "a stored rule's state takes the room its layout gives it");
+          const Placement* placement = std::exchange(t_placement, nullptr);
+          if (!placement) {
+              return std::make_unique<Impl>();
+          }
+          std::unique_ptr<Impl> impl(new (placement->state) Impl());
+          impl->stored = true;
+          impl->file = placement->file;
+          return impl;
+      }())
+{
+}
 
 CKovraComponentItem::CKovraComponentItem(const char* file, const char* condition) : CKovraComponentItem()
 {
@@ -17,7 +99,12 @@ CKovraComponentItem::CKovraComponentItem(const char* file, const char* condition
     SetCondition(condition);
 }
 
-CKovraComponentItem::~CKovraComponentItem() = default;
+CKovraComponentItem::~CKovraComponentItem()
+{
+    if (m_impl->stored) {
+        m_impl.release()->~Impl();
+    }
+}
 
 void CKovraComponentItem::SetCondition(const char* condition)
 try {
@@ -35,14 +122,27 @@ CzoCondition& CKovraComponentItem::GetCondition()
 void CKovraComponentItem::SetFile(const char* file)
 try {
     const kovra::detail::MemberScope scope;
-    m_impl->file.AssignNonEmpty(file);
+    RuleState& state = *m_impl;
+    const std::size_t length = file ? std::strlen(file) : 0;
+    // A name no longer than the one the rule owns is copied into its block, as an
+    // owned text is (the rule's own GetFile may be passed).
+    if (length > 0 && state.ownsFile && length <= std::strlen(state.file)) {
+        std::memmove(state.file, file, length + 1);
+        return;
+    }
+    char* copy = length > 0 ? kovra::detail::DuplicateText(file, length) : nullptr;
+    if (state.ownsFile) {
+        delete[] state.file;
+    }
+    state.file = copy;
+    state.ownsFile = copy != nullptr;
 } catch (...) {
     kovra::detail::Failure();
 }
 
 const char* CKovraComponentItem::GetFile() const
 {
-    return m_impl->file.Get();
+    return m_impl->file;
 }
 
 void CKovraComponentItem::SetData(int data)

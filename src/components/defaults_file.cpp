@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "components/component_impl.h"
+#include "components/folded_name_set.h"
 #include "components/registry_impl.h"
-#include "foundation/fold.h"
+#include "components/stored_rules.h"
 #include "foundation/trim.h"
 #include "tables/row_reader.h"
 #include "tables/table_file_access.h"
@@ -23,9 +23,15 @@ namespace {
 // an earlier one has (A-Z folded) left out as the table file leaves it out, and a rule
 // per row that names a file or a condition (fields 1 and 2).
 struct ComponentBuilder final : kovra::detail::ReaderHandler {
+    // Gives a component the rules of its table; the reading registry may reach inside.
+    using AppendRules = void (*)(CKovraComponent& component, const kovra::detail::RuleTexts& texts);
+
+    explicit ComponentBuilder(AppendRules append) : appendRules(append) {}
+
     bool StartTable(std::string_view name) override
     {
-        if (!names.insert(kovra::detail::FoldedKey(name)).second) {
+        FinishComponent();
+        if (!names.Insert(name)) {
             return false;
         }
         text.assign(name);
@@ -38,19 +44,31 @@ struct ComponentBuilder final : kovra::detail::ReaderHandler {
         if (line.kind != kovra::detail::LineKind::Row) {
             return;
         }
-        file.assign(line.fieldCount > 0 ? line.fields[0].text : std::string_view());
-        condition.assign(line.fieldCount > 1 ? line.fields[1].text : std::string_view());
+        const std::string_view file = line.fieldCount > 0 ? line.fields[0].text : std::string_view();
+        const std::string_view condition = line.fieldCount > 1 ? line.fields[1].text : std::string_view();
         if (!file.empty() || !condition.empty()) {
-            components.back()->InsertItem(file.c_str(), condition.c_str(), nullptr);
+            rows.Add(file, condition);
+            if (rows.Count() == kovra::detail::RuleStore::kRowsPerBlock) {
+                FinishComponent();
+            }
         }
     }
 
+    // The rows are kept until the table ends (or fill a block), so that its rules are
+    // built together.
+    void FinishComponent()
+    {
+        if (rows.Count() > 0) {
+            appendRules(*components.back(), rows);
+            rows.Clear();
+        }
+    }
+
+    AppendRules appendRules;
     std::vector<std::unique_ptr<CKovraComponent>> components;
-    std::unordered_set<std::string> names;
-    // Zero-terminated copies of the texts being handed on, reused from row to row.
-    std::string text;
-    std::string file;
-    std::string condition;
+    kovra::detail::FoldedNameSet names;
+    std::string text;  // a zero-terminated copy of the name being handed on
+    kovra::detail::RuleTexts rows;  // of the last component
 };
 
 void WriteRules(const CKovraComponent& component, CzoTable& table)
@@ -93,12 +111,11 @@ std::vector<bool> KeptComponents(const Components& components, bool& oneAtATime)
 {
     std::vector<bool> kept;
     kept.reserve(components.size());
-    std::unordered_set<std::string> names;
-    names.reserve(components.size());
+    kovra::detail::FoldedNameSet names;
     oneAtATime = true;
     for (const auto& component : components) {
         const char* name = component->GetName();
-        kept.push_back(name && names.insert(kovra::detail::FoldedKey(name)).second);
+        kept.push_back(name && names.Insert(name));
         if (kept.back() && kovra::detail::TrimmedWhiteSpace(name).size() != std::strlen(name)) {
             oneAtATime = false;
         }
@@ -139,12 +156,14 @@ try {
     const kovra::detail::MemberScope scope;
     // Built aside and swapped in, so that a file that cannot be read, or memory running
     // out, changes nothing.
-    ComponentBuilder builder;
+    ComponentBuilder builder(
+        [](CKovraComponent& component, const kovra::detail::RuleTexts& texts) { component.m_impl->AppendRead(texts); });
     std::string failure;
     if (!kovra::detail::ReadTableFile(path, builder, failure)) {
         m_impl->lastError.Set(failure);
         return false;
     }
+    builder.FinishComponent();
     kovra::detail::OwnedText file(path);
     for (const auto& component : builder.components) {
         component->m_impl->nameWatcher = &m_impl->byName;

@@ -5,10 +5,7 @@
 
 namespace kovra::detail {
 
-namespace {
-
-void MergeInto(const CzoCondition& condition, std::vector<OwnedText>& names,
-               std::unordered_set<std::string>& folded)
+void ParameterList::MergeInto(const CzoCondition& condition, std::unique_ptr<Names>& names)
 {
     // A name is listed in both or in neither, even when memory runs out between them.
     const int count = condition.GetParameterCount();
@@ -18,26 +15,25 @@ void MergeInto(const CzoCondition& condition, std::vector<OwnedText>& names,
             continue;
         }
         std::string key = FoldedKey(name);
-        if (folded.count(key) != 0) {
+        if (!names) {
+            names = std::make_unique<Names>();
+        } else if (names->folded.count(key) != 0) {
             continue;
         }
-        names.emplace_back(name);
+        names->list.emplace_back(name);
         try {
-            folded.insert(std::move(key));
+            names->folded.insert(std::move(key));
         } catch (...) {
-            names.pop_back();
+            names->list.pop_back();
             throw;
         }
     }
 }
 
-}  // namespace
-
 ParameterList& ParameterList::operator=(ParameterList&& other) noexcept
 {
     StopWatching();
     m_names = std::move(other.m_names);
-    m_folded = std::move(other.m_folded);
     return *this;
 }
 
@@ -49,7 +45,7 @@ CzoCondition& ParameterList::Waiting(std::size_t nth) const
 void ParameterList::Merge(const CzoCondition& condition)
 {
     TakeInWaiting();
-    MergeInto(condition, m_names, m_folded);
+    MergeInto(condition, m_names);
 }
 
 void ParameterList::AddLast(CzoCondition& condition) noexcept
@@ -64,7 +60,7 @@ void ParameterList::TakeInWaiting() const
 {
     for (; m_waiting > 0; --m_waiting) {
         CzoCondition& condition = Waiting(0);
-        MergeInto(condition, m_names, m_folded);
+        MergeInto(condition, m_names);
         ConditionInternals::SetWatcher(condition, nullptr);
     }
 }
@@ -79,14 +75,13 @@ void ParameterList::StopWatching() noexcept
 void ParameterList::Clear() noexcept
 {
     StopWatching();
-    m_names.clear();
-    m_folded.clear();
+    m_names.reset();
 }
 
 int ParameterList::Count() const
 {
     TakeInWaiting();
-    return static_cast<int>(m_names.size());
+    return m_names ? static_cast<int>(m_names->list.size()) : 0;
 }
 
 const char* ParameterList::Get(int index) const
@@ -94,13 +89,13 @@ const char* ParameterList::Get(int index) const
     if (index < 0 || index >= Count()) {
         return nullptr;
     }
-    return m_names[static_cast<std::size_t>(index)].Get();
+    return m_names->list[static_cast<std::size_t>(index)].Get();
 }
 
 bool ParameterList::Contains(const char* name) const
 {
     TakeInWaiting();
-    return name && m_folded.count(FoldedKey(name)) != 0;
+    return name && m_names && m_names->folded.count(FoldedKey(name)) != 0;
 }
 
 }  // namespace kovra::detail

@@ -53,15 +53,22 @@ public:
     void ConditionChanging() override { TakeInWaiting(); }
 
 private:
+    struct Names;
+    static void MergeInto(const CzoCondition& condition, std::unique_ptr<Names>& names);
     void TakeInWaiting() const;
     void StopWatching() noexcept;
     CzoCondition& Waiting(std::size_t nth) const;  // 0: the first to arrive
 
+    struct Names {
+        std::vector<OwnedText> list;
+        std::unordered_set<std::string> folded;
+    };
+
     const Rules& m_rules;
     // Mutable: reading takes in what waits, as a lookup builds its index on first use.
     mutable std::size_t m_waiting = 0;  // the last rules
-    mutable std::vector<OwnedText> m_names;
-    mutable std::unordered_set<std::string> m_folded;
+    // Made with the first name: a registry holds many components whose list is never read.
+    mutable std::unique_ptr<Names> m_names;
 };
 
 }  // namespace kovra::detail

@@ -125,7 +125,11 @@ struct Handles {
     kovra_tree_item* item = nullptr;
     kovra_pick_trace* trace = nullptr;
     kovra_parsed_values* values = nullptr;
+    kovra_values* builder = nullptr;
 };
+
+constexpr char kPacked[] = "Blades\0Type\0n5\0sAxial";  // its last NUL is the literal's own
+constexpr const char* kPackedText = "Blades=5, Type=\"Axial\"";
 
 void RunSession(Session& s, Handles& h, const std::string& defaults)
 {
@@ -158,6 +162,11 @@ void RunSession(Session& s, Handles& h, const std::string& defaults)
                 const char* files[2] = {};
                 CALL(s, kovra_parsed_values_pick_files(h.values, components, 2, files, nullptr));
                 CALL(s, kovra_component_pick_file(component, h.values, &text, &status));
+                CALL(s, kovra_component_pick_file_checked(component, h.values, &text, &status, &status));
+            }
+            if (CALL(s, kovra_values_new(&h.builder))) {
+                CALL(s, kovra_component_pick_packed(component, h.builder, kPacked, sizeof kPacked, 2, &text, &status,
+                                                    &status));
             }
         }
         CALL(s, kovra_registry_save(h.registry, "memory-defaults.tbl"));
@@ -214,6 +223,15 @@ TEST(CapiMemory, EveryCallFailsCleanlyWhenMemoryRunsOut)
             const char* text = nullptr;
             EXPECT_EQ(kovra_parsed_values_text(handles.values, &text), KOVRA_OK);
             EXPECT_EQ(kovra_parsed_values_destroy(handles.values), KOVRA_OK);
+        }
+        if (handles.builder) {
+            // A packing refused part-way leaves the builder empty, never half-set.
+            const char* text = nullptr;
+            EXPECT_EQ(kovra_values_text(handles.builder, &text), KOVRA_OK);
+            if (text && *text) {
+                EXPECT_STREQ(text, kPackedText);
+            }
+            EXPECT_EQ(kovra_values_destroy(handles.builder), KOVRA_OK);
         }
         if (handles.item) {
             EXPECT_EQ(kovra_tree_item_destroy(handles.item), KOVRA_OK);

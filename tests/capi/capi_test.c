@@ -618,6 +618,133 @@ static void TestValues(void)
     CHECK_OK(kovra_values_destroy(values));
 }
 
+/* A packed text and its size, the literal's own NUL ending its last text. */
+#define PACKED(literal) literal, (int)sizeof literal
+
+/* A packing gives the text the setters one by one give; one the builder cannot take
+ * is refused whole, leaving the builder empty. */
+static void TestPackedValues(void)
+{
+    static const struct {
+        const char* packed;
+        int size;
+        int count;
+        int taken;        /* kovra_values_set_packed gives KOVRA_OK, else KOVRA_ERROR_ARGUMENT */
+        const char* text; /* what kovra_values_text then gives; NULL: KOVRA_ERROR_ARGUMENT */
+    } cases[] = {
+        {PACKED("Size\0Type\0Lined\0n4.5\0sGate\0b"), 3, 1, "Size=4.5, Type=\"Gate\", Lined=BLANK"},
+        {PACKED("Big\0Third\0Neg\0n1e20\0n0.3333333333333333\0n-0"), 3, 1, "Big=1e+20, Third=0.3333333333333333, Neg=-0"},
+        {PACKED("PipeSize\0Size\0n1\0n5"), 2, 1, "Size=5, PipeSize=1"},
+        {PACKED("Size\0Size\0n1\0n2"), 2, 1, "Size=2"},
+        {PACKED("Type\0s"), 1, 1, "Type=\"\""},
+        {"", 0, 0, 1, ""},
+        {PACKED("A\0B\0sB=1\0sA=1"), 2, 1, NULL}, /* names inside each other's values both ways */
+        {"Size\0n4", 7, 1, 0, ""},                /* the last text not ended */
+        {PACKED("Size\0n4"), 2, 0, ""},           /* fewer texts than count says */
+        {PACKED("Size\0n4\0x"), 1, 0, ""},        /* a text left over */
+        {PACKED(""), 0, 0, ""},                   /* a NUL where no text is due */
+        {PACKED("Size\0x4"), 1, 0, ""},           /* no such kind */
+        {PACKED("Size\0"), 1, 0, ""},             /* a value without its kind */
+        {PACKED("Size\0n4kg"), 1, 0, ""},
+        {PACKED("Size\0n 4"), 1, 0, ""},
+        {PACKED("Size\0n"), 1, 0, ""},
+        {PACKED("Size\0nnan"), 1, 0, ""},
+        {PACKED("Size\0n1e999"), 1, 0, ""},
+        {PACKED("Lined\0bX"), 1, 0, ""},
+        {PACKED("Type\0s12\" pipe"), 1, 0, ""},
+        {PACKED("A=B\0n1"), 1, 0, ""},
+        {PACKED("\0n1"), 1, 0, ""},
+        {PACKED("Size\0Type\0n4\0sA\"B"), 2, 0, ""}, /* refused at its second value */
+        {PACKED("Size\0n4"), -1, 0, ""},
+        {"Size\0n4", -1, 1, 0, ""},
+    };
+    kovra_values* values = NULL;
+    const char* text = NULL;
+    size_t i;
+    CHECK_OK(kovra_values_new(&values));
+    for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        CHECK_OK(kovra_values_set_string(values, "Before", "x"));
+        CHECK_CODE(cases[i].taken ? KOVRA_OK : KOVRA_ERROR_ARGUMENT,
+                   kovra_values_set_packed(values, cases[i].packed, cases[i].size, cases[i].count));
+        CHECK((*kovra_last_error() == '\0') == cases[i].taken);
+        text = NULL;
+        CHECK_CODE(cases[i].text ? KOVRA_OK : KOVRA_ERROR_ARGUMENT, kovra_values_text(values, &text));
+        CHECK(!cases[i].text || (text && strcmp(text, cases[i].text) == 0));
+    }
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_values_set_packed(values, NULL, 4, 1));
+    CHECK_OK(kovra_values_set_packed(values, NULL, 0, 0));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_values_set_packed(values, "Type\0s12\" pipe", 15, 1));
+    CHECK(Contains(kovra_last_error(), "the value of Type holds a double quote"));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_values_set_packed(values, "Size\0n4kg", 10, 1));
+    CHECK(Contains(kovra_last_error(), "the value of Size is not a number"));
+    CHECK_OK(kovra_values_destroy(values));
+}
+
+/* A pick from packed values gives what kovra_component_get_file_checked gives for the
+ * text the builder composes, and a pick through parsed values what it gives for their text. */
+static void TestCheckedPicks(void)
+{
+    static const struct {
+        const char* packed;
+        int size;
+        int count;
+    } picks[] = {
+        {PACKED("Type\0Size\0sGate\0n4"), 2},  /* the first rule */
+        {PACKED("Type\0Size\0sgate \0n2.5"), 2}, /* none: a string is compared as written */
+        {PACKED("Sise\0n1"), 1},                /* a name no rule asks for: doubtful */
+        {PACKED("Size\0b"), 1},                 /* BLANK */
+        {"", 0, 0},
+    };
+    kovra_registry* registry = NULL;
+    kovra_component* valve = NULL;
+    kovra_rule* rule = NULL;
+    kovra_values* builder = NULL;
+    kovra_parsed_values* parsed = NULL;
+    const char *file = NULL, *expected = NULL, *text = NULL;
+    int status = -1, doubtful = -1, expected_status = -2, expected_doubtful = -2;
+    size_t i;
+    CHECK_OK(kovra_registry_new(&registry));
+    CHECK_OK(kovra_registry_add_component(registry, "VALVE", &valve));
+    CHECK_OK(kovra_component_insert_rule(valve, "gate.dwg", "[Type] == \"Gate\" && [Size] > 2", NULL, &rule));
+    CHECK_OK(kovra_component_insert_rule(valve, "blank.dwg", "[Size] == BLANK", NULL, &rule));
+    CHECK_OK(kovra_values_new(&builder));
+    CHECK_OK(kovra_parsed_values_new(NULL, &parsed));
+    for (i = 0; i < sizeof picks / sizeof picks[0]; ++i) {
+        CHECK_OK(kovra_component_pick_packed(valve, builder, picks[i].packed, picks[i].size, picks[i].count, &file,
+                                             &status, &doubtful));
+        CHECK_OK(kovra_values_text(builder, &text));
+        CHECK_OK(kovra_component_get_file_checked(valve, text, &expected, &expected_status, &expected_doubtful));
+        CHECK(file == expected && status == expected_status && doubtful == expected_doubtful);
+        CHECK_OK(kovra_parsed_values_set_text(parsed, text));
+        CHECK_OK(kovra_component_pick_file_checked(valve, parsed, &file, &status, &doubtful));
+        CHECK(file == expected && status == expected_status && doubtful == expected_doubtful);
+    }
+    CHECK_OK(kovra_component_pick_packed(valve, builder, picks[0].packed, picks[0].size, 2, &file, NULL, &doubtful));
+    CHECK_TEXT("gate.dwg", file);
+    CHECK(doubtful == 0);
+    CHECK_OK(kovra_component_pick_packed(valve, builder, picks[2].packed, picks[2].size, 1, &file, &status, &doubtful));
+    CHECK(file == NULL && status == KOVRA_STATUS_NO_MATCH && doubtful == 1);
+    CHECK_OK(kovra_parsed_values_set_text(parsed, NULL));
+    CHECK_OK(kovra_component_pick_file_checked(valve, parsed, &file, &status, &doubtful));
+    CHECK(file == NULL && status == KOVRA_STATUS_NO_VALUES && doubtful == 0);
+
+    /* Refused before any pick: the outs keep what they held. */
+    file = "untouched";
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_pick_packed(valve, builder, "Size\0n4kg", 10, 1, &file, NULL, &doubtful));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_pick_packed(valve, builder, "A\0B\0sB=1\0sA=1", 14, 2, &file, NULL, &doubtful));
+    CHECK(Contains(kovra_last_error(), "contain one another"));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_pick_packed(valve, builder, "Size\0n4", 8, 1, NULL, NULL, &doubtful));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_pick_packed(valve, builder, "Size\0n4", 8, 1, &file, NULL, NULL));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_component_pick_packed(valve, NULL, "Size\0n4", 8, 1, &file, NULL, &doubtful));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_pick_file_checked(valve, parsed, NULL, NULL, &doubtful));
+    CHECK_CODE(KOVRA_ERROR_ARGUMENT, kovra_component_pick_file_checked(valve, parsed, &file, NULL, NULL));
+    CHECK_CODE(KOVRA_ERROR_HANDLE, kovra_component_pick_file_checked(valve, NULL, &file, NULL, &doubtful));
+    CHECK_TEXT("untouched", file);
+    CHECK_OK(kovra_parsed_values_destroy(parsed));
+    CHECK_OK(kovra_values_destroy(builder));
+    CHECK_OK(kovra_registry_destroy(registry));
+}
+
 static void TestResultStrings(void)
 {
     int code;
@@ -863,6 +990,8 @@ int main(int argc, char** argv)
     TestTreeWalk();
     TestOptionalOuts();
     TestValues();
+    TestPackedValues();
+    TestCheckedPicks();
     TestResultStrings();
     TestPickTrace();
     TestParsedValues();

@@ -100,6 +100,94 @@ TEST(DefaultFile, OpenReadsTablesAsComponentsAndRowsAsRules)
     EXPECT_FALSE(registry.IsComponent("Old"));
 }
 
+// Rules read from a file are edited, inserted among and deleted like any other; the
+// pointers a host holds to the rest stay valid through all of it (the asan build also
+// checks that nothing is freed twice or left behind).
+TEST(DefaultFile, RulesReadFromAFileTakeEveryEdit)
+{
+    CKovraDefault registry;
+    ASSERT_TRUE(registry.OpenDefault(kReadFile.c_str()));
+    CKovraComponent* pump = registry.GetComponent("PUMP");
+    ASSERT_NE(pump, nullptr);
+    CKovraComponentItem* small = pump->GetItem(0);
+    CKovraComponentItem* large = pump->GetItem(1);
+    CKovraComponentItem* fallback = pump->GetItem(2);
+    CKovraComponentItem* fifty = pump->GetItem(3);
+
+    small->SetFile("pump_small_and_much_longer_than_before.dwg");
+    small->SetFile("ps.dwg");  // now into the copy it owns
+    large->SetFile(large->GetFile());
+    fallback->SetFile(fallback->GetFile());  // its own text, read from the file
+    fifty->SetFile("");
+    fifty->SetCondition("[SIZE] == 60");
+    fifty->SetData(3);
+    CKovraComponentItem* first = pump->InsertItem("first.dwg", "[SIZE] == 1", ITEM_FIRST);
+    CKovraComponentItem* between = pump->InsertItem("between.dwg", "[SIZE] == 20", small);
+    ExpectRules(*pump, {
+                           {"first.dwg", "[SIZE] == 1", 0},
+                           {"ps.dwg", "[SIZE] <= 10", 0},
+                           {"between.dwg", "[SIZE] == 20", 0},
+                           {"<null>", "[SIZE] > 100", 0},
+                           {"pump_default.dwg", "", 0},
+                           {"<null>", "[SIZE] == 60", 3},
+                       });
+
+    pump->DeleteItem(large);
+    pump->DeleteItem(first);
+    pump->DeleteItem(fallback);
+    ExpectRules(*pump, {
+                           {"ps.dwg", "[SIZE] <= 10", 0},
+                           {"between.dwg", "[SIZE] == 20", 0},
+                           {"<null>", "[SIZE] == 60", 3},
+                       });
+    EXPECT_EQ(pump->GetItem(0), small);
+    EXPECT_EQ(pump->GetItem(1), between);
+    EXPECT_EQ(pump->GetItem(2), fifty);
+    int status = -1;
+    EXPECT_STREQ(pump->GetFile("SIZE=20", &status), "between.dwg");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(pump->GetItemByResult("SIZE=60"), fifty);
+
+    pump->DeleteAllItems();
+    EXPECT_EQ(pump->GetItemCount(), 0);
+    EXPECT_EQ(pump->GetParameterCount(), 0);
+    pump->InsertItem("again.dwg", "[SIZE] > 0", nullptr);
+    EXPECT_STREQ(pump->GetFile("SIZE=5", &status), "again.dwg");
+
+    // A registry read over one whose rules were read, and a component deleted whole.
+    ASSERT_TRUE(registry.OpenDefault(kReadFile.c_str()));
+    EXPECT_STREQ(registry.GetComponent("PUMP")->GetItem(3)->GetFile(), "pump_x.dwg");
+    registry.DeleteComponent("PUMP");
+    EXPECT_EQ(Names(registry), (Texts{"Valve"}));
+}
+
+// A table of a few thousand rules is read in several blocks; rules of each can be
+// deleted and the rest keep their places and texts.
+TEST(DefaultFile, ALongTableReadsWhole)
+{
+    const int count = 2500;
+    std::string text = "TABLE LONG\r\nBEGIN\r\n";
+    for (int i = 0; i < count; ++i) {
+        text += "\tfile" + std::to_string(i) + ".dwg, [N] == " + std::to_string(i) + "\r\n";
+    }
+    text += "END\r\n";
+    WriteBytes("defaults_long.tbl", text);
+    CKovraDefault registry;
+    ASSERT_TRUE(registry.OpenDefault("defaults_long.tbl"));
+    CKovraComponent* component = registry.GetComponent("LONG");
+    ASSERT_EQ(component->GetItemCount(), count);
+    for (const int doomed : {count - 1, 1500, 1024, 1023, 0}) {
+        component->DeleteItem(component->GetItem(doomed));
+    }
+    ASSERT_EQ(component->GetItemCount(), count - 5);
+    EXPECT_STREQ(component->GetItem(0)->GetFile(), "file1.dwg");
+    EXPECT_STREQ(component->GetItem(1022)->GetFile(), "file1025.dwg");
+    EXPECT_STREQ(component->GetItem(count - 6)->GetFile(), "file2498.dwg");
+    EXPECT_STREQ(component->GetFile("N=2000", nullptr), "file2000.dwg");
+    EXPECT_EQ(component->GetFile("N=1500", nullptr), nullptr);
+    EXPECT_EQ(component->GetParameterCount(), 1);
+}
+
 TEST(DefaultFile, OpenThatFailsChangesNothing)
 {
     CKovraDefault registry;
@@ -188,6 +276,11 @@ TEST(DefaultFile, SaveAndOpenRoundTrip)
                                            });
     EXPECT_EQ(registry.GetComponent(2)->GetItemCount(), 0);
     EXPECT_EQ(registry.GetComponent(1)->GetParameterCount(), 2);
+    // Saved as read, the file comes back byte for byte, less the rule with neither text.
+    ASSERT_TRUE(registry.SaveDefault("round_again.tbl"));
+    std::string expected = ReadBytes("round.tbl");
+    expected.erase(expected.find("\t, \r\n"), 5);
+    EXPECT_EQ(ReadBytes("round_again.tbl"), expected);
 }
 
 TEST(DefaultFile, SaveThatCannotCreateChangesNothing)

@@ -58,7 +58,8 @@ set(c_functions
   kovra_pick_trace_value_place kovra_pick_trace_assignment_count kovra_pick_trace_assignment
   kovra_parsed_values_new kovra_parsed_values_destroy kovra_parsed_values_set_text kovra_parsed_values_text
   kovra_component_pick_file kovra_component_pick_condition kovra_component_pick_files
-  kovra_parsed_values_pick_files)
+  kovra_parsed_values_pick_files kovra_values_set_packed kovra_component_pick_packed
+  kovra_component_pick_file_checked)
 
 if(WINDOWS)
   execute_process(COMMAND ${LISTER} -p ${LIBRARY}

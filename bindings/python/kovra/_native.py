@@ -146,6 +146,9 @@ _PROTOTYPES: dict[str, list[Any]] = {
     "kovra_component_pick_condition": [_handle, _handle, _out_text, _out_int],
     "kovra_component_pick_files": [_handle, _out_handle, _int, _out_text, _out_int],
     "kovra_parsed_values_pick_files": [_handle, _out_handle, _int, _out_text, _out_int],
+    "kovra_values_set_packed": [_handle, _text, _int, _int],
+    "kovra_component_pick_packed": [_handle, _handle, _text, _int, _int, _out_text, _out_int, _out_int],
+    "kovra_component_pick_file_checked": [_handle, _handle, _out_text, _out_int, _out_int],
 }
 
 # The range of each C integer type the functions take: a Python int outside it is
@@ -218,7 +221,11 @@ def call(name: str, *arguments: Any) -> None:
         limits = _RANGES.get(c_type)
         if limits and isinstance(argument, int) and not limits[0] <= argument <= limits[1]:
             raise OverflowError(f"{argument} is out of range: the library takes {limits[0]} to {limits[1]} here")
-    result = getattr(library(), name)(*arguments)
+    check(name, getattr(library(), name)(*arguments))
+
+
+def check(name: str, result: int) -> None:
+    """Raises KovraError with the library's message unless the C function's result is OK."""
     if result != OK:
         # The message begins with the C function's name, which says nothing to a Python user.
         message = decode(library().kovra_last_error()) or ""

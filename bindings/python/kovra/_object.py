@@ -58,11 +58,17 @@ class HandleObject:
             except KovraError as error:
                 if error.code != KovraError.HANDLE:
                     raise
-                # Python objects are never forged or of the wrong kind, so the object the
-                # message names (the first word) ended with its owner.
-                what = str(error).split(" ", 1)[0]
-                raise KovraError(error.code, f"this {what} is no longer there: what it was taken from closed, "
-                                             "reopened or deleted it") from None
+                raise _gone(error) from None
+
+    def _check_result(self, name: str, result: int) -> None:
+        """Raises as _call does for the failed result of a C call made on this object
+        directly (a prebound function on a path that runs for every pick)."""
+        try:
+            _native.check(name, result)
+        except KovraError as error:
+            if error.code != KovraError.HANDLE:
+                raise
+            raise _gone(error) from None
 
     def close(self) -> None:
         """Destroys an object of the caller's; a second close does nothing."""
@@ -88,3 +94,11 @@ class HandleObject:
 
     def __hash__(self) -> int:
         return hash((type(self), self._handle))
+
+
+def _gone(error: KovraError) -> KovraError:
+    # Python objects are never forged or of the wrong kind, so the object the message
+    # names (the first word) ended with its owner.
+    what = str(error).split(" ", 1)[0]
+    return KovraError(error.code, f"this {what} is no longer there: what it was taken from closed, reopened or "
+                                  "deleted it")

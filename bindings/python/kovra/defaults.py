@@ -12,8 +12,8 @@ from ._object import HandleObject
 from .conditions import Condition, compose
 from .errors import KovraError, KovraWarning
 from .tables import _position
-from .trace import PickTrace, pick_with_warnings, trace_pick
-from .values import Value, Values, locked
+from .trace import PickTrace, pick_composed, pick_read, pick_with_warnings, trace_pick
+from .values import Value, Values, decoded, handles_of, locked, scratch
 
 ValuesArgument = Mapping[str, Value] | Values | str | None
 
@@ -62,6 +62,7 @@ class Component(HandleObject):
 
     def __init__(self, handle: int, defaults: Defaults) -> None:
         super().__init__(handle, defaults, owned=False)
+        self._c_handle = ctypes.c_void_p(handle)  # for the functions Scratch holds
 
     @property
     def name(self) -> str | None:
@@ -96,6 +97,12 @@ class Component(HandleObject):
         likely do not say what was meant: a name no rule asks for, a name in another
         letter case, a value read otherwise than written, a rule passed over for want
         of a value."""
+        if values is None:
+            return pick_composed(self, named)
+        if type(values) is dict and not named:
+            return pick_composed(self, values)
+        if isinstance(values, Values) and not named:
+            return pick_read(self, values)
         return pick_with_warnings(self, compose(values, named))
 
     def get_file(self, values: ValuesArgument = None, /, **named: Value) -> tuple[str | None, int]:
@@ -115,11 +122,11 @@ class Component(HandleObject):
         call of the library; no warnings, as pick() gives them. Items that are no
         kovra.Values are read into one first."""
         listed = [item if isinstance(item, Values) else Values(item) for item in items]
-        handles = (ctypes.c_void_p * len(listed))(*(item.handle for item in listed))
+        handles = handles_of(listed)
         files = (ctypes.c_char_p * len(listed))()
         with locked(self):
             self._call("kovra_component_pick_files", handles, len(listed), files, None)
-        return [_native.decode(file) for file in files]
+        return decoded(files)
 
     def explain(self, values: ValuesArgument = None, /, *, all_rules: bool = False, **named: Value) -> PickTrace:
         """The library's trace of the pick: the rules tried in order, up to the one
@@ -180,18 +187,22 @@ class Component(HandleObject):
         self._call("kovra_component_delete_rule", rule.handle)
 
     def _select(self, function: str, text: str | None) -> tuple[str | None, int]:
-        out = ctypes.c_char_p()
-        status = ctypes.c_int()
+        raw = _native.encode(text)
+        slots = scratch()
         with self._lock:
-            self._call(function, _native.encode(text), ctypes.byref(out), ctypes.byref(status))
-            return _native.decode(out.value), status.value
+            result = slots.function(function)(self._c_handle, raw, slots.file_out, slots.status_out)
+            if result:
+                self._check_result(function, result)
+            return _native.decode(slots.file.value), slots.status.value
 
     def _select_read(self, function: str, values: Values) -> tuple[str | None, int]:
-        out = ctypes.c_char_p()
-        status = ctypes.c_int()
+        slots = scratch()
         with self._lock, values._lock:  # as locked() takes them, without its cost per pick
-            self._call(function, values.handle, ctypes.byref(out), ctypes.byref(status))
-            return _native.decode(out.value), status.value
+            values.handle  # ValueError for a closed one
+            result = slots.function(function)(self._c_handle, values._c_handle, slots.file_out, slots.status_out)
+            if result:
+                self._check_result(function, result)
+            return _native.decode(slots.file.value), slots.status.value
 
     def __repr__(self) -> str:
         return f"Component({self.name!r})"

@@ -8,12 +8,14 @@ import difflib
 import enum
 import threading
 import warnings
+from collections.abc import Mapping
 from dataclasses import dataclass
 from typing import TYPE_CHECKING
 
 from . import _native
 from ._object import HandleObject
 from .conditions import NO_RESULT
+from .values import Value, Values, pack, scratch, values_text
 
 if TYPE_CHECKING:
     from .defaults import Component
@@ -254,15 +256,18 @@ def trace_pick(component: Component, text: str | None, all_rules: bool = False) 
 _per_thread = threading.local()
 
 
-def pick_with_warnings(component: Component, text: str | None) -> str | None:
+def pick_with_warnings(component: Component, text: str | None, stacklevel: int = 3) -> str | None:
     """The file the component picks; PickWarning for each doubt the library finds,
-    read from a trace of the pick only when there is one."""
+    read from a trace of the pick only when there is one (the warnings point at the
+    caller stacklevel frames up, this function's own being 1)."""
     raw = _native.encode(text)
-    file, doubtful = ctypes.c_char_p(), ctypes.c_int()
+    slots = scratch()
     with component._lock:  # the trace sees the rules the pick saw
-        component._call("kovra_component_get_file_checked", raw, ctypes.byref(file), None, ctypes.byref(doubtful))
-        picked = _native.decode(file.value)
-        if not doubtful.value:
+        result = slots.get_file_checked(component._c_handle, raw, slots.file_out, None, slots.doubtful_out)
+        if result:
+            component._check_result("kovra_component_get_file_checked", result)
+        picked = _native.decode(slots.file.value)
+        if not slots.doubtful.value:
             return picked
         trace: _Trace | None = getattr(_per_thread, "trace", None)
         if trace is None:
@@ -270,8 +275,38 @@ def pick_with_warnings(component: Component, text: str | None) -> str | None:
         trace.run(component, raw, 0)
         messages = warnings_of(_read(trace, component, text, raw), component.name)
     for message in messages:
-        warnings.warn(message, PickWarning, stacklevel=3)
+        warnings.warn(message, PickWarning, stacklevel=stacklevel)
     return picked
+
+
+def pick_composed(component: Component, values: Mapping[str, Value]) -> str | None:
+    """pick_with_warnings for the values text of the values, composed and picked from in
+    one call of the library; values it cannot pack and doubtful picks take the way
+    through the text, which gives the refusals and the warnings."""
+    packed = pack(values)
+    if packed is not None:
+        slots = scratch()
+        with component._lock:
+            result = slots.pick_packed(component._c_handle, slots.builder_handle, packed, len(packed), len(values),
+                                       slots.file_out, None, slots.doubtful_out)
+            if result == _native.OK and not slots.doubtful.value:
+                raw = slots.file.value
+                return None if raw is None else raw.decode(_native.ENCODING, "surrogateescape")
+    return pick_with_warnings(component, values_text(values), 4)
+
+
+def pick_read(component: Component, values: Values) -> str | None:
+    """pick_with_warnings for values read once, picked through them."""
+    slots = scratch()
+    with component._lock, values._lock:  # as locked() takes them, without its cost per pick
+        if values._handle is not None:  # a closed one still has its text
+            result = slots.pick_file_checked(component._c_handle, values._c_handle, slots.file_out, None,
+                                             slots.doubtful_out)
+            if result:
+                component._check_result("kovra_component_pick_file_checked", result)
+            if not slots.doubtful.value:
+                return _native.decode(slots.file.value)
+    return pick_with_warnings(component, values.text, 4)
 
 
 def describe_value(value: ValueTrace) -> str:

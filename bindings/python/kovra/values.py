@@ -8,6 +8,7 @@ from __future__ import annotations
 import contextlib
 import ctypes
 import numbers
+import operator
 import threading
 from collections.abc import Iterator, Mapping, Sequence
 from typing import Any, Union
@@ -39,20 +40,101 @@ class _Builder(HandleObject):
     def text(self) -> str:
         return self._text("kovra_values_text") or ""
 
-
     def clear(self) -> None:
         self._call("kovra_values_clear")
 
 
-# One builder per thread, cleared for each text: a keyword pick then costs the calls
-# that set its values and read the text, not a builder's making and destroying too.
+def pack(values: Mapping[str, Value]) -> bytes | None:
+    """The names and values as the library's packed calls take them: every name, then
+    every value as its kind ('s', 'n' or 'b') and its text, each ended by a NUL. None
+    for a value of another type than str, int, float, bool and None, or a text that
+    cannot be packed; the builder's calls one by one then take or refuse it."""
+    texts = []
+    try:
+        for value in values.values():
+            kind = type(value)
+            if kind is str:
+                texts.append(f"s{value}")
+            elif kind is float or kind is int:
+                texts.append(f"n{value!r}")  # the shortest text that reads back as the same double
+            elif value is None:
+                texts.append("b")
+            elif kind is bool:
+                texts.append("n1" if value else "n0")
+            else:
+                return None
+        packed = "\0".join([*values, *texts, ""]).encode(_native.ENCODING, "surrogateescape")
+    except (TypeError, ValueError):  # a name that is no str, an int too long for a text, a character the code page lacks
+        return None
+    return packed if len(packed) <= _LARGEST_SIZE and len(values) <= _LARGEST_SIZE else None
+
+
+_LARGEST_SIZE = 2**31 - 1  # of a packing, as the library's int counts it
+
+
+class Scratch:
+    """What one thread's picks and texts reuse from call to call: a builder, the outs of
+    the C calls and the C functions themselves, found once. The functions are taken
+    without argument types, which ctypes would check and convert on every call: they are
+    given only handles as ctypes.c_void_p, bytes, ints of the C int's range, the outs
+    here and None."""
+
+    def __init__(self) -> None:
+        self.builder = _Builder()
+        self.builder_handle = ctypes.c_void_p(self.builder.handle)
+        self.file = ctypes.c_char_p()
+        self.text = ctypes.c_char_p()
+        self.status = ctypes.c_int()
+        self.doubtful = ctypes.c_int()
+        self.file_out = ctypes.byref(self.file)
+        self.text_out = ctypes.byref(self.text)
+        self.status_out = ctypes.byref(self.status)
+        self.doubtful_out = ctypes.byref(self.doubtful)
+        library = _native.library()
+        self.set_packed = library["kovra_values_set_packed"]
+        self.values_text = library["kovra_values_text"]
+        self.pick_packed = library["kovra_component_pick_packed"]
+        self.get_file_checked = library["kovra_component_get_file_checked"]
+        self.pick_file_checked = library["kovra_component_pick_file_checked"]
+        self._functions: dict[str, Any] = {}
+
+    def function(self, name: str) -> Any:
+        """Another C function taken so, found on its first call in this thread."""
+        found = self._functions.get(name)
+        if found is None:
+            found = self._functions[name] = _native.library()[name]
+        return found
+
+    def compose(self, values: Mapping[str, Value]) -> str | None:
+        """The values text composed from the packing in the library; None when it cannot be."""
+        packed = pack(values)
+        if packed is None:
+            return None
+        handle = self.builder_handle
+        if self.set_packed(handle, packed, len(packed), len(values)) or self.values_text(handle, self.text_out):
+            return None
+        return _native.decode(self.text.value)
+
+
+# One per thread: the builder is used only by its thread, and the outs are read under
+# the lock of the object a pick was made on, before that lock is let go.
 _per_thread = threading.local()
 
 
+def scratch() -> Scratch:
+    try:
+        found: Scratch = _per_thread.scratch
+    except AttributeError:
+        found = _per_thread.scratch = Scratch()
+    return found
+
+
 def _compose(values: Mapping[str, Value]) -> str:
-    builder: _Builder | None = getattr(_per_thread, "builder", None)
-    if builder is None:
-        builder = _per_thread.builder = _Builder()
+    text = scratch().compose(values)
+    if text is not None:
+        return text
+    # One value at a time: the types packing leaves out, and the exact refusal.
+    builder = scratch().builder
     builder.clear()
     try:
         for name, value in values.items():
@@ -96,17 +178,18 @@ class Values(HandleObject):
         self.text = text
         self._raw = _native.encode(text)
         super().__init__(_native.new_handle("kovra_parsed_values_new", self._raw))
+        self._c_handle = ctypes.c_void_p(self._handle)
         self._lock = _VALUES_LOCK
 
     def pick_from(self, components: Sequence[Any]) -> list[str | None]:
         """The file each component picks for these values (None where none holds), in
         one call of the library; no warnings, as Component.pick gives them."""
         listed = list(components)
-        handles = (ctypes.c_void_p * len(listed))(*(component.handle for component in listed))
+        handles = handles_of(listed)
         files = (ctypes.c_char_p * len(listed))()
         with locked(*listed):
             _native.call("kovra_parsed_values_pick_files", self.handle, handles, len(listed), files, None)
-        return [_native.decode(file) for file in files]
+        return decoded(files)
 
     def __repr__(self) -> str:
         return f"Values({self.text!r})"
@@ -118,17 +201,37 @@ class Values(HandleObject):
 _VALUES_LOCK = threading.RLock()
 
 
+_HANDLE_OF = operator.attrgetter("_handle")
+_LOCK_OF = operator.attrgetter("_lock")
+
+
+def handles_of(objects: list[Any]) -> ctypes.Array[ctypes.c_void_p]:
+    """The objects' handles as a C array; ValueError for a closed one, as its handle gives."""
+    raw = list(map(_HANDLE_OF, objects))
+    if None in raw:
+        for item in objects:
+            item.handle  # raises for the first closed one
+    return (ctypes.c_void_p * len(raw))(*raw)
+
+
+def decoded(files: ctypes.Array[ctypes.c_char_p]) -> list[str | None]:
+    """The files a batch gave, each distinct one decoded once."""
+    raw: list[bytes | None] = files[:]
+    texts = {file: _native.decode(file) for file in set(raw)}
+    return list(map(texts.__getitem__, raw))
+
+
 @contextlib.contextmanager
 def locked(*components: HandleObject) -> Iterator[None]:
     """The locks of the components' owners (each once, in one order), then the lock of
     every kovra.Values."""
-    owners = sorted({id(item._lock): item._lock for item in components}.items())
+    owners = set(map(_LOCK_OF, components))
     if len(owners) == 1:
-        with owners[0][1], _VALUES_LOCK:
+        with owners.pop(), _VALUES_LOCK:
             yield
         return
     with contextlib.ExitStack() as stack:
-        for _, lock in owners:
+        for lock in sorted(owners, key=id):
             stack.enter_context(lock)
         with _VALUES_LOCK:
             yield

@@ -3,6 +3,8 @@
 from __future__ import annotations
 
 import threading
+import warnings
+from collections.abc import Callable
 
 import pytest
 
@@ -64,6 +66,43 @@ def test_values_are_composed_as_values_texts_are() -> None:
         kovra.Values("Size=2", Type="Gate")
     with pytest.raises(ValueError, match="double quote"):
         kovra.Values(Type='Ga"te')
+
+
+PICKED = [*ITEMS, {"Tpye": "Gate", "Size": 4}, {"Size": 4}, {"Type": "Globe", "Rating": True}, {},
+          {"Size": 1, "Note": 'a"b'}, {"Size": float("nan")}, {"": 1}]
+
+
+def picked_with_warnings(pick: Callable[[], str | None]) -> tuple[str | None, list[str]] | type[Exception]:
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        try:
+            file = pick()
+        except Exception as error:
+            return type(error)
+    return file, [f"{warning.category.__name__}: {warning.message} ({warning.filename})" for warning in caught]
+
+
+@pytest.mark.parametrize("item", PICKED)
+def test_every_way_of_giving_values_picks_and_warns_alike(defaults: kovra.Defaults, item: dict[str, kovra.Value] | str
+                                                          ) -> None:
+    # Keywords and mappings are composed in the library, kovra.Values picked through:
+    # the file, the warnings, where they point and the errors are those of the text.
+    for component in defaults:
+        try:
+            text = kovra.values_text(item) if isinstance(item, dict) else item
+        except ValueError:
+            assert picked_with_warnings(lambda: component.pick(**item)) is ValueError  # type: ignore[arg-type]
+            continue
+        expected = picked_with_warnings(lambda: component.pick(text))
+        assert expected != () and not isinstance(expected, type)
+        values = kovra.Values(text)
+        ways: list[Callable[[], str | None]] = [lambda: component.pick(values)]
+        if isinstance(item, dict):
+            ways += [lambda: component.pick(**item), lambda: component.pick(item)]  # type: ignore[arg-type]
+        for way in ways:
+            assert picked_with_warnings(way) == expected, (component, item)
+        values.close()  # a closed kovra.Values still picks by its text
+        assert picked_with_warnings(lambda: component.pick(values)) == expected
 
 
 def test_pick_with_values_still_warns(defaults: kovra.Defaults) -> None:

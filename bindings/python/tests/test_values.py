@@ -2,6 +2,8 @@
 
 from __future__ import annotations
 
+import enum
+import fractions
 import locale
 import math
 import threading
@@ -38,6 +40,47 @@ def test_composes(values: dict[str, kovra.Value], text: str) -> None:
     ({"A": "B=1", "B": "A=1"}, ValueError, "contain one another"),
 ])
 def test_refuses_what_the_text_cannot_carry(values: dict[str, object], error: type, message: str) -> None:
+    with pytest.raises(error, match=message):
+        kovra.values_text(values)  # type: ignore[arg-type]
+
+
+class Gauge(enum.IntEnum):
+    SMALL = 2
+
+
+# Values the library composes from one packed buffer, and values of types the packing
+# leaves to the builder's calls one by one: the text is the same either way.
+SAME_EITHER_WAY: list[dict[str, object]] = [
+    {"Size": 4, "Type": "Gate", "Lined": None, "On": True, "Off": False},
+    {"Big": 2**53 + 1, "Huge": 10**300, "Top": 2**1024 - 2**970 - 1, "Negative": -7},
+    {"Zero": -0.0, "Tiny": 5e-324, "Max": 1.7976931348623157e308, "Third": 1 / 3, "Exact": 123456789.0123456},
+    {"Type": "", "Note": "a, b; c", "Word": "Größe", "Odd": "\udcff"},
+    {"Pipe Size": 1, "A,B": 2, "C;D": "x"},  # names the values text splits
+    {"PipeSize": 1, "Size": 5, "Note": "Size=3"},
+    {"Size": Gauge.SMALL, "Ratio": fractions.Fraction(1, 3), "Type": type("Name", (str,), {})("Gate")},
+]
+
+
+def one_at_a_time(values: dict[str, object]) -> str:
+    builder = kovra.values._Builder()
+    for name, value in values.items():
+        builder.set(name, value)  # type: ignore[arg-type]
+    return builder.text()
+
+
+@pytest.mark.parametrize("values", SAME_EITHER_WAY)
+def test_packed_values_compose_as_one_at_a_time(values: dict[str, object]) -> None:
+    assert kovra.values_text(values) == one_at_a_time(values)  # type: ignore[arg-type]
+    assert kovra.Values(values).text == one_at_a_time(values)  # type: ignore[arg-type]
+
+
+@pytest.mark.parametrize("values, error, message", [
+    ({"Type\0": 1}, ValueError, "NUL"),
+    ({"Type": "Ga\0te"}, ValueError, "NUL"),
+    ({"Size": 10**5000}, OverflowError, ""),  # too long an int for Python to write as text, too
+    ({"Size": True, "Type": 'Ga"te'}, ValueError, "the value of Type holds a double quote"),
+])
+def test_packed_values_are_refused_as_one_at_a_time(values: dict[str, object], error: type, message: str) -> None:
     with pytest.raises(error, match=message):
         kovra.values_text(values)  # type: ignore[arg-type]
 

@@ -1,0 +1,27 @@
+#include "capi/checked_pick.h"
+
+#include "capi/calls.h"
+
+namespace kovra::capi {
+
+kovra_result CheckPickOuts(const char** file, const int* doubtful) noexcept
+{
+    if (!file) {
+        return NullArgument("file");
+    }
+    if (!doubtful) {
+        return NullArgument("doubtful");
+    }
+    return KOVRA_OK;
+}
+
+void HandOutCheckedPick(const CKovraComponent& component, const char* values, const CKovraComponentItem* picked,
+                        const char** file, int* status, int* doubtful)
+{
+    const bool doubt = CKovraPickTrace::IsDoubtfulPick(component, values, picked);
+    *file = picked ? picked->GetFile() : nullptr;
+    *doubtful = doubt ? 1 : 0;
+    Store(status, !values ? KOVRA_STATUS_NO_VALUES : (picked ? KOVRA_STATUS_MATCHED : KOVRA_STATUS_NO_MATCH));
+}
+
+}  // namespace kovra::capi

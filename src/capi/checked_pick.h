@@ -1,0 +1,22 @@
+#ifndef KOVRA_CAPI_CHECKED_PICK_H
+#define KOVRA_CAPI_CHECKED_PICK_H
+
+// A pick handed out with whether a trace of it would find it doubtful, shared by every
+// way the C interface takes the values (a text, a builder, parsed values).
+
+#include "kovra/kovra.h"
+#include "kovra/kovra_c.h"
+
+namespace kovra::capi {
+
+// KOVRA_OK when both required outs are given; KOVRA_ERROR_ARGUMENT naming the first null one.
+kovra_result CheckPickOuts(const char** file, const int* doubtful) noexcept;
+
+// The picked rule's file, the status for values (null: no values) and the doubt, the
+// outs checked before (status may be null). Throws std::bad_alloc.
+void HandOutCheckedPick(const CKovraComponent& component, const char* values, const CKovraComponentItem* picked,
+                        const char** file, int* status, int* doubtful);
+
+}  // namespace kovra::capi
+
+#endif
