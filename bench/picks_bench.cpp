@@ -197,6 +197,28 @@ void BM_GetFile_20Rules_ValuesReadOnce(benchmark::State& state)
 }
 BENCHMARK(BM_GetFile_20Rules_ValuesReadOnce);
 
+// The same pick with the values set anew before each: nothing found for the last pick
+// is kept.
+void BM_GetFile_20Rules_ValuesSetEachPick(benchmark::State& state)
+{
+    CKovraComponent component("VALVE");
+    FillPump(component);
+    CKovraValues item(kPickValues);
+    int status = -1;
+    const char* file = item.GetFile(component, &status);
+    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
+        state.SkipWithError("not the last rule");
+        return;
+    }
+    const long long before = g_heapCalls.load();
+    for (auto _ : state) {
+        item.SetText(kPickValues);
+        benchmark::DoNotOptimize(item.GetFile(component, &status));
+    }
+    ReportHeapCalls(state, before);
+}
+BENCHMARK(BM_GetFile_20Rules_ValuesSetEachPick);
+
 constexpr int kBatch = 64;
 
 // One batch call: one component, 64 items of values (each read once before); time per pick.

@@ -8,7 +8,7 @@
 #include "conditions/values_cache.h"
 #include "foundation/fold.h"
 #include "kovra/zo.h"
-#include "platform/byte_hash.h"
+#include "platform/bits.h"
 
 namespace kovra::detail {
 namespace {
@@ -34,23 +34,64 @@ void CopyInto(Words& into, const std::uint64_t* from)
     }
 }
 
-unsigned LowestBit(std::uint64_t bits)
+bool Any(const Words& words)
 {
-    unsigned bit = 0;
-#if defined(__GNUC__) || defined(__clang__)
-    bit = static_cast<unsigned>(__builtin_ctzll(bits));
-#else
-    while (!(bits & 1)) {
-        bits >>= 1;
-        ++bit;
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words) {
+        any |= word;
     }
-#endif
-    return bit;
+    return any != 0;
+}
+
+constexpr std::size_t kShortLength = 8;
+
+// A text of at most kShortLength bytes, each A-Z folded, in one number (0 for a longer
+// one): two short texts of one length are equal after folding when these are.
+std::uint64_t ShortFolded(std::string_view text)
+{
+    if (text.size() > kShortLength) {
+        return 0;
+    }
+    std::uint64_t folded = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        folded |= std::uint64_t{FoldByte(static_cast<unsigned char>(text[i]))} << (8 * i);
+    }
+    return folded;
+}
+
+// CompareFolded(a, b) == 0, written out for the one compare a hashed string's pick makes.
+bool SameFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (FoldByte(static_cast<unsigned char>(a[i])) != FoldByte(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Leaves the candidates that pass or are not tested; whether any is left.
+bool Narrow(Words& candidates, const Words& pass, const std::uint64_t* tested)
+{
+    if (candidates.size() == 1) {
+        candidates[0] &= pass[0] | ~tested[0];
+        return candidates[0] != 0;
+    }
+    std::uint64_t* kept = candidates.data();
+    const std::uint64_t* passing = pass.data();
+    std::uint64_t left = 0;
+    for (std::size_t w = 0; w < candidates.size(); ++w) {
+        const std::uint64_t word = kept[w] & (passing[w] | ~tested[w]);
+        kept[w] = word;
+        left |= word;
+    }
+    return left != 0;
 }
 
 bool Holds(double result) { return result != 0.0 && result != NO_RESULT; }
-
-std::uint64_t FoldedHash(std::string_view text) { return platform::HashBytes(text, FoldByte); }
 
 bool IsLeaf(const ConditionNode& node) { return !(node.type & NODE_OPERATOR); }
 
@@ -151,8 +192,16 @@ public:
         for (Group& group : m_form.m_groups) {
             group.masks.assign(kMaskCount * words, 0);
         }
-        for (const auto& placement : m_placements) {
-            Place(m_form.m_groups[placement.first], m_form.m_tests[placement.second], placement.second, words);
+        // A group's tests side by side, so that a value without order tries only them.
+        std::vector<Test>& tests = m_form.m_tests;
+        std::stable_sort(tests.begin(), tests.end(), [](const Test& a, const Test& b) { return a.group < b.group; });
+        for (std::size_t i = 0; i < tests.size(); ++i) {
+            Group& group = m_form.m_groups[tests[i].group];
+            if (i == 0 || tests[i - 1].group != tests[i].group) {
+                group.firstTest = static_cast<std::uint32_t>(i);
+            }
+            group.testEnd = static_cast<std::uint32_t>(i + 1);
+            Place(group, tests[i], static_cast<std::uint32_t>(i), words);
         }
         for (Group& group : m_form.m_groups) {
             std::sort(group.strings.begin(), group.strings.end(),
@@ -167,7 +216,7 @@ public:
             group.numericEach.shrink_to_fit();
         }
         m_form.m_uses.assign(m_form.m_slots.size(), Words(words, 0));
-        m_form.m_base.assign(words, 0);
+        m_form.m_base.assign(2 * words, 0);
         for (std::size_t r = 0; r < m_form.m_rules.size(); ++r) {
             const Rule& rule = m_form.m_rules[r];
             for (std::size_t i = 0; i < rule.parsed->GetParameterCount(); ++i) {
@@ -175,6 +224,9 @@ public:
             }
             if (m_alive[r]) {
                 SetBit(m_form.m_base, r);
+            }
+            if (rule.residualCount != 0) {
+                SetBit(m_form.m_base.data() + words, r);
             }
         }
         m_form.m_candidates.assign(words, 0);
@@ -242,7 +294,6 @@ private:
             m_form.m_groups.emplace_back();
             m_form.m_groups.back().slot = slot;
         }
-        m_placements.emplace_back(group.first->second, static_cast<std::uint32_t>(m_form.m_tests.size()));
         m_form.m_tests.push_back(test);
         m_form.m_tests.back().group = group.first->second;
     }
@@ -251,7 +302,6 @@ private:
     std::unordered_map<std::string_view, std::uint32_t> m_slotNumbers;
     std::unordered_map<std::uint64_t, std::uint32_t> m_groupOf;  // by slot and layer
     std::vector<std::uint32_t> m_layers;  // per slot: the current rule's tests of it so far
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_placements;  // group and test
     std::vector<bool> m_alive;
 };
 
@@ -284,7 +334,9 @@ void CompiledRules::Place(Group& group, const Test& test, std::uint32_t index, s
             SetBit(MaskOf(group, kStringPass, words), test.rule);
         }
     } else if (test.op == ConditionOperator::Equal || test.op == ConditionOperator::NotEqual) {
-        group.strings.push_back({FoldedHash(test.Literal().text), index});
+        const std::string_view literal = test.Literal().text;
+        group.strings.push_back({ValuesCache::FoldedValueHash(literal), ShortFolded(literal), index, test.rule,
+                                 test.literalLength, test.op == ConditionOperator::Equal});
         if (test.op == ConditionOperator::NotEqual) {
             SetBit(MaskOf(group, kStringNotEqual, words), test.rule);
         }
@@ -439,8 +491,9 @@ void CompiledRules::PassOfNumber(const Group& group, double x, Words& pass) cons
 
 // The rules of the group whose test passes for the value; each rule has at most one
 // test in the group.
-void CompiledRules::PassOf(const Group& group, const ParameterValue& value, Words& pass) const
+void CompiledRules::PassOf(const Group& group, const SlotValue& slot, Words& pass) const
 {
+    const ParameterValue& value = slot.value;
     if (value.kind == NODE_BLANK) {
         CopyInto(pass, MaskOf(group, kBlankPass));
         return;
@@ -452,10 +505,9 @@ void CompiledRules::PassOf(const Group& group, const ParameterValue& value, Word
     if (value.kind != NODE_STRING) {
         // Not a number at all: no order to search, so every test is tried.
         std::fill(pass.begin(), pass.end(), 0);
-        const auto number = static_cast<std::uint32_t>(&group - m_groups.data());
-        for (const Test& test : m_tests) {
-            if (test.group == number && Holds(TestResult(test, value))) {
-                SetBit(pass, test.rule);
+        for (std::uint32_t i = group.firstTest; i < group.testEnd; ++i) {
+            if (Holds(TestResult(m_tests[i], value))) {
+                SetBit(pass, m_tests[i].rule);
             }
         }
         return;
@@ -464,17 +516,19 @@ void CompiledRules::PassOf(const Group& group, const ParameterValue& value, Word
         pass[w] = MaskOf(group, kStringPass)[w] | MaskOf(group, kStringNotEqual)[w];
     }
     if (!group.strings.empty()) {
-        const std::uint64_t hash = FoldedHash(value.text);
+        const std::uint64_t hash = slot.foldedHash;
         const auto first = std::lower_bound(group.strings.begin(), group.strings.end(), hash,
                                             [](const HashedString& s, std::uint64_t h) { return s.hash < h; });
         for (auto it = first; it != group.strings.end() && it->hash == hash; ++it) {
-            const Test& test = m_tests[it->test];
-            if (CompareFolded(value.text, test.Literal().text) == 0) {
-                if (test.op == ConditionOperator::Equal) {
-                    SetBit(pass, test.rule);
-                } else {
-                    ClearBit(pass, test.rule);
-                }
+            if (value.text.size() != it->length ||
+                (it->length <= kShortLength ? ShortFolded(value.text) != it->folded
+                                            : !SameFolded(value.text, m_tests[it->test].Literal().text))) {
+                continue;
+            }
+            if (it->equal) {
+                SetBit(pass, it->rule);
+            } else {
+                ClearBit(pass, it->rule);
             }
         }
     }
@@ -511,21 +565,25 @@ std::size_t CompiledRules::FirstHolding(const std::vector<SlotValue>& values)
             }
         }
     }
+    if (!Any(candidates)) {
+        return kNone;
+    }
     for (const Group& group : m_groups) {
         const SlotValue& slot = values[group.slot];
         if (!slot.found) {
             continue;  // its rules are out already
         }
-        PassOf(group, slot.value, m_pass);
-        const std::uint64_t* tested = MaskOf(group, kTested);
-        for (std::size_t w = 0; w < m_words; ++w) {
-            candidates[w] &= m_pass[w] | ~tested[w];
+        PassOf(group, slot, m_pass);
+        if (!Narrow(candidates, m_pass, MaskOf(group, kTested))) {
+            return kNone;
         }
     }
+    const std::uint64_t* residual = m_base.data() + m_words;
     for (std::size_t w = 0; w < m_words; ++w) {
         for (std::uint64_t bits = candidates[w]; bits; bits &= bits - 1) {
-            const std::size_t r = w * 64 + LowestBit(bits);
-            if (ResidualsHold(m_rules[r], values)) {
+            const unsigned bit = platform::LowestBit(bits);
+            const std::size_t r = w * 64 + bit;
+            if (!((residual[w] >> bit) & 1) || ResidualsHold(m_rules[r], values)) {
                 return r;
             }
         }

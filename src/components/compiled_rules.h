@@ -25,15 +25,10 @@
 
 #include "conditions/condition_evaluation.h"
 #include "conditions/parsed_condition.h"
+#include "conditions/values_cache.h"
 #include "conditions/values_text.h"
 
 namespace kovra::detail {
-
-// One spelling's value in a pick.
-struct SlotValue {
-    bool found = false;
-    ParameterValue value;
-};
 
 class CompiledRules {
 public:
@@ -50,7 +45,8 @@ public:
     std::uint64_t SlotHash(std::size_t slot) const { return m_slots[slot].hash; }
 
     // The index of the first rule that holds when slot i has the value values[i] (one
-    // per slot); kNone when none does. Allocates nothing once its buffers have grown.
+    // per slot, a string's with its folded hash); kNone when none does. Allocates
+    // nothing once its buffers have grown.
     std::size_t FirstHolding(const std::vector<SlotValue>& values);
 
 private:
@@ -87,9 +83,14 @@ private:
         std::vector<Bound> bounds;
         Words rules;
     };
+    // A pick compares a short literal here, without reading the rule's text.
     struct HashedString {
-        std::uint64_t hash;  // of the literal, A-Z folded
+        std::uint64_t hash;    // of the literal, A-Z folded
+        std::uint64_t folded;  // ShortFolded of the literal, when it is short
         std::uint32_t test;
+        std::uint32_t rule;
+        std::uint32_t length;  // of the literal
+        bool equal;            // == rather than !=
     };
     // The masks of a group, each of the form's words, in one block.
     enum Mask : std::size_t {
@@ -104,6 +105,7 @@ private:
     };
     struct Group {
         std::uint32_t slot;
+        std::uint32_t firstTest, testEnd;  // its tests in m_tests
         Words masks;
         std::vector<HashedString> strings;  // == and != of a string literal, by hash
         std::vector<std::uint32_t> stringEach, numericEach;  // tests, tried one by one
@@ -139,7 +141,7 @@ private:
     static void PassOfBounds(const SortedTests& sorted, std::size_t lower, std::size_t upper, Words& pass);
     static void MakeIntervals(Group& group, std::size_t words);
     void PassOfNumber(const Group& group, double x, Words& pass) const;
-    void PassOf(const Group& group, const ParameterValue& value, Words& pass) const;
+    void PassOf(const Group& group, const SlotValue& slot, Words& pass) const;
     bool ResidualsHold(const Rule& rule, const std::vector<SlotValue>& values);
 
     std::size_t m_words = 0;
@@ -150,7 +152,9 @@ private:
     std::vector<Group> m_groups;
     std::vector<NodeIndex> m_residuals;
     std::vector<Words> m_uses;  // per slot: the rules that name it
-    Words m_base;               // the rules that can hold at all
+    // The rules that can hold at all, then (in the next words) those with conjuncts
+    // left to the evaluator: one block, as every pick reads both.
+    Words m_base;
     // Kept from one pick to the next.
     Words m_candidates;
     Words m_pass;

@@ -1,6 +1,7 @@
 #include "components/rule_picker.h"
 
 #include "conditions/condition_internals.h"
+#include "kovra/zo.h"
 
 namespace kovra::detail {
 
@@ -8,6 +9,7 @@ void RulePicker::RulesChanged() noexcept
 {
     m_compiled.reset();
     m_compiledFrom.clear();
+    m_valuesFrom = {};
     m_pickedSinceChange = false;
 }
 
@@ -82,14 +84,15 @@ void RulePicker::Compile(const Rules& rules)
     auto compiled = std::make_unique<CompiledRules>();
     compiled->Compile(parses);
     m_values.resize(compiled->SlotCount());
+    m_formKey = ValuesCache::NewKey();
     m_compiledFrom = std::move(from);
     m_compiled = std::move(compiled);
     m_textsSet = textsSet;
 }
 
-CKovraComponentItem* RulePicker::Picked(const Rules& rules)
+CKovraComponentItem* RulePicker::Picked(const Rules& rules, const std::vector<SlotValue>& values)
 {
-    const std::size_t rule = m_compiled->FirstHolding(m_values);
+    const std::size_t rule = m_compiled->FirstHolding(values);
     return rule == CompiledRules::kNone ? nullptr : rules[rule].get();
 }
 
@@ -99,10 +102,32 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* valu
     if (!FormReady(rules)) {
         return RuleByRule(rules, m_search);
     }
+    m_valuesFrom = {};
     for (std::size_t s = 0; s < m_values.size(); ++s) {
-        m_values[s].found = m_search.Find(m_compiled->SlotSpelling(s), m_values[s].value);
+        SlotValue& slot = m_values[s];
+        slot.found = m_search.Find(m_compiled->SlotSpelling(s), slot.value);
+        if (slot.found && slot.value.kind == NODE_STRING) {
+            slot.foldedHash = ValuesCache::FoldedValueHash(slot.value.text);
+        }
     }
-    return Picked(rules);
+    return Picked(rules, m_values);
+}
+
+const std::vector<SlotValue>& RulePicker::SlotValues(ValuesCache& values)
+{
+    if (values.CurrentReading() == m_valuesFrom) {
+        return m_values;
+    }
+    if (const std::vector<SlotValue>* kept = values.KeptList(m_formKey)) {
+        return *kept;
+    }
+    m_valuesFrom = {};
+    for (std::size_t s = 0; s < m_values.size(); ++s) {
+        values.FindSlot(m_compiled->SlotSpelling(s), m_compiled->SlotHash(s), m_values[s]);
+    }
+    m_valuesFrom = values.CurrentReading();
+    values.KeepList(m_formKey, m_values);
+    return m_values;
 }
 
 CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, ValuesCache& values)
@@ -110,14 +135,7 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, ValuesCache& val
     if (!FormReady(rules)) {
         return RuleByRule(rules, values);
     }
-    for (std::size_t s = 0; s < m_values.size(); ++s) {
-        const ParameterValue* found = values.Find(m_compiled->SlotSpelling(s), m_compiled->SlotHash(s));
-        m_values[s].found = found != nullptr;
-        if (found) {
-            m_values[s].value = *found;
-        }
-    }
-    return Picked(rules);
+    return Picked(rules, SlotValues(values));
 }
 
 }  // namespace kovra::detail

@@ -16,6 +16,12 @@
 // condition of the process has had its text set since they last were. Its buffers are kept from one pick
 // to the next, so a pick allocates nothing once they have grown to the component's
 // size.
+//
+// Values read once are looked up once for the form: the picker keeps the values of
+// its spellings with the reading they came from, and the values object keeps them
+// with the form's key, so picking again with the same values object and component,
+// one values object across components or one component across values objects, finds
+// them kept on one side or the other.
 
 #include <cstdint>
 #include <memory>
@@ -53,7 +59,9 @@ private:
     // first pick since the rules changed.
     bool FormReady(const Rules& rules);
     void Compile(const Rules& rules);
-    CKovraComponentItem* Picked(const Rules& rules);
+    CKovraComponentItem* Picked(const Rules& rules, const std::vector<SlotValue>& values);
+    // The values of the form's spellings in values, found or kept.
+    const std::vector<SlotValue>& SlotValues(ValuesCache& values);
     template <class Values>
     CKovraComponentItem* RuleByRule(const Rules& rules, Values& values);
 
@@ -61,7 +69,9 @@ private:
     std::uint64_t m_textsSet = 0;  // ConditionInternals::TextsSet when last found current
     std::unique_ptr<CompiledRules> m_compiled;  // null until the first pick
     ValuesSearch m_search;
+    std::uint64_t m_formKey = 0;  // a ValuesCache::NewKey for the form's list of spellings
     std::vector<SlotValue> m_values;  // by slot of the compiled form
+    ValuesCache::Reading m_valuesFrom;  // the reading m_values holds, if any
     bool m_pickedSinceChange = false;
     FoundValues m_found;  // of the rule tried, picking rule by rule
     std::vector<double> m_results;

@@ -1,9 +1,12 @@
 #include "conditions/values_cache.h"
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <new>
 
+#include "foundation/fold.h"
+#include "kovra/zo.h"
 #include "platform/byte_hash.h"
 
 namespace kovra::detail {
@@ -13,9 +16,20 @@ std::uint64_t ValuesCache::HashName(std::string_view name)
     return platform::SlotHash(platform::HashBytes(name));
 }
 
+std::uint64_t ValuesCache::FoldedValueHash(std::string_view text) { return platform::HashBytes(text, FoldByte); }
+
+std::uint64_t ValuesCache::NewKey() noexcept
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void ValuesCache::Reset(const char* values)
 {
     m_null = true;
+    ++m_resets;
+    m_listKey = 0;
+    m_list.clear();
     m_entries.clear();
     m_slots.assign(m_slots.size(), 0);
     m_names.clear();
@@ -57,6 +71,31 @@ void ValuesCache::Grow()
 
 const ParameterValue* ValuesCache::Find(std::string_view name, std::uint64_t hash)
 {
+    const Entry* entry = FindEntry(name, hash);
+    return entry && entry->found ? &entry->value : nullptr;
+}
+
+bool ValuesCache::FindSlot(std::string_view name, std::uint64_t hash, SlotValue& slot)
+{
+    const Entry* entry = FindEntry(name, hash);
+    slot.found = entry && entry->found;
+    if (slot.found) {
+        slot.foldedHash = entry->foldedHash;
+        slot.value = entry->value;
+    }
+    return slot.found;
+}
+
+void ValuesCache::KeepList(std::uint64_t key, const std::vector<SlotValue>& values)
+{
+    m_listKey = 0;
+    m_list.assign(values.begin(), values.end());
+    m_listKey = key;
+}
+
+// Null for null values.
+const ValuesCache::Entry* ValuesCache::FindEntry(std::string_view name, std::uint64_t hash)
+{
     if (m_null) {
         return nullptr;
     }
@@ -65,21 +104,24 @@ const ParameterValue* ValuesCache::Find(std::string_view name, std::uint64_t has
     }
     const std::size_t slot = SlotOf(name, hash);
     if (m_slots[slot] != 0) {
-        const Entry& entry = m_entries[m_slots[slot] - 1];
-        return entry.found ? &entry.value : nullptr;
+        return &m_entries[m_slots[slot] - 1];
     }
     if (m_names.size() + name.size() > std::numeric_limits<std::uint32_t>::max() ||
         m_entries.size() >= std::numeric_limits<std::uint32_t>::max() - 1) {
         throw std::bad_alloc();
     }
-    Entry entry{hash, static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint32_t>(name.size()), false, {}};
+    Entry entry{hash, static_cast<std::uint32_t>(m_names.size()), static_cast<std::uint32_t>(name.size()), false, 0,
+                {}};
     entry.found = m_search.Find(name, entry.value);
+    if (entry.found && entry.value.kind == NODE_STRING) {
+        entry.foldedHash = FoldedValueHash(entry.value.text);
+    }
     // Both grown before either is changed, so a failure leaves the cache as it was.
     m_entries.reserve(m_entries.size() + 1);
     m_names.append(name);
     m_entries.push_back(entry);
     m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
-    return entry.found ? &m_entries.back().value : nullptr;
+    return &m_entries.back();
 }
 
 }  // namespace kovra::detail

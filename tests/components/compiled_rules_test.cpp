@@ -20,6 +20,8 @@ const char* const kConditions[] = {
     // Strings: hashed equality, compared order, a string against a number.
     "[Type] == \"Gate\"", "\"gate\" == [Type]", "[Type] != \"Gate\"", "[Type] > \"Gate\"", "\"Gate\" <= [Type]",
     "[Size] == \"1\"", "[Size] > \"x\"", "[Type] && \"x\"",
+    // Hashed literals of eight bytes and longer, compared in place or in the rule's text.
+    "[Type] == \"Gatevalv\"", "[Type] != \"Gatevalv\"", "[Type] == \"Gate valve\"", "[Type] != \"Gate valve\"",
     // Blank literals, bare parameters and words, logical operators, odd literals.
     "[Size] == BLANK", "[Size] != BLANK", "[Type] == \"\"", "BLANK != [Type]", "[Size]", "[Type]", "[Size] && 1",
     "[Size] || 0", "0 || [Size]", "[Size] > nan", "[Size] != nan", "[Size] > abc", "[Size] == \"open",
@@ -38,6 +40,7 @@ const char* const kValues[] = {
     "Size=\"Gate\"", "Size=\"1\"", "Size=abc", "Size=3kg", "size=3", "SIZE=2, Size=1", "", "Size=", "Size=\"open",
     "Type=\"GATE\", Size=1", "Type=\" Gate \", Size=3", "Type=\"Globe\", Size=2", "Type=BLANK, Size=4",
     "Type=4, Size=4", "Type=\"\", Size=0", "Size=1, Rating=0", "Rating=2, Size=3, Type=\"Ball\"", "Rating=1, Size=1",
+    "Type=\"GATEVALV\", Size=1", "Type=\"gatevalve\"", "Type=\"GATE VALVE\", Size=2", "Type=\"Gate valv\"",
 };
 
 bool Holds(double result) { return result != 0.0 && result != NO_RESULT; }
@@ -183,6 +186,63 @@ TEST(CompiledRules, EditsThroughAnyMemberReachThePicks)
     other.InsertItem("o.dwg", "[Size] > 0", nullptr)->SetCondition("[Size] < 0");
     EXPECT_STREQ(picks("Size=3"), "any.dwg");
     EXPECT_EQ(other.GetFile("Size=3", &status), nullptr);
+}
+
+TEST(CompiledRules, ValuesReadOnceAreFoundAgainForANewTextOrAnotherForm)
+{
+    // A component keeps the values it found last, and a values object the values it
+    // gave a component last: a new text, another component or rules compiled anew must
+    // not be answered from them.
+    CKovraComponent sizes("SIZES");
+    CKovraComponentItem* small = sizes.InsertItem("small.dwg", "[Size] < 2", nullptr);
+    sizes.InsertItem("large.dwg", "[Size] >= 1", nullptr);
+    CKovraComponent types("TYPES");
+    types.InsertItem("gate.dwg", "[Type] == \"Gate\"", nullptr);
+    types.InsertItem("sized.dwg", "[Size] > 0", nullptr);
+    CKovraValues one("Size=1, Type=\"Gate\"");
+    CKovraValues three("Size=3, Type=\"Ball\"");
+    struct Pick {
+        CKovraValues* values;
+        CKovraComponent* component;
+        const char* file;
+    };
+    const auto expect = [](const std::vector<Pick>& picks) {
+        // Three rounds: the rules one by one, then compiled, then compiled and kept.
+        for (int round = 0; round < 3; ++round) {
+            for (const Pick& pick : picks) {
+                int status = -1;
+                EXPECT_STREQ(pick.values->GetFile(*pick.component, &status), pick.file)
+                    << pick.values->GetText() << " on " << pick.component->GetName() << ", round " << round;
+            }
+        }
+    };
+    expect({{&one, &sizes, "small.dwg"}, {&three, &sizes, "large.dwg"}, {&one, &types, "gate.dwg"},
+            {&three, &types, "sized.dwg"}});
+    three.SetText("Size=0, Type=\"gate\"");
+    expect({{&three, &sizes, "small.dwg"}, {&three, &types, "gate.dwg"}, {&one, &sizes, "small.dwg"}});
+    small->SetCondition("[Size] < 1");
+    expect({{&one, &sizes, "large.dwg"}, {&three, &sizes, "small.dwg"}, {&one, &types, "gate.dwg"}});
+
+    // Values objects made where a destroyed one was, each read once.
+    for (int round = 0; round < 4; ++round) {
+        CKovraValues fresh(round % 2 ? "Size=0" : "Size=3");
+        int status = -1;
+        EXPECT_STREQ(fresh.GetFile(sizes, &status), round % 2 ? "small.dwg" : "large.dwg") << "round " << round;
+    }
+
+    // The batches, each way round.
+    CKovraValues* values[] = {&one, &three};
+    CKovraComponent* components[] = {&sizes, &types};
+    const char* files[2];
+    int statuses[2];
+    for (int round = 0; round < 3; ++round) {
+        CKovraValues::GetFiles(sizes, values, 2, files, statuses);
+        EXPECT_STREQ(files[0], "large.dwg");
+        EXPECT_STREQ(files[1], "small.dwg");
+        one.GetFiles(components, 2, files, statuses);
+        EXPECT_STREQ(files[0], "large.dwg");
+        EXPECT_STREQ(files[1], "gate.dwg");
+    }
 }
 
 }  // namespace
