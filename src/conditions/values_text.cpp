@@ -33,12 +33,15 @@ constexpr int kStepsBeforeStrchr = 48;
 // The first byte c at or after p; null when the text ends first.
 inline const char* FindByte(const char* p, char c)
 {
-    for (int step = 0; step < kStepsBeforeStrchr; ++step, ++p) {
-        if (*p == c) {
-            return p;
-        }
-        if (*p == '\0') {
-            return nullptr;
+    // Four bytes a round, so that the count is checked once for them.
+    for (int step = 0; step < kStepsBeforeStrchr; step += 4, p += 4) {
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == c) {
+                return p + k;
+            }
+            if (p[k] == '\0') {
+                return nullptr;
+            }
         }
     }
     return std::strchr(p, c);
@@ -92,7 +95,7 @@ inline ValueLookup ReadValue(const char* p, ParameterValue& value, std::string_v
         return ValueLookup::Found;
     }
     if (*p == '"') {
-        const char* close = std::strchr(p + 1, '"');
+        const char* close = FindByte(p + 1, '"');
         if (!close) {
             written = std::string_view(p);
             return ValueLookup::UnterminatedString;
