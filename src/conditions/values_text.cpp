@@ -26,9 +26,10 @@ const char* SkipSpace(const char* p)
     return p;
 }
 
-// Bytes stepped through one by one before the C library's search takes over: names
+// Bytes looked at in a loop of our own before the C library's search takes over: names
 // mostly stand near the start of a values text, where a call costs more than the loop.
 constexpr int kStepsBeforeStrchr = 48;
+static_assert(kStepsBeforeStrchr % 4 == 0, "the loop looks at four bytes a round");
 
 // The first byte c at or after p; null when the text ends first.
 inline const char* FindByte(const char* p, char c)
