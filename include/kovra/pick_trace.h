@@ -110,6 +110,8 @@ public:
 
     // What IsDoubtful gives after Trace(component, values, 0), found without recording the pick; picked is the rule GetItemByResult(values) gives. False when memory runs out.
     static bool IsDoubtfulPick(const CKovraComponent& component, const char* values, const CKovraComponentItem* picked);
+    // GetItemByResult(values) of the component, with what IsDoubtfulPick gives for that pick in doubtful, decided from the values the pick read; null and false when memory runs out.
+    static CKovraComponentItem* PickChecked(CKovraComponent& component, const char* values, bool& doubtful);
 
     // Number of rules tried.
     int GetRuleCount() const;

@@ -1,6 +1,7 @@
 #include "capi/checked_pick.h"
 
 #include "capi/calls.h"
+#include "kovra/pick_trace.h"
 
 namespace kovra::capi {
 
@@ -15,10 +16,11 @@ kovra_result CheckPickOuts(const char** file, const int* doubtful) noexcept
     return KOVRA_OK;
 }
 
-void HandOutCheckedPick(const CKovraComponent& component, const char* values, const CKovraComponentItem* picked,
-                        const char** file, int* status, int* doubtful)
+void HandOutCheckedPick(CKovraComponent& component, const char* values, const char** file, int* status,
+                        int* doubtful)
 {
-    const bool doubt = CKovraPickTrace::IsDoubtfulPick(component, values, picked);
+    bool doubt = false;
+    const CKovraComponentItem* picked = CKovraPickTrace::PickChecked(component, values, doubt);
     *file = picked ? picked->GetFile() : nullptr;
     *doubtful = doubt ? 1 : 0;
     Store(status, !values ? KOVRA_STATUS_NO_VALUES : (picked ? KOVRA_STATUS_MATCHED : KOVRA_STATUS_NO_MATCH));

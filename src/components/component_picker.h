@@ -7,6 +7,7 @@
 // after RulePicker::RulesChanged.
 
 #include <memory>
+#include <optional>
 
 #include "components/rule_picker.h"
 
@@ -19,6 +20,15 @@ public:
     // As RulePicker's; making the picker throws std::bad_alloc as a pick may.
     CKovraComponentItem* FirstMatch(const Rules& rules, const char* values) { return Made().FirstMatch(rules, values); }
     CKovraComponentItem* FirstMatch(const Rules& rules, ValuesCache& values) { return Made().FirstMatch(rules, values); }
+    CKovraComponentItem* FirstMatch(const Rules& rules, const char* values, std::optional<bool>& doubtful)
+    {
+        return Made().FirstMatch(rules, values, doubtful);
+    }
+    // Empty, as without a current form, until the picker is made.
+    std::optional<bool> Doubt(const Rules& rules, const char* values, const CKovraComponentItem* picked)
+    {
+        return m_picker ? m_picker->Doubt(rules, values, picked) : std::nullopt;
+    }
     void RulesChanged() noexcept
     {
         if (m_picker) {

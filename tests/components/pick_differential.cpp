@@ -227,6 +227,17 @@ bool SamePicks(CKovraComponent& component, const std::string& values, CKovraValu
                             expected, expected);
         return false;
     }
+    // The checked pick: the same rule and doubt, before and after the rules are compiled.
+    for (int pick = 0; pick < 2; ++pick) {
+        bool checkedDoubt = !doubtful;
+        if (CKovraPickTrace::PickChecked(component, values.c_str(), checkedDoubt) != rule || checkedDoubt != doubtful) {
+            mismatch = Describe(component, values, doubtful ? "PickChecked (not doubtful, the trace doubtful)"
+                                                            : "PickChecked (doubtful or another rule)",
+                                expected, IndexOf(component, CKovraPickTrace::PickChecked(component, values.c_str(),
+                                                                                          checkedDoubt)));
+            return false;
+        }
+    }
     if (deleting) {
         const int before = component.GetItemCount();
         component.DeleteItem(values.c_str());
