@@ -111,11 +111,18 @@ bool IsPickDoubtful(const CKovraComponent& component, const char* values, const 
     if (!values) {
         return false;  // nothing is read and no rule is tried
     }
+    // Components name few parameters, over and over: while the spellings kept are few, a
+    // repeat is found among them and not kept; past that the sort drops the repeats.
+    constexpr std::size_t kFew = 16;
     std::vector<SpellingValue> spellings;
     for (int r = 0; r < component.GetItemCount(); ++r) {
         const ParsedCondition& parsed = ConditionInternals::Parsed(component.GetItem(r)->GetCondition());
         for (std::size_t p = 0; p < parsed.GetParameterCount(); ++p) {
-            spellings.push_back({parsed.GetParameterSpelling(p), false, {}});
+            const std::string_view spelling = parsed.GetParameterSpelling(p);
+            const auto same = [spelling](const SpellingValue& kept) { return kept.spelling == spelling; };
+            if (spellings.size() >= kFew || std::none_of(spellings.begin(), spellings.end(), same)) {
+                spellings.push_back({spelling, false, {}});
+            }
         }
     }
     std::sort(spellings.begin(), spellings.end(),
