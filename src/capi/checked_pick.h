@@ -6,6 +6,7 @@
 
 #include "kovra/kovra.h"
 #include "kovra/kovra_c.h"
+#include "kovra/values.h"
 
 namespace kovra::capi {
 
@@ -16,6 +17,10 @@ kovra_result CheckPickOuts(const char** file, const int* doubtful) noexcept;
 // the status and the doubt, the outs checked before (status may be null). Throws
 // std::bad_alloc.
 void HandOutCheckedPick(CKovraComponent& component, const char* values, const char** file, int* status,
+                        int* doubtful);
+
+// The same through values read once.
+void HandOutCheckedPick(CKovraComponent& component, CKovraValues& values, const char** file, int* status,
                         int* doubtful);
 
 }  // namespace kovra::capi

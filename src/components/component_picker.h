@@ -24,10 +24,9 @@ public:
     {
         return Made().FirstMatch(rules, values, doubtful);
     }
-    // Empty, as without a current form, until the picker is made.
-    std::optional<bool> Doubt(const Rules& rules, const char* values, const CKovraComponentItem* picked)
+    CKovraComponentItem* FirstMatch(const Rules& rules, ValuesCache& values, std::optional<bool>& doubtful)
     {
-        return m_picker ? m_picker->Doubt(rules, values, picked) : std::nullopt;
+        return Made().FirstMatch(rules, values, doubtful);
     }
     void RulesChanged() noexcept
     {

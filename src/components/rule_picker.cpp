@@ -132,14 +132,6 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* valu
     return picked;
 }
 
-std::optional<bool> RulePicker::Doubt(const Rules& rules, const char* values, const CKovraComponentItem* picked)
-{
-    if (!IsCurrent(rules)) {
-        return std::nullopt;
-    }
-    ReadSlots(values);
-    return m_doubt.IsDoubtful(*m_compiled, rules, values, m_values, picked);
-}
 
 const std::vector<SlotValue>& RulePicker::SlotValues(ValuesCache& values)
 {
@@ -164,6 +156,17 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, ValuesCache& val
         return RuleByRule(rules, values);
     }
     return Picked(rules, SlotValues(values));
+}
+
+CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, ValuesCache& values, std::optional<bool>& doubtful)
+{
+    CKovraComponentItem* picked = FirstMatch(rules, values);
+    doubtful.reset();
+    if (m_compiled) {
+        // The values the pick went through, kept on one side or the other.
+        doubtful = m_doubt.IsDoubtful(*m_compiled, rules, values.Text(), SlotValues(values), picked);
+    }
+    return picked;
 }
 
 }  // namespace kovra::detail

@@ -51,9 +51,8 @@ public:
     // doubtful, decided from the values the pick read; doubtful is left empty when the
     // pick went rule by rule, without a form.
     CKovraComponentItem* FirstMatch(const Rules& rules, const char* values, std::optional<bool>& doubtful);
-    // Whether a trace of the pick of picked (null for none) for the values text would
-    // find it doubtful; empty without a current compiled form.
-    std::optional<bool> Doubt(const Rules& rules, const char* values, const CKovraComponentItem* picked);
+    // The same for values read once (not null values).
+    CKovraComponentItem* FirstMatch(const Rules& rules, ValuesCache& values, std::optional<bool>& doubtful);
     // To be called whenever a rule is inserted or deleted: drops the compiled form.
     void RulesChanged() noexcept;
 

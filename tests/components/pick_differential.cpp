@@ -227,14 +227,17 @@ bool SamePicks(CKovraComponent& component, const std::string& values, CKovraValu
                             expected, expected);
         return false;
     }
-    // The checked pick: the same rule and doubt, before and after the rules are compiled.
-    for (int pick = 0; pick < 2; ++pick) {
+    // The checked picks: the same rule and doubt, before and after the rules are
+    // compiled, through the text and through values read once.
+    for (int pick = 0; pick < 4; ++pick) {
         bool checkedDoubt = !doubtful;
-        if (CKovraPickTrace::PickChecked(component, values.c_str(), checkedDoubt) != rule || checkedDoubt != doubtful) {
-            mismatch = Describe(component, values, doubtful ? "PickChecked (not doubtful, the trace doubtful)"
-                                                            : "PickChecked (doubtful or another rule)",
-                                expected, IndexOf(component, CKovraPickTrace::PickChecked(component, values.c_str(),
-                                                                                          checkedDoubt)));
+        const bool once = pick % 2 == 1;
+        CKovraComponentItem* checked = once ? CKovraPickTrace::PickChecked(component, item, checkedDoubt)
+                                            : CKovraPickTrace::PickChecked(component, values.c_str(), checkedDoubt);
+        if (checked != rule || checkedDoubt != doubtful) {
+            const std::string member = std::string(once ? "PickChecked(CKovraValues)" : "PickChecked(text)") +
+                                       (checkedDoubt == doubtful ? "" : doubtful ? ", not doubtful," : ", doubtful,");
+            mismatch = Describe(component, values, member.c_str(), expected, IndexOf(component, checked));
             return false;
         }
     }
