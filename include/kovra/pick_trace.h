@@ -114,7 +114,7 @@ public:
     static bool IsDoubtfulPick(const CKovraComponent& component, const char* values, const CKovraComponentItem* picked);
     // GetItemByResult(values) of the component, with what IsDoubtfulPick gives for that pick in doubtful, decided from the values the pick read; null and false when memory runs out.
     static CKovraComponentItem* PickChecked(CKovraComponent& component, const char* values, bool& doubtful);
-    // The same for values read once: CKovraValues::GetItemByResult(component) with its doubt.
+    // The same for values read once: CKovraValues::GetItemByResult(component) with its doubt; null and false when memory runs out.
     static CKovraComponentItem* PickChecked(CKovraComponent& component, CKovraValues& values, bool& doubtful);
 
     // Number of rules tried.
