@@ -14,6 +14,8 @@ namespace {
 // that a rule read from a file keeps where it is.
 struct RuleState {
     RuleState() = default;
+    // The condition made with its text, in one step.
+    explicit RuleState(const char* conditionText) : condition(conditionText) {}
     RuleState(const RuleState&) = delete;
     RuleState& operator=(const RuleState&) = delete;
     ~RuleState()
@@ -36,6 +38,7 @@ struct RuleState {
 struct Placement {
     void* state;
     char* file;
+    const char* condition;
 };
 thread_local const Placement* t_placement = nullptr;
 
@@ -52,7 +55,9 @@ constexpr std::size_t kStoredRuleSize =
 
 }  // namespace
 
-struct CKovraComponentItem::Impl : RuleState {};
+struct CKovraComponentItem::Impl : RuleState {
+    using RuleState::RuleState;
+};
 
 namespace kovra::detail {
 
@@ -63,16 +68,9 @@ std::size_t StoredRuleSize() noexcept
 
 CKovraComponentItem* MakeStoredRule(void* place, char* file, const char* condition)
 {
-    const Placement placement{static_cast<unsigned char*>(place) + kStateOffset, file};
+    const Placement placement{static_cast<unsigned char*>(place) + kStateOffset, file, condition};
     t_placement = &placement;
-    auto* rule = new (place) CKovraComponentItem();
-    try {
-        rule->SetCondition(condition);
-    } catch (...) {
-        rule->~CKovraComponentItem();
-        throw;
-    }
-    return rule;
+    return new (place) CKovraComponentItem();
 }
 
 }  // namespace kovra::detail
@@ -85,7 +83,7 @@ CKovraComponentItem::CKovraComponentItem()
           if (!placement) {
               return std::make_unique<Impl>();
           }
-          std::unique_ptr<Impl> impl(new (placement->state) Impl());
+          std::unique_ptr<Impl> impl(new (placement->state) Impl(placement->condition));
           impl->stored = true;
           impl->file = placement->file;
           return impl;
