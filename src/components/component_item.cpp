@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "components/stored_rules.h"
+#include "conditions/condition_internals.h"
 #include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
 #include "kovra/kovra.h"
@@ -39,6 +40,7 @@ struct Placement {
     void* state;
     char* file;
     const char* condition;
+    void* conditionPlace;
 };
 thread_local const Placement* t_placement = nullptr;
 
@@ -66,9 +68,9 @@ std::size_t StoredRuleSize() noexcept
     return kStoredRuleSize;
 }
 
-CKovraComponentItem* MakeStoredRule(void* place, char* file, const char* condition)
+CKovraComponentItem* MakeStoredRule(void* place, char* file, const char* condition, void* conditionPlace)
 {
-    const Placement placement{static_cast<unsigned char*>(place) + kStateOffset, file, condition};
+    const Placement placement{static_cast<unsigned char*>(place) + kStateOffset, file, condition, conditionPlace};
     t_placement = &placement;
     return new (place) CKovraComponentItem();
 }
@@ -83,6 +85,7 @@ CKovraComponentItem::CKovraComponentItem()
           if (!placement) {
               return std::make_unique<Impl>();
           }
+          kovra::detail::ConditionInternals::PlaceNext(placement->conditionPlace);
           std::unique_ptr<Impl> impl(new (placement->state) Impl(placement->condition));
           impl->stored = true;
           impl->file = placement->file;

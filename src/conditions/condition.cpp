@@ -100,6 +100,7 @@ struct CzoCondition::Impl {
     kovra::detail::ConditionWatcher* watcher = nullptr;
     std::size_t room = 0;  // bytes after the state, the text's zero byte included
     bool hasText = false;  // a null text is absent, not empty
+    bool placed = false;  // in a place its owner frees: destroyed, not deleted
     bool parsePending = true;  // `read` is absent or its parse of an earlier text
 
     Impl() = default;
@@ -123,6 +124,18 @@ struct CzoCondition::Impl {
         return impl;
     }
 
+    // A state made for text: in the place PlaceNext gave, if any.
+    static std::unique_ptr<Impl> MakeFor(const char* text);
+
+    // Frees a state made by Make or MakeFor.
+    static void Drop(std::unique_ptr<Impl>& impl) noexcept
+    {
+        if (impl && impl->placed) {
+            impl.release()->~Impl();
+        }
+        impl.reset();
+    }
+
     char* Room() { return reinterpret_cast<char*>(this + 1); }
     const char* Text() const { return hasText ? reinterpret_cast<const char*>(this + 1) : nullptr; }
 
@@ -142,7 +155,36 @@ struct CzoCondition::Impl {
     }
 };
 
+namespace {
+
+thread_local void* t_nextPlace = nullptr;
+
+}  // namespace
+
+std::unique_ptr<CzoCondition::Impl> CzoCondition::Impl::MakeFor(const char* text)
+{
+    const std::size_t length = text ? std::strlen(text) : 0;
+    void* place = std::exchange(t_nextPlace, nullptr);
+    if (!place) {
+        return Make(length);
+    }
+    std::unique_ptr<Impl> impl(new (place) Impl());
+    impl->room = length + 1;
+    impl->placed = true;
+    return impl;
+}
+
 namespace kovra::detail {
+
+std::size_t ConditionInternals::PlacedSize(std::size_t textLength) noexcept
+{
+    return (sizeof(CzoCondition::Impl) + textLength + 1 + 7) & ~std::size_t{7};
+}
+
+void ConditionInternals::PlaceNext(void* place) noexcept
+{
+    t_nextPlace = place;
+}
 
 const ParsedCondition& ConditionInternals::Parsed(const CzoCondition& condition)
 {
@@ -164,12 +206,12 @@ std::uint64_t ConditionInternals::TextsSet() noexcept
 CzoCondition::CzoCondition() : m_impl(Impl::Make(0)) {}
 
 // Made with room for the text, so that setting it needs no other block.
-CzoCondition::CzoCondition(const char* text) : m_impl(Impl::Make(text ? std::strlen(text) : 0))
+CzoCondition::CzoCondition(const char* text) : m_impl(Impl::MakeFor(text))
 {
     SetCondition(text);
 }
 
-CzoCondition::~CzoCondition() = default;
+CzoCondition::~CzoCondition() { Impl::Drop(m_impl); }
 
 void CzoCondition::SetCondition(const char* text)
 try {
@@ -191,6 +233,7 @@ try {
             std::memcpy(moved->Room(), text, length + 1);
             moved->read = std::move(impl.read);
             moved->watcher = impl.watcher;
+            Impl::Drop(m_impl);
             m_impl = std::move(moved);
         }
         m_impl->hasText = true;
