@@ -67,8 +67,12 @@ void BM_OpenDefault(benchmark::State& state)
     const int components = static_cast<int>(state.range(0));
     const std::string path = DefaultsFile(components, 10);
     for (auto _ : state) {
-        CKovraDefault registry;
-        benchmark::DoNotOptimize(registry.OpenDefault(path.c_str()));
+        auto registry = std::make_unique<CKovraDefault>();
+        benchmark::DoNotOptimize(registry->OpenDefault(path.c_str()));
+        // The destruction has benchmarks of its own and is judged against the open.
+        state.PauseTiming();
+        registry.reset();
+        state.ResumeTiming();
     }
     SetPerRule(state, components * 10.0);
 }
