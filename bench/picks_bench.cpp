@@ -240,6 +240,19 @@ BENCHMARK(BM_C_PickFile_20Rules_ValuesReadOnce);
 void BM_C_PickFileChecked_20Rules_ValuesReadOnce(benchmark::State& state) { TimeCPick(state, CPick::ParsedChecked); }
 BENCHMARK(BM_C_PickFileChecked_20Rules_ValuesReadOnce);
 
+// Whether the values pick the last rule of the component, as the benchmarks below
+// expect; the benchmark is skipped otherwise.
+bool PicksLastRule(benchmark::State& state, CKovraComponent& component, CKovraValues& item)
+{
+    int status = -1;
+    const char* file = item.GetFile(component, &status);
+    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
+        state.SkipWithError("not the last rule");
+        return false;
+    }
+    return true;
+}
+
 // The same pick with the values read once and handed to every pick.
 void BM_GetFile_20Rules_ValuesReadOnce(benchmark::State& state)
 {
@@ -247,9 +260,7 @@ void BM_GetFile_20Rules_ValuesReadOnce(benchmark::State& state)
     FillPump(component);
     CKovraValues item(kPickValues);
     int status = -1;
-    const char* file = item.GetFile(component, &status);
-    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
-        state.SkipWithError("not the last rule");
+    if (!PicksLastRule(state, component, item)) {
         return;
     }
     const long long before = g_heapCalls.load();
@@ -268,9 +279,7 @@ void BM_GetFile_20Rules_ValuesSetEachPick(benchmark::State& state)
     FillPump(component);
     CKovraValues item(kPickValues);
     int status = -1;
-    const char* file = item.GetFile(component, &status);
-    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
-        state.SkipWithError("not the last rule");
+    if (!PicksLastRule(state, component, item)) {
         return;
     }
     const long long before = g_heapCalls.load();
