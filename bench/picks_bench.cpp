@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "kovra/kovra.h"
+#include "kovra/kovra_c.h"
 
 // compare_picks.sh builds this file on revisions from before values read once too.
 #if __has_include("kovra/values.h")
@@ -177,6 +178,81 @@ void BM_GetFile_1000Rules(benchmark::State& state)
 BENCHMARK(BM_GetFile_1000Rules);
 
 #ifdef KOVRA_BENCH_VALUES
+// The pick of BM_GetFile_20Rules through the C interface, plainly and checked for
+// whether a trace would find it doubtful, for the values text and for values parsed
+// once: a checked pick's cost over the plain one is the doubt's.
+enum class CPick { Text, TextChecked, Parsed, ParsedChecked };
+
+void TimeCPick(benchmark::State& state, CPick way)
+{
+    kovra_registry* registry = nullptr;
+    kovra_component* component = nullptr;
+    kovra_parsed_values* parsed = nullptr;
+    if (kovra_registry_new(&registry) != KOVRA_OK ||
+        kovra_registry_add_component(registry, "VALVE", &component) != KOVRA_OK ||
+        kovra_parsed_values_new(kPickValues, &parsed) != KOVRA_OK) {
+        state.SkipWithError("no component");
+        kovra_registry_destroy(registry);
+        return;
+    }
+    CKovraComponent filled;
+    FillPump(filled);
+    for (int r = 0; r < filled.GetItemCount(); ++r) {
+        CKovraComponentItem* rule = filled.GetItem(r);
+        kovra_component_insert_rule(component, rule->GetFile(), rule->GetCondition().GetCondition(), nullptr, nullptr);
+    }
+    const char* file = nullptr;
+    int status = -1;
+    int doubtful = -1;
+    const auto pick = [&]() -> kovra_result {
+        switch (way) {
+        case CPick::Text: return kovra_component_get_file(component, kPickValues, &file, &status);
+        case CPick::TextChecked:
+            return kovra_component_get_file_checked(component, kPickValues, &file, &status, &doubtful);
+        case CPick::Parsed: return kovra_component_pick_file(component, parsed, &file, &status);
+        case CPick::ParsedChecked:
+            return kovra_component_pick_file_checked(component, parsed, &file, &status, &doubtful);
+        }
+        return KOVRA_ERROR_ARGUMENT;
+    };
+    if (pick() != KOVRA_OK || status != 0 || !file || std::strcmp(file, "globe.dwg") != 0 || doubtful > 0) {
+        state.SkipWithError("not the last rule");
+    } else {
+        const long long before = g_heapCalls.load();
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(pick());
+        }
+        ReportHeapCalls(state, before);
+    }
+    kovra_parsed_values_destroy(parsed);
+    kovra_registry_destroy(registry);
+}
+
+void BM_C_GetFile_20Rules(benchmark::State& state) { TimeCPick(state, CPick::Text); }
+BENCHMARK(BM_C_GetFile_20Rules);
+
+void BM_C_GetFileChecked_20Rules(benchmark::State& state) { TimeCPick(state, CPick::TextChecked); }
+BENCHMARK(BM_C_GetFileChecked_20Rules);
+
+void BM_C_PickFile_20Rules_ValuesReadOnce(benchmark::State& state) { TimeCPick(state, CPick::Parsed); }
+BENCHMARK(BM_C_PickFile_20Rules_ValuesReadOnce);
+
+void BM_C_PickFileChecked_20Rules_ValuesReadOnce(benchmark::State& state) { TimeCPick(state, CPick::ParsedChecked); }
+BENCHMARK(BM_C_PickFileChecked_20Rules_ValuesReadOnce);
+
+// Whether the values pick the last rule of the component, as the benchmarks below
+// expect; the benchmark is skipped otherwise.
+bool PicksLastRule(benchmark::State& state, CKovraComponent& component, CKovraValues& item)
+{
+    int status = -1;
+    const char* file = item.GetFile(component, &status);
+    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
+        state.SkipWithError("not the last rule");
+        return false;
+    }
+    return true;
+}
+
 // The same pick with the values read once and handed to every pick.
 void BM_GetFile_20Rules_ValuesReadOnce(benchmark::State& state)
 {
@@ -184,9 +260,7 @@ void BM_GetFile_20Rules_ValuesReadOnce(benchmark::State& state)
     FillPump(component);
     CKovraValues item(kPickValues);
     int status = -1;
-    const char* file = item.GetFile(component, &status);
-    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
-        state.SkipWithError("not the last rule");
+    if (!PicksLastRule(state, component, item)) {
         return;
     }
     const long long before = g_heapCalls.load();
@@ -205,9 +279,7 @@ void BM_GetFile_20Rules_ValuesSetEachPick(benchmark::State& state)
     FillPump(component);
     CKovraValues item(kPickValues);
     int status = -1;
-    const char* file = item.GetFile(component, &status);
-    if (status != 0 || !file || std::strcmp(file, "globe.dwg") != 0) {
-        state.SkipWithError("not the last rule");
+    if (!PicksLastRule(state, component, item)) {
         return;
     }
     const long long before = g_heapCalls.load();

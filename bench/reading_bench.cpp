@@ -67,8 +67,12 @@ void BM_OpenDefault(benchmark::State& state)
     const int components = static_cast<int>(state.range(0));
     const std::string path = DefaultsFile(components, 10);
     for (auto _ : state) {
-        CKovraDefault registry;
-        benchmark::DoNotOptimize(registry.OpenDefault(path.c_str()));
+        auto registry = std::make_unique<CKovraDefault>();
+        benchmark::DoNotOptimize(registry->OpenDefault(path.c_str()));
+        // The destruction has benchmarks of its own and is judged against the open.
+        state.PauseTiming();
+        registry.reset();
+        state.ResumeTiming();
     }
     SetPerRule(state, components * 10.0);
 }
@@ -91,9 +95,10 @@ void BM_OpenDefaultThenGetFileEach(benchmark::State& state)
 }
 BENCHMARK(BM_OpenDefaultThenGetFileEach)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Only the destruction is timed, of a registry just read: its rules and their texts,
-// no condition parsed.
-void BM_DestroyDefault(benchmark::State& state)
+// Times only the destruction of the registry of 100,000 × 10 rules, read untimed and,
+// when parseAll, picked from once per component with values for which no rule holds,
+// so that every condition is parsed.
+void TimeDestruction(benchmark::State& state, bool parseAll)
 {
     const int components = static_cast<int>(state.range(0));
     const std::string path = DefaultsFile(components, 10);
@@ -101,24 +106,7 @@ void BM_DestroyDefault(benchmark::State& state)
         state.PauseTiming();
         auto registry = std::make_unique<CKovraDefault>();
         registry->OpenDefault(path.c_str());
-        state.ResumeTiming();
-        registry.reset();
-    }
-    SetPerRule(state, components * 10.0);
-}
-BENCHMARK(BM_DestroyDefault)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// Only the destruction is timed, of a registry read and picked from once per component
-// with values for which no rule holds, so that every condition is parsed.
-void BM_DestroyDefaultAllParsed(benchmark::State& state)
-{
-    const int components = static_cast<int>(state.range(0));
-    const std::string path = DefaultsFile(components, 10);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto registry = std::make_unique<CKovraDefault>();
-        registry->OpenDefault(path.c_str());
-        for (int c = 0; c < registry->GetComponentCount(); ++c) {
+        for (int c = 0; parseAll && c < registry->GetComponentCount(); ++c) {
             benchmark::DoNotOptimize(registry->GetComponent(c)->GetFile("Size=-1, Type=\"Gate\", Rating=300", nullptr));
         }
         state.ResumeTiming();
@@ -126,6 +114,13 @@ void BM_DestroyDefaultAllParsed(benchmark::State& state)
     }
     SetPerRule(state, components * 10.0);
 }
+
+// A registry just read: its rules and their texts, no condition parsed.
+void BM_DestroyDefault(benchmark::State& state) { TimeDestruction(state, false); }
+BENCHMARK(BM_DestroyDefault)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A registry whose every condition is parsed.
+void BM_DestroyDefaultAllParsed(benchmark::State& state) { TimeDestruction(state, true); }
 BENCHMARK(BM_DestroyDefaultAllParsed)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Only the save is timed; the registry is read once before.

@@ -142,6 +142,7 @@ public:
 private:
     friend class CKovraDefault;
     friend class CKovraValues;
+    friend class CKovraPickTrace;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -48,6 +48,8 @@
 #include "kovra/export.h"
 #include "kovra/kovra.h"
 
+class CKovraValues;
+
 // Flags of CKovraPickTrace::Trace.
 constexpr int TRACE_ALL_RULES = 1;  // try every rule, also those after the one picked
 
@@ -110,6 +112,10 @@ public:
 
     // What IsDoubtful gives after Trace(component, values, 0), found without recording the pick; picked is the rule GetItemByResult(values) gives. False when memory runs out.
     static bool IsDoubtfulPick(const CKovraComponent& component, const char* values, const CKovraComponentItem* picked);
+    // GetItemByResult(values) of the component, with what IsDoubtfulPick gives for that pick in doubtful, decided from the values the pick read; null and false when memory runs out.
+    static CKovraComponentItem* PickChecked(CKovraComponent& component, const char* values, bool& doubtful);
+    // The same for values read once: CKovraValues::GetItemByResult(component) with its doubt; null and false when memory runs out.
+    static CKovraComponentItem* PickChecked(CKovraComponent& component, CKovraValues& values, bool& doubtful);
 
     // Number of rules tried.
     int GetRuleCount() const;

@@ -49,6 +49,7 @@ public:
                          int* statuses);
 
 private:
+    friend class CKovraPickTrace;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -6,16 +6,22 @@
 
 #include "kovra/kovra.h"
 #include "kovra/kovra_c.h"
+#include "kovra/values.h"
 
 namespace kovra::capi {
 
 // KOVRA_OK when both required outs are given; KOVRA_ERROR_ARGUMENT naming the first null one.
 kovra_result CheckPickOuts(const char** file, const int* doubtful) noexcept;
 
-// The picked rule's file, the status for values (null: no values) and the doubt, the
-// outs checked before (status may be null). Throws std::bad_alloc.
-void HandOutCheckedPick(const CKovraComponent& component, const char* values, const CKovraComponentItem* picked,
-                        const char** file, int* status, int* doubtful);
+// Picks for the values text (null: no values) and hands out the picked rule's file,
+// the status and the doubt, the outs checked before (status may be null). Throws
+// std::bad_alloc.
+void HandOutCheckedPick(CKovraComponent& component, const char* values, const char** file, int* status,
+                        int* doubtful);
+
+// The same through values read once.
+void HandOutCheckedPick(CKovraComponent& component, CKovraValues& values, const char** file, int* status,
+                        int* doubtful);
 
 }  // namespace kovra::capi
 

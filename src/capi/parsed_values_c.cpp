@@ -99,7 +99,7 @@ kovra_result KOVRA_CALL kovra_component_pick_file_checked(kovra_component* compo
         if (const kovra_result refused = CheckPickOuts(file, doubtful); refused != KOVRA_OK) {
             return refused;
         }
-        HandOutCheckedPick(picked, found->GetText(), found->GetItemByResult(picked), file, status, doubtful);
+        HandOutCheckedPick(picked, *found, file, status, doubtful);
         return Succeed();
     });
 }

@@ -69,7 +69,7 @@ kovra_result KOVRA_CALL kovra_component_get_file_checked(kovra_component* compon
         if (const kovra_result refused = CheckPickOuts(file, doubtful); refused != KOVRA_OK) {
             return refused;
         }
-        HandOutCheckedPick(c, values, c.GetItemByResult(values), file, status, doubtful);
+        HandOutCheckedPick(c, values, file, status, doubtful);
         return Succeed();
     });
 }

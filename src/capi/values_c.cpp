@@ -183,7 +183,7 @@ kovra_result KOVRA_CALL kovra_component_pick_packed(kovra_component* component, 
         if (made != KOVRA_OK) {
             return made;
         }
-        HandOutCheckedPick(c, text, c.GetItemByResult(text), file, status, doubtful);
+        HandOutCheckedPick(c, text, file, status, doubtful);
         return Succeed();
     });
 }

@@ -43,6 +43,13 @@ public:
     std::string_view SlotSpelling(std::size_t slot) const { return m_slots[slot].spelling; }
     // ValuesCache::HashName of the spelling.
     std::uint64_t SlotHash(std::size_t slot) const { return m_slots[slot].hash; }
+    // The rules compiled, in order, each with the slot of each of its parameters.
+    std::size_t RuleCount() const { return m_rules.size(); }
+    const ParsedCondition& RuleParse(std::size_t rule) const { return *m_rules[rule].parsed; }
+    std::size_t RuleSlot(std::size_t rule, std::size_t parameter) const
+    {
+        return m_slotOf[m_rules[rule].firstSlot + parameter];
+    }
 
     // The index of the first rule that holds when slot i has the value values[i] (one
     // per slot, a string's with its folded hash); kNone when none does. Allocates

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "components/stored_rules.h"
+#include "conditions/condition_internals.h"
 #include "foundation/no_throw.h"
 #include "foundation/owned_text.h"
 #include "kovra/kovra.h"
@@ -14,6 +15,8 @@ namespace {
 // that a rule read from a file keeps where it is.
 struct RuleState {
     RuleState() = default;
+    // The condition made with its text, in one step.
+    explicit RuleState(const char* conditionText) : condition(conditionText) {}
     RuleState(const RuleState&) = delete;
     RuleState& operator=(const RuleState&) = delete;
     ~RuleState()
@@ -36,6 +39,8 @@ struct RuleState {
 struct Placement {
     void* state;
     char* file;
+    const char* condition;
+    void* conditionPlace;
 };
 thread_local const Placement* t_placement = nullptr;
 
@@ -52,7 +57,9 @@ constexpr std::size_t kStoredRuleSize =
 
 }  // namespace
 
-struct CKovraComponentItem::Impl : RuleState {};
+struct CKovraComponentItem::Impl : RuleState {
+    using RuleState::RuleState;
+};
 
 namespace kovra::detail {
 
@@ -61,18 +68,11 @@ std::size_t StoredRuleSize() noexcept
     return kStoredRuleSize;
 }
 
-CKovraComponentItem* MakeStoredRule(void* place, char* file, const char* condition)
+CKovraComponentItem* MakeStoredRule(void* place, char* file, const char* condition, void* conditionPlace)
 {
-    const Placement placement{static_cast<unsigned char*>(place) + kStateOffset, file};
+    const Placement placement{static_cast<unsigned char*>(place) + kStateOffset, file, condition, conditionPlace};
     t_placement = &placement;
-    auto* rule = new (place) CKovraComponentItem();
-    try {
-        rule->SetCondition(condition);
-    } catch (...) {
-        rule->~CKovraComponentItem();
-        throw;
-    }
-    return rule;
+    return new (place) CKovraComponentItem();
 }
 
 }  // namespace kovra::detail
@@ -85,7 +85,8 @@ CKovraComponentItem::CKovraComponentItem()
           if (!placement) {
               return std::make_unique<Impl>();
           }
-          std::unique_ptr<Impl> impl(new (placement->state) Impl());
+          kovra::detail::ConditionInternals::PlaceNext(placement->conditionPlace);
+          std::unique_ptr<Impl> impl(new (placement->state) Impl(placement->condition));
           impl->stored = true;
           impl->file = placement->file;
           return impl;

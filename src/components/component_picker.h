@@ -7,6 +7,7 @@
 // after RulePicker::RulesChanged.
 
 #include <memory>
+#include <optional>
 
 #include "components/rule_picker.h"
 
@@ -19,6 +20,14 @@ public:
     // As RulePicker's; making the picker throws std::bad_alloc as a pick may.
     CKovraComponentItem* FirstMatch(const Rules& rules, const char* values) { return Made().FirstMatch(rules, values); }
     CKovraComponentItem* FirstMatch(const Rules& rules, ValuesCache& values) { return Made().FirstMatch(rules, values); }
+    CKovraComponentItem* FirstMatch(const Rules& rules, const char* values, std::optional<bool>& doubtful)
+    {
+        return Made().FirstMatch(rules, values, doubtful);
+    }
+    CKovraComponentItem* FirstMatch(const Rules& rules, ValuesCache& values, std::optional<bool>& doubtful)
+    {
+        return Made().FirstMatch(rules, values, doubtful);
+    }
     void RulesChanged() noexcept
     {
         if (m_picker) {

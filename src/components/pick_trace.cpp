@@ -2,12 +2,15 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "components/component_impl.h"
 #include "components/pick_doubt.h"
+#include "components/values_impl.h"
 #include "conditions/condition_explanation.h"
 #include "conditions/condition_internals.h"
 #include "conditions/values_reading.h"
@@ -307,6 +310,42 @@ try {
     return kovra::detail::IsPickDoubtful(component, values, picked);
 } catch (...) {
     return kovra::detail::Failure(false);
+}
+
+CKovraComponentItem* CKovraPickTrace::PickChecked(CKovraComponent& component, const char* values, bool& doubtful)
+try {
+    const kovra::detail::MemberScope scope;
+    doubtful = false;
+    if (!values) {
+        return nullptr;  // nothing is read and no rule is tried
+    }
+    CKovraComponent::Impl& impl = *component.m_impl;
+    std::optional<bool> decided;
+    CKovraComponentItem* picked = impl.picker.FirstMatch(impl.rules, values, decided);
+    // Picked rule by rule, without a form to decide from: the rules' spellings are gathered.
+    doubtful = decided ? *decided : kovra::detail::IsPickDoubtful(component, values, picked);
+    return picked;
+} catch (...) {
+    doubtful = false;
+    return kovra::detail::Failure(static_cast<CKovraComponentItem*>(nullptr));
+}
+
+CKovraComponentItem* CKovraPickTrace::PickChecked(CKovraComponent& component, CKovraValues& values, bool& doubtful)
+try {
+    const kovra::detail::MemberScope scope;
+    doubtful = false;
+    kovra::detail::ValuesCache& cache = values.m_impl->cache;
+    if (!cache.Text()) {
+        return nullptr;
+    }
+    CKovraComponent::Impl& impl = *component.m_impl;
+    std::optional<bool> decided;
+    CKovraComponentItem* picked = impl.picker.FirstMatch(impl.rules, cache, decided);
+    doubtful = decided ? *decided : kovra::detail::IsPickDoubtful(component, cache.Text(), picked);
+    return picked;
+} catch (...) {
+    doubtful = false;
+    return kovra::detail::Failure(static_cast<CKovraComponentItem*>(nullptr));
 }
 
 int CKovraPickTrace::GetRuleCount() const { return static_cast<int>(m_impl->rules.size()); }

@@ -9,6 +9,7 @@ void RulePicker::RulesChanged() noexcept
 {
     m_compiled.reset();
     m_compiledFrom.clear();
+    m_doubt.Clear();
     m_valuesFrom = {};
     m_pickedSinceChange = false;
 }
@@ -83,6 +84,7 @@ void RulePicker::Compile(const Rules& rules)
     }
     auto compiled = std::make_unique<CompiledRules>();
     compiled->Compile(parses);
+    m_doubt.Prepare(*compiled);
     m_values.resize(compiled->SlotCount());
     m_formKey = ValuesCache::NewKey();
     m_compiledFrom = std::move(from);
@@ -102,6 +104,13 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* valu
     if (!FormReady(rules)) {
         return RuleByRule(rules, m_search);
     }
+    ReadSlots(values);
+    return Picked(rules, m_values);
+}
+
+void RulePicker::ReadSlots(const char* values)
+{
+    m_search.Reset(values);
     m_valuesFrom = {};
     for (std::size_t s = 0; s < m_values.size(); ++s) {
         SlotValue& slot = m_values[s];
@@ -110,8 +119,19 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* valu
             slot.foldedHash = ValuesCache::FoldedValueHash(slot.value.text);
         }
     }
-    return Picked(rules, m_values);
 }
+
+CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, const char* values, std::optional<bool>& doubtful)
+{
+    CKovraComponentItem* picked = FirstMatch(rules, values);
+    // A form after the pick is the one it went through, with m_values read from values.
+    doubtful.reset();
+    if (m_compiled) {
+        doubtful = m_doubt.IsDoubtful(*m_compiled, rules, values, m_values, picked);
+    }
+    return picked;
+}
+
 
 const std::vector<SlotValue>& RulePicker::SlotValues(ValuesCache& values)
 {
@@ -136,6 +156,17 @@ CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, ValuesCache& val
         return RuleByRule(rules, values);
     }
     return Picked(rules, SlotValues(values));
+}
+
+CKovraComponentItem* RulePicker::FirstMatch(const Rules& rules, ValuesCache& values, std::optional<bool>& doubtful)
+{
+    CKovraComponentItem* picked = FirstMatch(rules, values);
+    doubtful.reset();
+    if (m_compiled) {
+        // The values the pick went through, kept on one side or the other.
+        doubtful = m_doubt.IsDoubtful(*m_compiled, rules, values.Text(), SlotValues(values), picked);
+    }
+    return picked;
 }
 
 }  // namespace kovra::detail

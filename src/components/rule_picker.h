@@ -25,9 +25,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "components/compiled_rules.h"
+#include "components/pick_doubt.h"
 #include "conditions/condition_evaluation.h"
 #include "conditions/parsed_condition.h"
 #include "conditions/values_cache.h"
@@ -45,6 +47,12 @@ public:
     CKovraComponentItem* FirstMatch(const Rules& rules, const char* values);
     // The same pick for values read once (not null values), whose cache it fills.
     CKovraComponentItem* FirstMatch(const Rules& rules, ValuesCache& values);
+    // The same pick for a values text with whether a trace of it would find it
+    // doubtful, decided from the values the pick read; doubtful is left empty when the
+    // pick went rule by rule, without a form.
+    CKovraComponentItem* FirstMatch(const Rules& rules, const char* values, std::optional<bool>& doubtful);
+    // The same for values read once (not null values).
+    CKovraComponentItem* FirstMatch(const Rules& rules, ValuesCache& values, std::optional<bool>& doubtful);
     // To be called whenever a rule is inserted or deleted: drops the compiled form.
     void RulesChanged() noexcept;
 
@@ -60,6 +68,8 @@ private:
     bool FormReady(const Rules& rules);
     void Compile(const Rules& rules);
     CKovraComponentItem* Picked(const Rules& rules, const std::vector<SlotValue>& values);
+    // Fills m_values from the values text, through m_search.
+    void ReadSlots(const char* values);
     // The values of the form's spellings in values, found or kept.
     const std::vector<SlotValue>& SlotValues(ValuesCache& values);
     template <class Values>
@@ -75,6 +85,7 @@ private:
     bool m_pickedSinceChange = false;
     FoundValues m_found;  // of the rule tried, picking rule by rule
     std::vector<double> m_results;
+    FormPickDoubt m_doubt;  // prepared for m_compiled
 };
 
 }  // namespace kovra::detail

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <functional>
 
+#include "conditions/condition_internals.h"
+
 namespace kovra::detail {
 
 void RuleTexts::Add(std::string_view file, std::string_view condition)
@@ -16,6 +18,7 @@ void RuleTexts::Add(std::string_view file, std::string_view condition)
     m_text.append(condition).push_back('\0');
     m_rows.push_back(row);
     m_fileBytes += file.empty() ? 0 : file.size() + 1;
+    m_conditionBytes += ConditionInternals::PlacedSize(condition.size());
 }
 
 void RuleTexts::Clear() noexcept
@@ -23,6 +26,7 @@ void RuleTexts::Clear() noexcept
     m_text.clear();
     m_rows.clear();
     m_fileBytes = 0;
+    m_conditionBytes = 0;
 }
 
 const char* RuleTexts::File(std::size_t row) const noexcept
@@ -39,7 +43,8 @@ const std::less<const void*> kBefore;
 RuleStore::BlockCursor RuleStore::Reserve(const RuleTexts& texts)
 {
     const std::size_t count = texts.Count();
-    std::unique_ptr<unsigned char[]> bytes(new unsigned char[count * StoredRuleSize() + texts.FileBytes()]);
+    std::unique_ptr<unsigned char[]> bytes(
+        new unsigned char[count * StoredRuleSize() + texts.ConditionBytes() + texts.FileBytes()]);
     // The list grows by doubling, so that a long table read block by block is not
     // copied at each block; a table of the usual size gets the room it needs.
     const std::size_t needed = m_rules.size() + count;
@@ -58,7 +63,8 @@ RuleStore::BlockCursor RuleStore::Reserve(const RuleTexts& texts)
         block = &*m_more.insert(place, Block{nullptr, 0});  // room reserved: cannot throw
     }
     block->bytes = std::move(bytes);
-    return BlockCursor{block->bytes.get(), &block->rulesBuilt, count, 0};
+    return BlockCursor{block->bytes.get(), &block->rulesBuilt, count, 0,
+                       count * StoredRuleSize() + texts.ConditionBytes(), 0};
 }
 
 CKovraComponentItem* RuleStore::Build(BlockCursor& cursor, const RuleTexts& texts, std::size_t row)
@@ -66,12 +72,16 @@ CKovraComponentItem* RuleStore::Build(BlockCursor& cursor, const RuleTexts& text
     char* file = nullptr;
     if (const char* text = texts.File(row)) {
         const std::size_t bytes = std::strlen(text) + 1;
-        file = reinterpret_cast<char*>(cursor.bytes + cursor.rulesReserved * StoredRuleSize() + cursor.fileBytesUsed);
+        file = reinterpret_cast<char*>(cursor.bytes + cursor.fileBytesAt + cursor.fileBytesUsed);
         std::memcpy(file, text, bytes);
         cursor.fileBytesUsed += bytes;
     }
+    const char* condition = texts.Condition(row);
+    // Placed after the rules, each at a multiple of 8 (StoredRuleSize is one).
+    unsigned char* conditionPlace = cursor.bytes + cursor.rulesReserved * StoredRuleSize() + cursor.conditionBytesUsed;
     CKovraComponentItem* rule =
-        MakeStoredRule(cursor.bytes + *cursor.rulesBuilt * StoredRuleSize(), file, texts.Condition(row));
+        MakeStoredRule(cursor.bytes + *cursor.rulesBuilt * StoredRuleSize(), file, condition, conditionPlace);
+    cursor.conditionBytesUsed += ConditionInternals::PlacedSize(std::strlen(condition));
     ++*cursor.rulesBuilt;
     return rule;
 }

@@ -32,6 +32,8 @@ public:
     const char* Condition(std::size_t row) const noexcept { return m_text.data() + m_rows[row].condition; }
     // Bytes of the non-empty file names, their terminators included.
     std::size_t FileBytes() const noexcept { return m_fileBytes; }
+    // Bytes the rules' conditions take placed in a block (a multiple of 8).
+    std::size_t ConditionBytes() const noexcept { return m_conditionBytes; }
 
 private:
     struct Row {
@@ -42,15 +44,17 @@ private:
     std::string m_text;  // the texts one after another, each zero-terminated
     std::vector<Row> m_rows;
     std::size_t m_fileBytes = 0;
+    std::size_t m_conditionBytes = 0;
 };
 
 // The bytes one stored rule and its state take.
 std::size_t StoredRuleSize() noexcept;
 // Builds a rule in place (StoredRuleSize bytes, aligned as operator new aligns) whose
-// file name is the given text, kept where it is (it must outlive the rule), then sets
-// its condition. Destroying the rule frees nothing of the place or the file name.
+// file name is the given text, kept where it is (it must outlive the rule), and whose
+// condition has that text, its state built at conditionPlace (PlacedSize of the text,
+// 8-aligned). Destroying the rule frees nothing of the places or the file name.
 // Throws std::bad_alloc with nothing left built.
-CKovraComponentItem* MakeStoredRule(void* place, char* file, const char* condition);
+CKovraComponentItem* MakeStoredRule(void* place, char* file, const char* condition, void* conditionPlace);
 
 // The blocks of a component's rules read from a file: one for a table of the usual
 // size, one per kRowsPerBlock rows of a longer one.
@@ -74,7 +78,9 @@ public:
         unsigned char* bytes;
         std::size_t* rulesBuilt;  // at its start
         std::size_t rulesReserved;
-        std::size_t fileBytesUsed;  // after the rules
+        std::size_t conditionBytesUsed;  // after the rules
+        std::size_t fileBytesAt;  // after the conditions
+        std::size_t fileBytesUsed;
     };
 
     // A new block for the rules of texts and their file names, and room in the list;

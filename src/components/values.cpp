@@ -1,12 +1,8 @@
 #include "kovra/values.h"
 
 #include "components/component_impl.h"
-#include "conditions/values_cache.h"
+#include "components/values_impl.h"
 #include "foundation/no_throw.h"
-
-struct CKovraValues::Impl {
-    kovra::detail::ValuesCache cache;
-};
 
 namespace {
 

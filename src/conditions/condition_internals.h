@@ -7,6 +7,7 @@
 // parameter names has not taken in the condition's names yet; and a count of the texts
 // set, by which a pick tells at once that none of its conditions can have changed.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "conditions/parsed_condition.h"
@@ -33,6 +34,14 @@ struct ConditionInternals {
     // Grows before any condition of the process has its text set; what was derived
     // from parses while it stayed the same is still current.
     static std::uint64_t TextsSet() noexcept;
+
+    // The bytes a condition's state with a text of that length takes when placed: a
+    // multiple of 8.
+    static std::size_t PlacedSize(std::size_t textLength) noexcept;
+    // The next condition made with a text on this thread builds its state at place
+    // (PlacedSize bytes for that text, aligned as operator new aligns) instead of a
+    // block of its own; whoever owns the place frees it after the condition is gone.
+    static void PlaceNext(void* place) noexcept;
 };
 
 }  // namespace kovra::detail

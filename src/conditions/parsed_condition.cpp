@@ -247,7 +247,7 @@ void ParsedCondition::Clear()
     m_chainOfOperators = false;
 }
 
-void ParsedCondition::Parse(const char* text)
+void ParsedCondition::Parse(const char* text, PlaceBlock place, void* context)
 {
     Clear();
     ++m_generation;
@@ -261,7 +261,7 @@ void ParsedCondition::Parse(const char* text)
         if (length >= std::numeric_limits<std::uint32_t>::max() - 1) {
             throw std::bad_alloc();
         }
-        ParseText(length);
+        ParseText(length, place, context);
     } catch (...) {
         // Out of memory part-way: no half-made parse stays behind.
         Clear();
@@ -270,7 +270,7 @@ void ParsedCondition::Parse(const char* text)
     }
 }
 
-void ParsedCondition::ParseText(std::size_t length)
+void ParsedCondition::ParseText(std::size_t length, PlaceBlock place, void* context)
 {
     SplitFinder<std::uint32_t> finder(m_text, length);
 
@@ -372,14 +372,20 @@ void ParsedCondition::ParseText(std::size_t length)
         finalParametersAt + (parameterCount + 1) * (compact ? sizeof(CompactParameter) : sizeof(Parameter));
     const std::size_t blockSize = namesAt + nameBytes;
     if (blockSize > m_blockSize) {
-        m_block.reset();  // freed first: the old parse is gone anyway
+        m_owned.reset();  // freed first: the old parse is gone anyway
+        m_bytes = nullptr;
         m_blockSize = 0;
-        m_block.reset(new std::uint8_t[blockSize]);
+        if (place) {
+            m_bytes = place(context, blockSize);
+        } else {
+            m_owned.reset(new std::uint8_t[blockSize]);
+            m_bytes = m_owned.get();
+        }
         m_blockSize = blockSize <= std::numeric_limits<std::uint32_t>::max()
                           ? static_cast<std::uint32_t>(blockSize)
                           : 0;
     }
-    std::uint8_t* block = m_block.get();
+    std::uint8_t* block = m_bytes;
     std::memcpy(block, built.m_kinds, count);
     std::memset(block + count, 0, numbersAt - count);
     auto* numbers = reinterpret_cast<double*>(block + numbersAt);

@@ -72,15 +72,23 @@ public:
     // form once (NodesIn) instead of at every field.
     enum class Form { Either, Compact, Wide };
 
+    // Gives the room for a parse's block of that many bytes (aligned for doubles),
+    // which stays alive, unchanged, while the parse does; may throw.
+    using PlaceBlock = std::uint8_t* (*)(void* context, std::size_t bytes);
+
     ParsedCondition() = default;
     ParsedCondition(const ParsedCondition&) = delete;
     ParsedCondition& operator=(const ParsedCondition&) = delete;
+    // Takes the parse and its block over (a placed block stays where it is); the
+    // parse moved from is only to be destroyed.
+    ParsedCondition(ParsedCondition&& other) noexcept = default;
 
     // Replaces the parse by that of text (null, empty or blank: an empty condition).
     // The text must stay alive and unchanged while the places are read. When memory
     // runs out the exception passes on and the parse is left incomplete: no nodes, no
-    // parameters, and a condition that cannot be evaluated.
-    void Parse(const char* text);
+    // parameters, and a condition that cannot be evaluated. A block the parse needs
+    // beyond the one it has comes from place when given, else from new.
+    void Parse(const char* text, PlaceBlock place = nullptr, void* context = nullptr);
     void Clear();
     bool IsIncomplete() const { return m_incomplete; }
 
@@ -229,7 +237,7 @@ private:
     // The numbers, after the kind bytes.
     const double* Numbers() const
     {
-        return reinterpret_cast<const double*>(m_block.get() + ((m_nodeCount + std::size_t{7}) & ~std::size_t{7}));
+        return reinterpret_cast<const double*>(m_bytes + ((m_nodeCount + std::size_t{7}) & ~std::size_t{7}));
     }
     const void* Parameters() const
     {
@@ -246,7 +254,7 @@ private:
         return m_compact ? static_cast<const CompactParameter*>(Parameters())[index].nameAt
                          : static_cast<const Parameter*>(Parameters())[index].nameAt;
     }
-    std::uint8_t Kind(std::size_t node) const { return m_block[node]; }
+    std::uint8_t Kind(std::size_t node) const { return m_bytes[node]; }
     const char* Names() const
     {
         return static_cast<const char*>(Parameters()) +
@@ -257,14 +265,16 @@ private:
         return NameAt(index + 1) - NameAt(index) - 1;
     }
 
-    void ParseText(std::size_t length);
+    void ParseText(std::size_t length, PlaceBlock place, void* context);
 
     const char* m_text = nullptr;
     std::uint64_t m_generation = 0;
     // One block: the nodes' kind bytes, padding to 8 bytes, the numbers, the nodes, the parameters and one entry more, the names each followed
     // by a zero byte.
-    std::unique_ptr<std::uint8_t[]> m_block;
-    const void* m_slots = nullptr;  // in m_block
+    // It is m_owned's, or placed and not freed here.
+    std::uint8_t* m_bytes = nullptr;
+    std::unique_ptr<std::uint8_t[]> m_owned;
+    const void* m_slots = nullptr;  // in m_bytes
     std::uint32_t m_nodeCount = 0;
     std::uint32_t m_parameterCount = 0;
     bool m_incomplete = false;

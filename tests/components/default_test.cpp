@@ -161,6 +161,57 @@ TEST(DefaultFile, RulesReadFromAFileTakeEveryEdit)
     EXPECT_EQ(Names(registry), (Texts{"Valve"}));
 }
 
+// A rule read from a file keeps its condition's text beside its state; a text that
+// does not fit there moves the state, after which the parse and picks still follow
+// every text set, and deleting the rule frees each block once.
+TEST(DefaultFile, RulesReadFromAFileTakeConditionsOfAnyLengthAfterTheirParse)
+{
+    CKovraDefault registry;
+    ASSERT_TRUE(registry.OpenDefault(kReadFile.c_str()));
+    CKovraComponent* pump = registry.GetComponent("PUMP");
+    ASSERT_NE(pump, nullptr);
+    CKovraComponentItem* small = pump->GetItem(0);
+    CKovraComponentItem* large = pump->GetItem(1);
+    EXPECT_EQ(pump->GetItemByResult("SIZE=500"), large);  // the first rule's condition parsed
+    CzoCondition& condition = small->GetCondition();
+
+    const std::string name(300, 'W');
+    const std::string longer = "[SIZE] == 7 || [" + name + "] == 1";
+    const std::string longerHolds = "SIZE=7, " + name + "=0";  // every parameter needs a value
+    const struct {
+        const char* text;
+        const char* values;  // values it holds for, the rules after it too
+    } steps[] = {
+        {longer.c_str(), longerHolds.c_str()},
+        {"[SIZE] == 8", "SIZE=8"},  // into the moved state's room
+        {"[SIZE] == 9 && [SIZE] < 1000 && [SIZE] > 0 && [SIZE] != 3 && [SIZE] != 4 && [SIZE] != 5", "SIZE=9"},
+        {nullptr, "SIZE=-1"},  // no text holds for any values
+        {"", "SIZE=-1"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.text ? step.text : "<null>");
+        small->SetCondition(step.text);
+        if (step.text) {
+            EXPECT_STREQ(condition.GetCondition(), step.text);
+            condition.SetCondition(condition.GetCondition());  // its own text
+            EXPECT_STREQ(condition.GetCondition(), step.text);
+        } else {
+            EXPECT_EQ(condition.GetCondition(), nullptr);
+        }
+        EXPECT_EQ(pump->GetItemByResult(step.values), small);
+        EXPECT_EQ(condition.Result(step.values), 1.0);
+        EXPECT_EQ(pump->GetItemByResult("SIZE=500"), step.text && *step.text ? large : small);
+    }
+    EXPECT_EQ(&small->GetCondition(), &condition);
+    small->SetCondition(longer.c_str());
+    EXPECT_EQ(condition.GetParameterCount(), 2);
+    EXPECT_STREQ(condition.GetParameter(1), name.c_str());
+    EXPECT_STREQ(large->GetCondition().GetCondition(), "[SIZE] > 100");  // its neighbour's text
+    pump->DeleteItem(small);
+    EXPECT_EQ(pump->GetItemCount(), 3);
+    EXPECT_EQ(pump->GetItemByResult("SIZE=500"), large);
+}
+
 // A table of a few thousand rules is read in several blocks; rules of each can be
 // deleted and the rest keep their places and texts.
 TEST(DefaultFile, ALongTableReadsWhole)

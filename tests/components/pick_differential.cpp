@@ -227,6 +227,20 @@ bool SamePicks(CKovraComponent& component, const std::string& values, CKovraValu
                             expected, expected);
         return false;
     }
+    // The checked picks: the same rule and doubt, before and after the rules are
+    // compiled, through the text and through values read once.
+    for (int pick = 0; pick < 4; ++pick) {
+        bool checkedDoubt = !doubtful;
+        const bool once = pick % 2 == 1;
+        CKovraComponentItem* checked = once ? CKovraPickTrace::PickChecked(component, item, checkedDoubt)
+                                            : CKovraPickTrace::PickChecked(component, values.c_str(), checkedDoubt);
+        if (checked != rule || checkedDoubt != doubtful) {
+            const std::string member = std::string(once ? "PickChecked(CKovraValues)" : "PickChecked(text)") +
+                                       (checkedDoubt == doubtful ? "" : doubtful ? ", not doubtful," : ", doubtful,");
+            mismatch = Describe(component, values, member.c_str(), expected, IndexOf(component, checked));
+            return false;
+        }
+    }
     if (deleting) {
         const int before = component.GetItemCount();
         component.DeleteItem(values.c_str());
