@@ -1,6 +1,5 @@
 #include "conditions/values_reading.h"
 
-
 #include "foundation/fold.h"
 #include "foundation/trim.h"
 #include "platform/c_locale.h"
