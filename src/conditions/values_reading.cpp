@@ -1,7 +1,5 @@
 #include "conditions/values_reading.h"
 
-#include <string>
-
 #include "foundation/fold.h"
 #include "foundation/trim.h"
 #include "platform/c_locale.h"
@@ -68,7 +66,7 @@ std::string_view FindOtherCaseAssignment(const char* values, std::string_view na
 NumberRun ReadNumberRun(std::string_view run)
 {
     std::size_t used = 0;
-    platform::ParseDouble(std::string(run).c_str(), used);
+    platform::ParseDouble(run, used);
     return used == 0 ? NumberRun::NoNumber : (used < run.size() ? NumberRun::NumberWithText : NumberRun::Number);
 }
 

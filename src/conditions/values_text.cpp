@@ -1,7 +1,6 @@
 #include "conditions/values_text.h"
 
 #include <cstring>
-#include <string>
 
 #include "foundation/trim.h"
 #include "kovra/zo.h"
@@ -27,11 +26,33 @@ const char* SkipSpace(const char* p)
     return p;
 }
 
+// Bytes looked at in a loop of our own before the C library's search takes over: names
+// mostly stand near the start of a values text, where a call costs more than the loop.
+constexpr int kStepsBeforeStrchr = 48;
+static_assert(kStepsBeforeStrchr % 4 == 0, "the loop looks at four bytes a round");
+
+// The first byte c at or after p; null when the text ends first.
+inline const char* FindByte(const char* p, char c)
+{
+    // Four bytes a round, so that the count is checked once for them.
+    for (int step = 0; step < kStepsBeforeStrchr; step += 4, p += 4) {
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == c) {
+                return p + k;
+            }
+            if (p[k] == '\0') {
+                return nullptr;
+            }
+        }
+    }
+    return std::strchr(p, c);
+}
+
 // The first occurrence of name at or after p; null when none.
-const char* FindName(const char* p, std::string_view name)
+inline const char* FindName(const char* p, std::string_view name)
 {
     const char first = name[0];
-    for (p = std::strchr(p, first); p; p = std::strchr(p + 1, first)) {
+    for (p = FindByte(p, first); p; p = FindByte(p + 1, first)) {
         // As strncmp: a match ends at the name's end or where both end.
         std::size_t k = 1;
         while (k < name.size() && p[k] == name[k] && p[k] != '\0') {
@@ -44,8 +65,26 @@ const char* FindName(const char* p, std::string_view name)
     return nullptr;
 }
 
+// The "=" of the first assignment of name (not empty) in values (not null): after an
+// occurrence that is no assignment the search goes on after the name and its white
+// space, so it always ends. Null when there is none; at receives the occurrence the
+// "=" follows, or null when the name never occurs.
+inline const char* FindAssignment(const char* values, std::string_view name, const char*& at)
+{
+    at = FindName(values, name);
+    for (const char* p = at; p; p = FindName(p, name)) {
+        const char* occurrence = p;
+        p = SkipSpace(p + name.size());
+        if (*p == '=') {
+            at = occurrence;
+            return p;
+        }
+    }
+    return nullptr;
+}
+
 // The value that starts after the "=" at p; written receives its text as it stands.
-ValueLookup ReadValue(const char* p, ParameterValue& value, std::string_view& written)
+inline ValueLookup ReadValue(const char* p, ParameterValue& value, std::string_view& written)
 {
     p = SkipSpace(p + 1);
     if (!*p) {
@@ -57,7 +96,7 @@ ValueLookup ReadValue(const char* p, ParameterValue& value, std::string_view& wr
         return ValueLookup::Found;
     }
     if (*p == '"') {
-        const char* close = std::strchr(p + 1, '"');
+        const char* close = FindByte(p + 1, '"');
         if (!close) {
             written = std::string_view(p);
             return ValueLookup::UnterminatedString;
@@ -76,17 +115,8 @@ ValueLookup ReadValue(const char* p, ParameterValue& value, std::string_view& wr
         return ValueLookup::EmptyValue;
     }
     written = std::string_view(p, static_cast<std::size_t>(end - p));
-    // The conversion wants a zero-terminated text; most numbers fit on the stack.
-    const std::size_t length = static_cast<std::size_t>(end - p);
-    char buffer[64];
     value.kind = NODE_NUMERIC;
-    if (length < sizeof buffer) {
-        std::memcpy(buffer, p, length);
-        buffer[length] = '\0';
-        value.number = platform::ParseDouble(buffer);
-    } else {
-        value.number = platform::ParseDouble(std::string(p, end).c_str());
-    }
+    value.number = platform::ParseDouble(written);
     return ValueLookup::Found;
 }
 
@@ -122,23 +152,15 @@ ValueLookup LookUpParameterValue(const char* values, std::string_view name, Para
     if (!values) {
         return ValueLookup::NotFound;
     }
-    // Each search starts after the previous match, so the loop always ends.
-    const char* p = FindName(values, name);
-    if (!p) {
-        return ValueLookup::NotFound;
+    const char* at = nullptr;
+    const char* equals = FindAssignment(values, name, at);
+    if (!equals) {
+        return at ? ValueLookup::NoAssignment : ValueLookup::NotFound;
     }
-    while (p) {
-        const char* at = p;
-        p = SkipSpace(p + name.size());
-        if (*p == '=') {
-            if (assigned) {
-                *assigned = std::string_view(at, name.size());
-            }
-            return ReadValue(p, value, written);
-        }
-        p = FindName(p, name);
+    if (assigned) {
+        *assigned = std::string_view(at, name.size());
     }
-    return ValueLookup::NoAssignment;
+    return ReadValue(equals, value, written);
 }
 
 void ValuesSearch::Reset(const char* values)
@@ -158,7 +180,10 @@ bool ValuesSearch::Find(std::string_view name, ParameterValue& value)
     }
     if (m_searches < kPlainSearches) {
         ++m_searches;
-        return FindParameterValue(m_values, name, value);
+        const char* at = nullptr;
+        const char* equals = FindAssignment(m_values, name, at);
+        std::string_view written;
+        return equals && ReadValue(equals, value, written) == ValueLookup::Found;
     }
     if (!m_lengthKnown) {
         m_length = std::strlen(m_values);

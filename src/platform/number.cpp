@@ -78,17 +78,39 @@ long OrderOfMagnitude(const char* first, const char* last, bool hex)
     return order;
 }
 
+// Where a text ends: at its terminating zero, or after a length, beyond which nothing
+// is read (a value in the middle of a values text is read in place, and a search for
+// the zero could run to the end of that text). Past the end both read as '\0'.
+struct ZeroEnd {
+    char At(const char* p, std::size_t i = 0) const { return p[i]; }
+    const char* Stop(const char* p) const { return p + std::strlen(p); }
+};
+struct LengthEnd {
+    const char* last;
+    char At(const char* p, std::size_t i = 0) const
+    {
+        return i < static_cast<std::size_t>(last - p) ? p[i] : '\0';
+    }
+    // A zero before the length ends the text as a zero-terminated one would.
+    const char* Stop(const char* p) const
+    {
+        const void* zero = std::memchr(p, '\0', static_cast<std::size_t>(last - p));
+        return zero ? static_cast<const char*>(zero) : last;
+    }
+};
+
 // Steps over leading white space and one sign, as both C conversions do; true for "-".
-bool SkipSpaceAndSign(const char*& p)
+template <typename End>
+bool SkipSpaceAndSign(const char*& p, End end)
 {
-    while (IsSpace(static_cast<unsigned char>(*p))) {
+    while (IsSpace(static_cast<unsigned char>(end.At(p)))) {
         ++p;
     }
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') {
+    const char sign = end.At(p);
+    if (sign == '+' || sign == '-') {
         ++p;
     }
-    return negative;
+    return sign == '-';
 }
 
 // Plain decimals («4.5», «300», «0.125»), the numbers conditions and values mostly
@@ -97,7 +119,8 @@ bool SkipSpaceAndSign(const char*& p)
 // one division rounds m / 10^k correctly, as the general conversion does. False (and
 // nothing read) for anything else: an exponent, more digits, hex, inf or nan; last
 // receives the end of the number.
-bool ParsePlainDecimal(const char* p, double& value, const char*& last)
+template <typename End>
+bool ParsePlainDecimal(const char* p, End end, double& value, const char*& last)
 {
     static constexpr double kPowersOfTen[] = {
         1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -106,22 +129,23 @@ bool ParsePlainDecimal(const char* p, double& value, const char*& last)
     std::uint64_t m = 0;
     int digits = 0;
     int fraction = -1;  // digits after the point, -1 before a point
-    for (;; ++p) {
-        if (IsDigit(*p)) {
+    char c = end.At(p);
+    for (;; c = end.At(++p)) {
+        if (IsDigit(c)) {
             if (++digits > 19) {
                 return false;  // m might not fit in 64 bits
             }
-            m = m * 10 + static_cast<std::uint64_t>(*p - '0');
+            m = m * 10 + static_cast<std::uint64_t>(c - '0');
             if (fraction >= 0) {
                 ++fraction;
             }
-        } else if (*p == '.' && fraction < 0) {
+        } else if (c == '.' && fraction < 0) {
             fraction = 0;
         } else {
             break;
         }
     }
-    if (digits == 0 || *p == 'e' || *p == 'E' || m > kExactLimit || fraction > 22) {
+    if (digits == 0 || c == 'e' || c == 'E' || m > kExactLimit || fraction > 22) {
         return false;
     }
     value = fraction > 0 ? static_cast<double>(m) / kPowersOfTen[fraction] : static_cast<double>(m);
@@ -129,56 +153,63 @@ bool ParsePlainDecimal(const char* p, double& value, const char*& last)
     return true;
 }
 
-}  // namespace
-
-double ParseDouble(const char* text)
+template <typename End>
+bool StartsHexPrefix(const char* p, End end)
 {
-    std::size_t used = 0;
-    return ParseDouble(text, used);
+    return end.At(p) == '0' && (end.At(p, 1) == 'x' || end.At(p, 1) == 'X');
 }
 
-double ParseDouble(const char* text, std::size_t& used)
+#if KOVRA_NUMBERS_THROUGH_C_LIBRARY
+// strtod wants a zero-terminated text: [start, stop) as one, copied when it is not.
+const char* Terminated(const char* start, const char*, ZeroEnd, std::string&) { return start; }
+const char* Terminated(const char* start, const char* stop, LengthEnd, std::string& copy)
+{
+    copy.assign(start, stop);
+    return copy.c_str();
+}
+#endif
+
+template <typename End>
+double ParseNumber(const char* text, End end, std::size_t& used)
 {
     used = 0;
-    if (!text) {
-        return 0.0;
-    }
     const char* p = text;
-    const bool negative = SkipSpaceAndSign(p);
-    if (*p == '+' || *p == '-') {
+    const bool negative = SkipSpaceAndSign(p, end);
+    if (end.At(p) == '+' || end.At(p) == '-') {
         return 0.0;  // a second sign: no number, as "+-5" gives 0 in strtod
     }
     double value = 0.0;
     const char* last = p;
-    if (!(p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) && ParsePlainDecimal(p, value, last)) {
+    if (!StartsHexPrefix(p, end) && ParsePlainDecimal(p, end, value, last)) {
         used = static_cast<std::size_t>(last - text);
         return negative ? -value : value;
     }
-    const char* end = p + std::strlen(p);
+    const char* stop = end.Stop(p);
     bool hex = false;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
-        (IsHexDigit(p[2]) || (p[2] == '.' && IsHexDigit(p[3])))) {
+    if (StartsHexPrefix(p, end) &&
+        (IsHexDigit(end.At(p, 2)) || (end.At(p, 2) == '.' && IsHexDigit(end.At(p, 3))))) {
         hex = true;
         p += 2;
     }
 #if KOVRA_NUMBERS_THROUGH_C_LIBRARY
-    static_cast<void>(end);
     const char* start = hex ? p - 2 : p;
-    if (IsSpace(static_cast<unsigned char>(*start))) {
+    if (IsSpace(static_cast<unsigned char>(end.At(start)))) {
         return 0.0;  // white space after the sign: strtod would step over it, from_chars does not
     }
-    char* stop = nullptr;
+    std::string copy;
+    const char* terminated = Terminated(start, stop, end, copy);
+    char* converted = nullptr;
     errno = 0;
-    value = std::strtod(start, &stop);
-    if (stop == start) {
+    value = std::strtod(terminated, &converted);
+    if (converted == terminated) {
         return 0.0;  // no number at all, as below
     }
-    const char* numberEnd = stop;
+    const char* numberEnd = start + (converted - terminated);
     // A subnormal result is a value, as from_chars gives it; only 0 and infinity are out of range.
     const bool outOfRange = errno == ERANGE && (value == 0.0 || std::isinf(value));
 #else
     const auto result =
-        std::from_chars(p, end, value, hex ? std::chars_format::hex : std::chars_format::general);
+        std::from_chars(p, stop, value, hex ? std::chars_format::hex : std::chars_format::general);
     if (result.ec == std::errc::invalid_argument) {
         // No number at all: strtod gives +0 even after a sign, so "-x" never prints "-0.00".
         return 0.0;
@@ -193,13 +224,39 @@ double ParseDouble(const char* text, std::size_t& used)
     return negative ? -value : value;
 }
 
+}  // namespace
+
+double ParseDouble(const char* text)
+{
+    std::size_t used = 0;
+    return ParseDouble(text, used);
+}
+
+double ParseDouble(const char* text, std::size_t& used)
+{
+    used = 0;
+    return text ? ParseNumber(text, ZeroEnd{}, used) : 0.0;
+}
+
+double ParseDouble(std::string_view text)
+{
+    std::size_t used = 0;
+    return ParseDouble(text, used);
+}
+
+double ParseDouble(std::string_view text, std::size_t& used)
+{
+    used = 0;
+    return text.empty() ? 0.0 : ParseNumber(text.data(), LengthEnd{text.data() + text.size()}, used);
+}
+
 int ParseInt32(const char* text)
 {
     if (!text) {
         return 0;
     }
     const char* p = text;
-    const bool negative = SkipSpaceAndSign(p);
+    const bool negative = SkipSpaceAndSign(p, ZeroEnd{});
     long long magnitude = 0;
     const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
     for (; IsDigit(*p); ++p) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace kovra::platform {
 
@@ -16,6 +17,11 @@ double ParseDouble(const char* text);
 // The same, with used receiving the number of characters that make the number, the
 // white space before it included; 0 when there is no number.
 double ParseDouble(const char* text, std::size_t& used);
+// The same for the first text.size() bytes, of which a zero ends the text too; none
+// after them is read, so a value is read where it stands in a longer text. 0.0 and
+// used 0 when there is no number.
+double ParseDouble(std::string_view text);
+double ParseDouble(std::string_view text, std::size_t& used);
 
 // As the Windows C runtime's atoi: leading white space, an optional sign, decimal
 // digits; 0 when there are none; clamped to the 32-bit limits when out of range.

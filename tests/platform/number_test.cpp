@@ -9,6 +9,7 @@
 #include <cstring>
 #include <locale>
 #include <string>
+#include <string_view>
 
 namespace kovra::platform {
 namespace {
@@ -118,6 +119,64 @@ TEST(ParseDouble, PlainDecimalsGiveTheBitsOfTheCConversion)
             text += static_cast<char>('0' + next() % 10);
         }
         expectSameBits(text);
+    }
+}
+
+// A length-bounded read must give what the zero-terminated reader gives for a copy of
+// those bytes, whatever the bytes after them: every prefix of each text, cut anywhere.
+TEST(ParseDouble, ABoundedReadGivesWhatACopyGives)
+{
+    const char* const texts[] = {
+        "4.5, Type", "600", "-2.75e+3x", " \t+0.125;", "1e400", "-1e-400", "1e-310",
+        "0x1A.8p-3", "0X.8", "0x", "-0x", "inf", "-Infinity", "nan(12)", "NaN", "+-5", "- 5",
+        "9007199254740993", "12345678901234567890", "0.00000000000000000000001",
+        "3.14159265358979323846", "1.5.3", "5.e3", ".e1", "-.5", "00000000000000000000001",
+        "1.7976931348623157e308", "2.2250738585072014e-308", "0x1p5000", "1,5",
+    };
+    for (const char* text : texts) {
+        const std::size_t size = std::strlen(text);
+        for (std::size_t length = 0; length <= size; ++length) {
+            const std::string copy(text, length);
+            std::size_t usedByCopy = 99;
+            const double byCopy = ParseDouble(copy.c_str(), usedByCopy);
+            std::size_t used = 99;
+            const double bounded = ParseDouble(std::string_view(text, length), used);
+            EXPECT_TRUE(std::memcmp(&bounded, &byCopy, sizeof bounded) == 0 ||
+                        (std::isnan(bounded) && std::isnan(byCopy)))
+                << '"' << copy << "\" gives " << bounded << " against " << byCopy;
+            EXPECT_EQ(used, usedByCopy) << '"' << copy << '"';
+        }
+    }
+}
+
+// Nothing past the length is read (the sanitizer builds see an overrun of these
+// unterminated arrays), and a zero within it ends the text.
+TEST(ParseDouble, ABoundedReadStopsAtItsLengthOrAZero)
+{
+    const char plain[] = {'1', '2', '.', '5'};
+    const char exponent[] = {'2', 'e', '+', '3'};
+    const char hex[] = {'0', 'x', 'f', 'f'};
+    const char sign[] = {' ', '-'};
+    struct BoundedCase {
+        std::string_view text;
+        double expected;
+        std::size_t used;
+    } cases[] = {
+        {{plain, sizeof plain}, 12.5, 4},
+        {{plain, 3}, 12.0, 3},
+        {{exponent, sizeof exponent}, 2000.0, 4},
+        {{exponent, 2}, 2.0, 1},
+        {{hex, sizeof hex}, 255.0, 4},
+        {{hex, 2}, 0.0, 1},
+        {{sign, sizeof sign}, 0.0, 0},
+        {{"12\0" "34", 5}, 12.0, 2},
+        {{"1.5e\0" "7", 6}, 1.5, 3},
+        {{}, 0.0, 0},
+    };
+    for (const BoundedCase& c : cases) {
+        std::size_t used = 99;
+        EXPECT_EQ(ParseDouble(c.text, used), c.expected) << std::string(c.text);
+        EXPECT_EQ(used, c.used) << std::string(c.text);
     }
 }
 
