@@ -52,6 +52,9 @@ inline const char* FindByte(const char* p, char c)
 inline const char* FindName(const char* p, std::string_view name)
 {
     const char first = name[0];
+    if (first == '\0') {
+        return nullptr;  // a zero would be found as the text's end, and read past
+    }
     for (p = FindByte(p, first); p; p = FindByte(p + 1, first)) {
         // As strncmp: a match ends at the name's end or where both end.
         std::size_t k = 1;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "conditions/values_text.h"
@@ -53,6 +55,19 @@ TEST(ValuesLookup, TellsWhyANameGetsNoValueAndWhereAValueStands)
             EXPECT_EQ(plain.text, value.text);
         }
     }
+}
+
+// A name beginning with a zero byte names nothing, and the search stops at the text's
+// end (the values are an exact-size block, so the asan build sees any read past it).
+TEST(ValuesLookup, ANameBeginningWithAZeroByteIsNotFound)
+{
+    const std::string_view name("\0Type", 5);
+    const std::unique_ptr<char[]> values(new char[7]);
+    std::memcpy(values.get(), "Type=1", 7);
+    ParameterValue value;
+    std::string_view written;
+    EXPECT_EQ(LookUpParameterValue(values.get(), name, value, written), ValueLookup::NotFound);
+    EXPECT_FALSE(kovra::detail::FindParameterValue(values.get(), name, value));
 }
 
 }  // namespace
