@@ -32,6 +32,15 @@ struct SpellingValue {
     ParameterValue value;
 };
 
+// Whether a rule that lacks a value (given null for it) fails only for want of it and
+// could hold with one: what makes a pick that passes over it doubtful.
+bool MissingValueCouldHold(const ParsedCondition& parsed, const std::vector<const ParameterValue*>& given,
+                           std::vector<double>& results)
+{
+    const ConditionExplanation explanation = ExplainCondition(parsed, given, results);
+    return explanation.outcome == ConditionOutcome::NoValue && explanation.couldHold;
+}
+
 bool BySpelling(const SpellingValue& a, std::string_view b) { return a.spelling < b; }
 
 const SpellingValue* Find(const std::vector<SpellingValue>& values, std::string_view spelling)
@@ -163,11 +172,8 @@ bool IsPickDoubtful(const CKovraComponent& component, const char* values, const 
             lacking = lacking || !spelling->usable;
             given.push_back(spelling->usable ? &spelling->value : nullptr);
         }
-        if (lacking) {
-            const ConditionExplanation explanation = ExplainCondition(parsed, given, results);
-            if (explanation.outcome == ConditionOutcome::NoValue && explanation.couldHold) {
-                return true;
-            }
+        if (lacking && MissingValueCouldHold(parsed, given, results)) {
+            return true;
         }
         if (rule == picked) {
             break;
@@ -226,11 +232,7 @@ bool FormPickDoubt::MissingValueCouldMatter(const CompiledRules& form, std::size
         lacking = lacking || !slot.found;
         m_given.push_back(slot.found ? &slot.value : nullptr);
     }
-    if (!lacking) {
-        return false;
-    }
-    const ConditionExplanation explanation = ExplainCondition(parsed, m_given, m_results);
-    return explanation.outcome == ConditionOutcome::NoValue && explanation.couldHold;
+    return lacking && MissingValueCouldHold(parsed, m_given, m_results);
 }
 
 bool FormPickDoubt::IsDoubtful(const CompiledRules& form, const Rules& rules, const char* values,
